@@ -1,0 +1,7 @@
+#pragma once
+// What the program sets up before its first window: fonts for the Windows faces the files
+// name, Qt's Japanese translation, the application's name.
+
+class QApplication;
+
+void setUpApplication(QApplication &app);

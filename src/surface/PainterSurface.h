@@ -1,0 +1,73 @@
+#pragma once
+// DrawingSurface over a QPainter on any QPaintDevice: the preview image or a printer/PDF.
+
+#include "surface/DrawingSurface.h"
+
+#include <QFont>
+#include <QPainter>
+#include <memory>
+
+class QPaintDevice;
+
+class PainterSurface : public DrawingSurface {
+public:
+    // The device must outlive the surface. Nothing is drawn until the first operation, which
+    // begins the painter; for a printer that starts the document.
+    PainterSurface(QPaintDevice *device, bool isPrinter);
+    ~PainterSurface() override;
+    PainterSurface(const PainterSurface &) = delete;
+    PainterSurface &operator=(const PainterSurface &) = delete;
+
+    // Ends the painter so the device can be shown or sent; the surface keeps its font,
+    // position and scale, and the next operation carries on where it left off.
+    void finish();
+    // Ends the printed document: the page goes to the printer.
+    void endDocument() { finish(); }
+    QPaintDevice *device() const { return m_device; }
+
+    void setScaleMillimetres() override;
+    ScaleMode scaleMode() const override { return m_scale; }
+    void setScaleMode(ScaleMode mode) override;
+    void clear() override;
+    void setCurrentX(double x) override { m_x = x; }
+    void setCurrentY(double y) override { m_y = y; }
+    double currentX() const override { return m_x; }
+    double currentY() const override { return m_y; }
+    void printText(const QString &text) override;
+    void setFontName(const QString &face) override;
+    void setFontSize(double points) override;
+    void setFontBold(bool on) override;
+    void setFontItalic(bool on) override;
+    void setFontUnderline(bool on) override;
+    void setForeColor(Colour colour) override { m_foreColour = colour; }
+    void setFillTransparent() override {}
+    void setDrawWidth(int pixels) override { m_drawWidth = pixels < 1 ? 1 : pixels; }
+    void drawBox(double width, double height, Colour colour) override;
+    void fillBox(double width, double height, Colour colour) override;
+    void drawLine(double x, double y, double dx, double dy, Colour colour) override;
+    void fillBoxAt(double x, double y, double width, double height, Colour colour) override;
+    bool isPrinter() const override { return m_isPrinter; }
+    double pixelSizeX() const override;
+    double pixelSizeY() const override;
+
+    const QFont &font() const { return m_font; }
+
+private:
+    QPainter &painter();
+    // Surface units of the current scale to device (logical) pixels.
+    double unitsPerPixelX() const;
+    double unitsPerPixelY() const;
+    double toDeviceX(double units) const { return units / unitsPerPixelX(); }
+    double toDeviceY(double units) const { return units / unitsPerPixelY(); }
+    QColor resolve(Colour colour) const;
+
+    QPaintDevice *m_device;
+    bool m_isPrinter;
+    std::unique_ptr<QPainter> m_painter;
+    ScaleMode m_scale = ScaleMode::Pixels;
+    double m_x = 0;
+    double m_y = 0;
+    QFont m_font;
+    Colour m_foreColour = kBlack;
+    int m_drawWidth = 1;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Where each of the 30 labels lies on the sheet and how the zoom scales all drawing.
+
+#include <QString>
+#include <QtGlobal>
+
+inline constexpr double kCellWidthMm = 57.0;
+inline constexpr double kCellHeightMm = 25.3;
+inline constexpr int kColumns = 3;
+inline constexpr int kRows = 10;
+inline constexpr int kLabelCount = kColumns * kRows;
+
+inline const QString kZoomTo100 = QStringLiteral("倍率切替100%");
+inline const QString kZoomTo50 = QStringLiteral("倍率切替50%");
+
+struct SheetGeometry {
+    double originX = 21.5;  // mm, top-left corner of label 1 at zoom 1
+    double originY = 18.5;
+    double zoom = 0.5;
+    // Text of the zoom button; it names the zoom the next click selects and is the zoom state.
+    QString zoomToggle = kZoomTo100;
+};
+
+int labelColumn(int labelNumber);  // 0..2, left to right
+int labelRow(int labelNumber);     // 0..9, top to bottom
+double labelOriginX(const SheetGeometry &g, int labelNumber);
+double labelOriginY(const SheetGeometry &g, int labelNumber);
+// A point (dx, dy) mm from the top-left corner of the label, in surface millimetres.
+double labelPointX(const SheetGeometry &g, int labelNumber, double dx);
+double labelPointY(const SheetGeometry &g, int labelNumber, double dy);
+
+// Conversions that round do so half to even, as the program defines its numbers.
+qint16 roundHalfEven16(double v);
+int roundHalfEven(double v);

@@ -1,0 +1,7 @@
+#include "view/Dialogs.h"
+
+QStringList labelFileFilters()
+{
+    return {QStringLiteral("テキスト ファイル (*.csv)"), QStringLiteral("テキスト ファイル (*.txt)"),
+            QStringLiteral("すべてのファイル (*)")};
+}

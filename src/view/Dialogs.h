@@ -1,0 +1,44 @@
+#pragma once
+// Every dialog the commands show: questions, messages, font, colour, file, printer and the
+// system's "open" action on a web address. A cancelled dialog is an empty optional.
+
+#include "surface/Colour.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QPrinter;
+
+enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+
+struct FontChoice {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+// The file-type filters of the open and save dialogs, in the program's own wording.
+QStringList labelFileFilters();
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with Yes and No; true only when the answer is Yes. An empty title shows
+    // the application's title.
+    virtual bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                          bool noIsDefault) = 0;
+    // A message box with one OK button.
+    virtual void showMessage(const QString &text, const QString &title, MessageIcon icon) = 0;
+    // Screen and printer fonts, no effects; opens with the given style.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
+    // Opens with the colour the previous colour dialog left.
+    virtual std::optional<Colour> chooseColour() = 0;
+    virtual std::optional<QString> openFileName(const QStringList &filters) = 0;
+    virtual std::optional<QString> saveFileName(const QStringList &filters) = 0;
+    // The printer dialog; the chosen printer and its settings are put into the printer.
+    virtual bool setUpPrinter(QPrinter &printer) = 0;
+    virtual void openUrl(const QString &address) = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// What the commands may ask of the label entry window. The window owns the values; commands
+// work on them and tell the window through this what to show.
+
+#include <QString>
+
+class Dialogs;
+class DrawingSurface;
+
+// The six entry boxes, in the order Enter walks through them.
+enum class EntryBox { Text1, Text2, Text3, Text4, Text6, Text5 };
+
+class EntryView {
+public:
+    virtual ~EntryView() = default;
+
+    virtual Dialogs &dialogs() = 0;
+
+    // Moves the logical focus into the JAN box; its focus handling (redraw, frame, counter,
+    // boxes) runs unless it already has the focus.
+    virtual void moveFocusToJanBox() = 0;
+    // Moves the logical focus into a box, running the losing box's handling, then the gaining one's.
+    virtual void moveFocusTo(EntryBox box) = 0;
+    // Runs the JAN box's focus handling even though it has the focus: for commands that change
+    // the current label behind it.
+    virtual void rerunJanBoxFocus() = 0;
+    // The common redraw: output mode preview, the sheet on the preview picture, focus to Text1.
+    virtual void showPreview() = 0;
+
+    // The preview picture, for drawing that is not the renderer's (the current-label frame).
+    virtual DrawingSurface &previewSurface() = 0;
+
+    virtual QString boxText(EntryBox box) const = 0;
+    virtual void setBoxText(EntryBox box, const QString &text) = 0;
+    // Selects the whole text so typing replaces it.
+    virtual void selectBoxText(EntryBox box) = 0;
+    // Sets the six boxes from the current record.
+    virtual void loadEntryBoxes() = 0;
+    virtual void setRecallEnabled(bool enabled) = 0;
+
+    virtual void setCaption(const QString &caption) = 0;
+    virtual void setCounterText(const QString &text) = 0;
+    // Buttons and boxes that show state texts of the pattern and the zoom show them anew.
+    virtual void refreshStateTexts() = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// An entry window stand-in for command tests: it keeps box texts and counts what the
+// commands asked of it. Hooks let a test run real handlers where the window would.
+
+#include "RecordingSurface.h"
+#include "ScriptedDialogs.h"
+#include "sheet/LabelSheet.h"
+#include "view/EntryView.h"
+
+#include <QMap>
+#include <functional>
+#include <optional>
+
+class FakeEntryView : public EntryView {
+public:
+    explicit FakeEntryView(LabelSheet *sheet = nullptr) : sheet(sheet) {}
+
+    LabelSheet *sheet;
+    ScriptedDialogs scripted;
+    RecordingSurface surface;
+    QMap<EntryBox, QString> boxes;
+    std::optional<EntryBox> focus;  // empty: a button or nothing has the focus
+    bool recallEnabled = false;
+    QString caption;
+    QString counter;
+    int previews = 0;
+    int janFocusRuns = 0;  // how often the JAN box's focus handling ran
+    int refreshes = 0;
+    int selections = 0;
+    std::function<void()> onPreview;   // runs inside showPreview before the focus move
+    std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
+
+    Dialogs &dialogs() override { return scripted; }
+    void moveFocusToJanBox() override;
+    void moveFocusTo(EntryBox box) override;
+    void rerunJanBoxFocus() override;
+    void showPreview() override;
+    DrawingSurface &previewSurface() override { return surface; }
+    QString boxText(EntryBox box) const override { return boxes.value(box); }
+    void setBoxText(EntryBox box, const QString &text) override { boxes[box] = text; }
+    void selectBoxText(EntryBox) override { ++selections; }
+    void loadEntryBoxes() override;
+    void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
+    void setCaption(const QString &text) override { caption = text; }
+    void setCounterText(const QString &text) override { counter = text; }
+    void refreshStateTexts() override { ++refreshes; }
+};

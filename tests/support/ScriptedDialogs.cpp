@@ -1,0 +1,50 @@
+#include "ScriptedDialogs.h"
+
+namespace {
+template <typename T> T takeFirstOr(QList<T> &queue, T fallback)
+{
+    return queue.isEmpty() ? fallback : queue.takeFirst();
+}
+} // namespace
+
+bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                               bool noIsDefault)
+{
+    asked.append({QStringLiteral("yesno"), text, title, icon, noIsDefault});
+    return takeFirstOr(yesNoAnswers, false);
+}
+
+void ScriptedDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    asked.append({QStringLiteral("message"), text, title, icon, false});
+}
+
+std::optional<FontChoice> ScriptedDialogs::chooseFont(const FontChoice &initial)
+{
+    fontInitials.append(initial);
+    return takeFirstOr(fontAnswers, std::optional<FontChoice>{});
+}
+
+std::optional<Colour> ScriptedDialogs::chooseColour()
+{
+    ++colourDialogs;
+    return takeFirstOr(colourAnswers, std::optional<Colour>{});
+}
+
+std::optional<QString> ScriptedDialogs::openFileName(const QStringList &filters)
+{
+    fileFilters.append(filters);
+    return takeFirstOr(openAnswers, std::optional<QString>{});
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(const QStringList &filters)
+{
+    fileFilters.append(filters);
+    return takeFirstOr(saveAnswers, std::optional<QString>{});
+}
+
+bool ScriptedDialogs::setUpPrinter(QPrinter &printer)
+{
+    ++printerDialogs;
+    return printerSetUp ? printerSetUp(printer) : false;
+}

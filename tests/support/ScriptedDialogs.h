@@ -1,0 +1,46 @@
+#pragma once
+// Dialogs that answer from a script and record what was asked, for tests.
+
+#include "view/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct AskedMessage {
+    QString kind;  // "yesno" or "message"
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    bool noIsDefault = false;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Answers are taken front first; an empty queue answers No / cancels.
+    QList<bool> yesNoAnswers;
+    QList<std::optional<FontChoice>> fontAnswers;
+    QList<std::optional<Colour>> colourAnswers;
+    QList<std::optional<QString>> openAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    // Called with the printer to set it up (say, to a PDF file); no hook cancels.
+    std::function<bool(QPrinter &)> printerSetUp;
+
+    QList<AskedMessage> asked;
+    QList<FontChoice> fontInitials;
+    QStringList openedUrls;
+    int colourDialogs = 0;
+    int printerDialogs = 0;
+    QList<QStringList> fileFilters;
+
+    bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                  bool noIsDefault) override;
+    void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+    std::optional<Colour> chooseColour() override;
+    std::optional<QString> openFileName(const QStringList &filters) override;
+    std::optional<QString> saveFileName(const QStringList &filters) override;
+    bool setUpPrinter(QPrinter &printer) override;
+    void openUrl(const QString &address) override { openedUrls.append(address); }
+};
