@@ -1,3 +1,4 @@
+#include "app/LabelEntryForm.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -6,5 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    LabelEntryForm entry;
+    entry.openFromLauncher();
     return app.exec();
 }

@@ -88,7 +88,10 @@ void PainterSurface::clear()
     QPainter &p = painter();
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(QRectF(0, 0, m_device->width(), m_device->height()), Qt::white);
+    // Width and height are device pixels; on a picture with a device pixel ratio the painter
+    // works in logical units, so divide to cover the whole picture.
+    const double ratio = m_device->devicePixelRatioF();
+    p.fillRect(QRectF(0, 0, m_device->width() / ratio, m_device->height() / ratio), Qt::white);
     p.restore();
     m_x = 0;
     m_y = 0;

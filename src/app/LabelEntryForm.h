@@ -1,0 +1,114 @@
+#pragma once
+// The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
+// previewed, printed, opened and saved. It owns the plain values; commands work on them.
+
+#include "app/QtDialogs.h"
+#include "pattern/LayoutPattern.h"
+#include "sheet/LabelSheet.h"
+#include "surface/SheetGeometry.h"
+#include "view/EntryView.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QScrollBar;
+class PreviewPicture;
+
+class LabelEntryForm : public QMainWindow, public EntryView {
+public:
+    // Dialogs: the Qt ones when none are given; tests pass scripted ones.
+    explicit LabelEntryForm(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    ~LabelEntryForm() override;
+
+    // Shows the window; runs the Load when it is not open, brings it to the front otherwise.
+    void openFromLauncher();
+    // The Load: preview size, origin, pattern, boxes, title, counter, zoom, numbered grid.
+    void load();
+
+    LabelSheet &sheet() { return m_sheet; }
+    LayoutPattern &pattern() { return m_pattern; }
+    SheetGeometry &geometry() { return m_geometry; }
+    QString &savePath() { return m_savePath; }
+    QPrinter &printer();
+    PreviewPicture &picture() { return *m_picture; }
+    QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
+    std::optional<EntryBox> logicalFocus() const { return m_focus; }
+
+    // EntryView
+    Dialogs &dialogs() override { return *m_dialogs; }
+    void moveFocusToJanBox() override { moveFocusTo(EntryBox::Text1); }
+    void moveFocusTo(EntryBox box) override { moveLogicalFocus(box); }
+    void rerunJanBoxFocus() override;
+    void showPreview() override;
+    DrawingSurface &previewSurface() override;
+    QString boxText(EntryBox box) const override;
+    void setBoxText(EntryBox box, const QString &text) override;
+    void selectBoxText(EntryBox box) override;
+    void loadEntryBoxes() override;
+    void setRecallEnabled(bool enabled) override;
+    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    void setCounterText(const QString &text) override;
+    void refreshStateTexts() override;
+
+    // The one way the focus moves between the boxes and away from them (empty: a button or
+    // other control): the losing box's handling runs, then the gaining box's, at once; nothing
+    // happens when the target already has the focus.
+    void moveLogicalFocus(std::optional<EntryBox> target);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildEntryPanel();
+    QWidget *buildRecordCommands();
+    QWidget *buildPrintPosition();
+    QWidget *buildElementPanels();
+    QWidget *buildPreviewArea();
+    void buildMenu();
+    void connectCommands();
+    void sizePreview();
+    void updateScrollRanges();
+    void loadStartupPatternStep();
+    void drawGridStep();
+    void enterPressed(EntryBox box);
+    void boxGotFocus(EntryBox box);
+    void boxLostFocus(EntryBox box);
+    void cleanUserEdit(EntryBox box);
+    // Runs a command of a button: the focus leaves the boxes first, as a click takes it.
+    void runButtonCommand(const std::function<void()> &command);
+    // Runs a command of a menu item or shortcut: the focused box stores its text first.
+    void runMenuCommand(const std::function<void()> &command);
+    QPushButton *button(const QString &name) const;
+
+    std::unique_ptr<QtDialogs> m_ownDialogs;
+    Dialogs *m_dialogs;
+    LabelSheet m_sheet;
+    LayoutPattern m_pattern;
+    SheetGeometry m_geometry;
+    QString m_savePath;
+    std::unique_ptr<QPrinter> m_printer;
+
+    std::array<QLineEdit *, 6> m_boxes{};
+    std::array<QString, 6> m_lastBoxText;
+    std::optional<EntryBox> m_focus;
+    bool m_focusSettled = false;  // the first focus has gone to Text1 since the Load
+    QLabel *m_counter = nullptr;
+    QFrame *m_frame = nullptr;  // picFrame
+    PreviewPicture *m_picture = nullptr;
+    QScrollBar *m_vScroll = nullptr;
+    QScrollBar *m_hScroll = nullptr;
+    QLineEdit *m_adjustX = nullptr;
+    QLineEdit *m_adjustY = nullptr;
+    QString m_startupNotice;  // shown once after the window is shown
+};

@@ -1,0 +1,51 @@
+#include "app/PreviewPicture.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kScreenDotsPerMetre = 3780;  // 96 dpi: the picture's millimetres are the screen's
+}
+
+PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setPageSize(QSize(794, 1123), 1.0);
+}
+
+void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
+{
+    m_surface.reset();
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    m_image = QImage(QSize(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio)),
+                     QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    m_image.setDotsPerMeterX(kScreenDotsPerMetre);
+    m_image.setDotsPerMeterY(kScreenDotsPerMetre);
+    m_image.fill(Qt::white);
+    m_surface = std::make_unique<PainterSurface>(&m_image, false);
+    setFixedSize(logicalSize);
+    update();
+}
+
+PainterSurface &PreviewPicture::surface()
+{
+    update();
+    return *m_surface;
+}
+
+const QImage &PreviewPicture::image()
+{
+    m_surface->finish();
+    return m_image;
+}
+
+void PreviewPicture::paintEvent(QPaintEvent *event)
+{
+    m_surface->finish();
+    QPainter painter(this);
+    const QRect r = event->rect();
+    const double ratio = m_image.devicePixelRatio();
+    painter.drawImage(r, m_image,
+                      QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+}

@@ -1,0 +1,140 @@
+#include "app/QtDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOrApplication(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+// The first suffix pattern of a name filter ("... (*.csv)" gives "csv"); none for "*".
+QString suffixOfFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+} // namespace
+
+bool QtDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                         bool noIsDefault)
+{
+    QMessageBox box(toQtIcon(icon), titleOrApplication(title), text,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    QMessageBox box(toQtIcon(icon), titleOrApplication(title), text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
+{
+    // A Windows face that exists here only as a substitution would open as some other family;
+    // open on the face it stands for instead.
+    QString family = initial.name;
+    if (!QFontDatabase::hasFamily(family)) {
+        const QStringList standIns = QFont::substitutes(family);
+        if (!standIns.isEmpty())
+            family = standIns.first();
+    }
+    QFont font(family);
+    if (initial.size > 0)
+        font.setPointSizeF(initial.size);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, m_parent);
+    if (!ok)
+        return std::nullopt;
+    return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+}
+
+std::optional<Colour> QtDialogs::chooseColour()
+{
+    const QColor initial = m_lastColour ? toQColor(*m_lastColour) : QColor(Qt::black);
+    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    m_lastColour = fromQColor(chosen);
+    return m_lastColour;
+}
+
+std::optional<QString> QtDialogs::openFileName(const QStringList &filters)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(filters);
+    if (!m_lastDirectory.isEmpty())
+        dialog.setDirectory(m_lastDirectory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    m_lastDirectory = QFileInfo(path).absolutePath();
+    return path;
+}
+
+std::optional<QString> QtDialogs::saveFileName(const QStringList &filters)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The save command asks its own question about an existing file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilters(filters);
+    if (!m_lastDirectory.isEmpty())
+        dialog.setDirectory(m_lastDirectory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString path = dialog.selectedFiles().first();
+    const QString suffix = suffixOfFilter(dialog.selectedNameFilter());
+    if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    m_lastDirectory = QFileInfo(path).absolutePath();
+    return path;
+}
+
+bool QtDialogs::setUpPrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::openUrl(const QString &address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    // The desktop's answer is not looked at: a failure shows nothing of the program's own.
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The Dialogs of the running program: Qt's message boxes and its font, colour, file and print
+// dialogs, and the desktop's "open" action for web addresses.
+
+#include "view/Dialogs.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
+                  bool noIsDefault) override;
+    void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
+    std::optional<Colour> chooseColour() override;
+    std::optional<QString> openFileName(const QStringList &filters) override;
+    std::optional<QString> saveFileName(const QStringList &filters) override;
+    bool setUpPrinter(QPrinter &printer) override;
+    void openUrl(const QString &address) override;
+
+private:
+    QWidget *m_parent;
+    // One shared dialog component keeps its settings from one use to the next.
+    std::optional<Colour> m_lastColour;
+    QString m_lastDirectory;
+};

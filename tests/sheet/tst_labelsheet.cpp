@@ -1,0 +1,41 @@
+// The sheet's own invariants: clearing empties every slot and nothing else.
+
+#include "sheet/LabelSheet.h"
+
+#include <QTest>
+
+class TestLabelSheet : public QObject {
+    Q_OBJECT
+private slots:
+    void clearAllRecordsEmptiesRecordsAndScratchOnly();
+    void startsUntitledAtLabelOne();
+};
+
+void TestLabelSheet::clearAllRecordsEmptiesRecordsAndScratchOnly()
+{
+    LabelSheet sheet;
+    for (int n = 1; n <= kLabelCount; ++n) {
+        record(sheet, n) = {"4901234567894", "M", "P", "S", "L", "100"};
+        scratchRecord(sheet, n).lot = QStringLiteral("x");
+    }
+    sheet.current = 17;
+    sheet.title = QStringLiteral("/tmp/a.csv");
+    clearAllRecords(sheet);
+    for (int n = 1; n <= kLabelCount; ++n) {
+        QCOMPARE(record(sheet, n), LabelRecord{});
+        QCOMPARE(scratchRecord(sheet, n), LabelRecord{});
+    }
+    QCOMPARE(sheet.current, qint16(17));
+    QCOMPARE(sheet.title, QStringLiteral("/tmp/a.csv"));
+}
+
+void TestLabelSheet::startsUntitledAtLabelOne()
+{
+    const LabelSheet sheet;
+    QCOMPARE(sheet.current, qint16(1));
+    QCOMPARE(windowCaption(sheet.title), QStringLiteral("ミルタ入力画面  無題"));
+    QVERIFY(sheet.outputMode != OutputMode::Preview && sheet.outputMode != OutputMode::Printer);
+}
+
+QTEST_APPLESS_MAIN(TestLabelSheet)
+#include "tst_labelsheet.moc"
