@@ -78,10 +78,12 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
     return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
 }
 
-std::optional<Colour> QtDialogs::chooseColour()
+std::optional<Colour> QtDialogs::chooseColour(std::optional<Colour> initial)
 {
-    const QColor initial = m_lastColour ? toQColor(*m_lastColour) : QColor(Qt::black);
-    const QColor chosen = QColorDialog::getColor(initial, m_parent);
+    if (!initial)
+        initial = m_lastColour;
+    // Qt's dialog keeps its custom colours for the session, as one shared dialog would.
+    const QColor chosen = QColorDialog::getColor(initial ? toQColor(*initial) : QColor(Qt::black), m_parent);
     if (!chosen.isValid())
         return std::nullopt;
     m_lastColour = fromQColor(chosen);

@@ -18,7 +18,8 @@ public:
                   bool noIsDefault) override;
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
-    std::optional<Colour> chooseColour() override;
+    std::optional<Colour> chooseColour() override { return chooseColour(std::nullopt); }
+    std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters) override;
     bool setUpPrinter(QPrinter &printer) override;

@@ -5,3 +5,5 @@ QStringList labelFileFilters()
     return {QStringLiteral("テキスト ファイル (*.csv)"), QStringLiteral("テキスト ファイル (*.txt)"),
             QStringLiteral("すべてのファイル (*)")};
 }
+
+std::optional<Colour> Dialogs::chooseColour(std::optional<Colour>) { return chooseColour(); }

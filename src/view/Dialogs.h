@@ -36,6 +36,9 @@ public:
     virtual std::optional<FontChoice> chooseFont(const FontChoice &initial) = 0;
     // Opens with the colour the previous colour dialog left.
     virtual std::optional<Colour> chooseColour() = 0;
+    // Opens on the given colour, as Qt's dialog would start white otherwise; without one, as
+    // above. Dialogs that cannot start on a colour fall back to the form above.
+    virtual std::optional<Colour> chooseColour(std::optional<Colour> initial);
     virtual std::optional<QString> openFileName(const QStringList &filters) = 0;
     virtual std::optional<QString> saveFileName(const QStringList &filters) = 0;
     // The printer dialog; the chosen printer and its settings are put into the printer.

@@ -24,6 +24,9 @@ public:
     // Runs the JAN box's focus handling even though it has the focus: for commands that change
     // the current label behind it.
     virtual void rerunJanBoxFocus() = 0;
+    // Whether the JAN box holds the logical focus, so that a move into it would run nothing.
+    // The window overrides this; the default suits views without a focus of their own.
+    virtual bool janBoxHasFocus() const { return false; }
     // The common redraw: output mode preview, the sheet on the preview picture, focus to Text1.
     virtual void showPreview() = 0;
 

@@ -1,14 +1,31 @@
 #include "FakeEntryView.h"
 
+#include "sheet/FieldEntry.h"
+
 void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Text1); }
 
 void FakeEntryView::moveFocusTo(EntryBox box)
 {
     if (focus == box)
         return;
+    const std::optional<EntryBox> losing = focus;
     focus = box;
+    if (losing && onFocusLost)
+        onFocusLost(*losing);
+    if (focus != box)
+        return;
     if (box == EntryBox::Text1)
         rerunJanBoxFocus();
+    else if (onFocusGained)
+        onFocusGained(box);
+}
+
+void FakeEntryView::moveFocusToButton()
+{
+    const std::optional<EntryBox> losing = focus;
+    focus.reset();
+    if (losing && onFocusLost)
+        onFocusLost(*losing);
 }
 
 void FakeEntryView::rerunJanBoxFocus()
@@ -32,13 +49,6 @@ void FakeEntryView::showPreview()
 
 void FakeEntryView::loadEntryBoxes()
 {
-    if (!sheet)
-        return;
-    const LabelRecord &r = currentRecord(*sheet);
-    boxes[EntryBox::Text1] = r.jan;
-    boxes[EntryBox::Text2] = r.maker;
-    boxes[EntryBox::Text3] = r.productName;
-    boxes[EntryBox::Text4] = r.spec;
-    boxes[EntryBox::Text6] = r.lot;
-    boxes[EntryBox::Text5] = r.price;
+    if (sheet)
+        ::loadEntryBoxes(*this, *sheet);
 }

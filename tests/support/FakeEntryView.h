@@ -29,11 +29,18 @@ public:
     int selections = 0;
     std::function<void()> onPreview;   // runs inside showPreview before the focus move
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
+    // Run as the window's focus controller runs them: the losing box's handling first, then the
+    // gaining box's (Text2 to Text6; Text1 runs onJanFocus) unless a nested move went elsewhere.
+    std::function<void(EntryBox)> onFocusLost;
+    std::function<void(EntryBox)> onFocusGained;
 
     Dialogs &dialogs() override { return scripted; }
     void moveFocusToJanBox() override;
     void moveFocusTo(EntryBox box) override;
     void rerunJanBoxFocus() override;
+    bool janBoxHasFocus() const override { return focus == EntryBox::Text1; }
+    // A click on a button: the focused box loses the focus to it.
+    void moveFocusToButton();
     void showPreview() override;
     DrawingSurface &previewSurface() override { return surface; }
     QString boxText(EntryBox box) const override { return boxes.value(box); }

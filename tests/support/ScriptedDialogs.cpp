@@ -25,9 +25,12 @@ std::optional<FontChoice> ScriptedDialogs::chooseFont(const FontChoice &initial)
     return takeFirstOr(fontAnswers, std::optional<FontChoice>{});
 }
 
-std::optional<Colour> ScriptedDialogs::chooseColour()
+std::optional<Colour> ScriptedDialogs::chooseColour() { return chooseColour(std::nullopt); }
+
+std::optional<Colour> ScriptedDialogs::chooseColour(std::optional<Colour> initial)
 {
     ++colourDialogs;
+    colourInitials.append(initial);
     return takeFirstOr(colourAnswers, std::optional<Colour>{});
 }
 

@@ -31,6 +31,7 @@ public:
     QList<FontChoice> fontInitials;
     QStringList openedUrls;
     int colourDialogs = 0;
+    QList<std::optional<Colour>> colourInitials;  // what each colour dialog opened on
     int printerDialogs = 0;
     QList<QStringList> fileFilters;
 
@@ -39,6 +40,7 @@ public:
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
     std::optional<Colour> chooseColour() override;
+    std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters) override;
     bool setUpPrinter(QPrinter &printer) override;

@@ -1,0 +1,164 @@
+// The label entry window as a user meets it: captions, controls, the Load and the shortcuts.
+
+#include "app/LabelEntryForm.h"
+#include "app/Startup.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestEntryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void afterLoad();
+    void captionsThatAreEasyToGetWrong_data();
+    void captionsThatAreEasyToGetWrong();
+    void everyElementPanelHasItsControls_data();
+    void everyElementPanelHasItsControls();
+    void entryBoxesKeepTheirProperties();
+    void menuShortcutsWinInTheBoxes_data();
+    void menuShortcutsWinInTheBoxes();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestEntryWindow::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    setUpApplication(*qApp);
+}
+
+void TestEntryWindow::afterLoad()
+{
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
+    form.load();
+    QCOMPARE(form.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
+    QCOMPARE(form.findChild<QLabel *>("Label6")->text(), QStringLiteral("1/30"));
+    QVERIFY(!form.findChild<QPushButton *>("前候補")->isEnabled());
+    QCOMPARE(form.geometry().zoom, 0.5);
+    form.show();
+    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(form.findChild<QLabel *>("Label6")->text(), QStringLiteral(" 1/30"));
+}
+
+void TestEntryWindow::captionsThatAreEasyToGetWrong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("recall has its space") << "前候補" << "前候補 ";
+    QTest::newRow("copy with mnemonic") << "コピー" << "前のデータをコピーする &C";
+    QTest::newRow("full-width one") << "全コピー" << "１項目を全コピー";
+    QTest::newRow("zoom") << "倍率" << "倍率切替100%";
+    QTest::newRow("border") << "縁取" << "カラーで縁取りする";
+    QTest::newRow("save pattern") << "pt保存" << "この印字位置やフォントパターンを保存しておく";
+    QTest::newRow("menu preview") << "M_プレビュー" << "プレピュー(&V)";
+    QTest::newRow("menu open") << "f_open" << "ファィルを開く(&O)";
+    QTest::newRow("menu save as") << "N_SAVE" << "名前を付けてファィルを保存(&A)";
+    QTest::newRow("menu exit") << "MNUEXIT" << "終了(&x)";
+}
+
+void TestEntryWindow::captionsThatAreEasyToGetWrong()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    LabelEntryForm form(new ScriptedDialogs);
+    if (auto *b = form.findChild<QPushButton *>(name))
+        QCOMPARE(b->text(), caption);
+    else if (auto *a = form.findChild<QAction *>(name))
+        QCOMPARE(a->text(), caption);
+    else
+        QFAIL("no such control");
+}
+
+void TestEntryWindow::everyElementPanelHasItsControls_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Jan") << "JANコード" << QStringList{"JAN_COLOR", "jan_上", "jan_左", "jan_右", "jan_下", "jan表示", "janフォント切替"};
+    QTest::newRow("Barcode") << "バーコード" << QStringList{"bar_上", "bar_左", "bar_右", "bar_下", "BARCODE"};
+    QTest::newRow("Maker") << "メーカー" << QStringList{"メーカー_color", "maker_上", "maker_下", "メーカー表示", "メーカーフォント切替", "メーカーU表示"};
+    QTest::newRow("ProductName") << "品名" << QStringList{"品名_color", "品名_上", "品名表示", "品名フォント切替", "品名U表示"};
+    QTest::newRow("Spec") << "規格" << QStringList{"規格_color", "規格_右", "規格表示", "規格フォント切替", "規格U表示"};
+    QTest::newRow("Lot") << "ロット" << QStringList{"色_color", "rot_左", "ロット表示", "ロットフォント切替", "ロットU表示"};
+    QTest::newRow("Price") << "売価" << QStringList{"売価_COLOR", "上", "左", "右", "下", "単価表示", "単価フォント切替"};
+    QTest::newRow("Yen") << "円" << QStringList{"円_color", "enn_上", "enn_下", "円表示", "円フォント切替"};
+}
+
+void TestEntryWindow::everyElementPanelHasItsControls()
+{
+    QFETCH(QString, frame);
+    QFETCH(QStringList, buttons);
+    LabelEntryForm form(new ScriptedDialogs);
+    auto *group = form.findChild<QGroupBox *>(frame);
+    QVERIFY(group);
+    QCOMPARE(group->title(), frame);
+    for (const QString &name : buttons)
+        QVERIFY2(group->findChild<QPushButton *>(name), qPrintable(name));
+    // The show toggle starts as "shown", the underline toggle as "not underlined".
+    for (QPushButton *b : group->findChildren<QPushButton *>())
+        if (b->objectName().endsWith("U表示"))
+            QCOMPARE(b->text(), QStringLiteral("アンダーライン有"));
+        else if (b->objectName().endsWith("表示") || b->objectName() == "BARCODE")
+            QCOMPARE(b->text(), QStringLiteral("表示しない"));
+}
+
+void TestEntryWindow::entryBoxesKeepTheirProperties()
+{
+    LabelEntryForm form(new ScriptedDialogs);
+    form.load();
+    form.show();
+    QLineEdit *jan = form.box(EntryBox::Text1);
+    QVERIFY(jan->alignment() & Qt::AlignRight);
+    QVERIFY(form.box(EntryBox::Text5)->alignment() & Qt::AlignRight);
+    // The typing limit holds what the user types, not what the program puts in.
+    QLineEdit *maker = form.box(EntryBox::Text2);
+    QTest::keyClicks(maker, QStringLiteral("ABCDEFGH"));
+    QCOMPARE(maker->text(), QStringLiteral("ABCDEF"));
+    form.setBoxText(EntryBox::Text3, QStringLiteral("とても長い品名がここにあります"));
+    QCOMPARE(form.boxText(EntryBox::Text3), QStringLiteral("とても長い品名がここにあります"));
+    QTest::keyClicks(form.box(EntryBox::Text3), QStringLiteral("X"));
+    QCOMPARE(form.boxText(EntryBox::Text3), QStringLiteral("とても長い品名がここにあります"));
+}
+
+void TestEntryWindow::menuShortcutsWinInTheBoxes_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+V in Text1") << int(EntryBox::Text1) << int(Qt::Key_V) << "M_プレビュー";
+    QTest::newRow("Ctrl+A in Text1") << int(EntryBox::Text1) << int(Qt::Key_A) << "N_SAVE";
+    QTest::newRow("Ctrl+V in Text2") << int(EntryBox::Text2) << int(Qt::Key_V) << "M_プレビュー";
+    QTest::newRow("Ctrl+A in Text2") << int(EntryBox::Text2) << int(Qt::Key_A) << "N_SAVE";
+}
+
+void TestEntryWindow::menuShortcutsWinInTheBoxes()
+{
+    QFETCH(int, box);
+    QFETCH(int, key);
+    QFETCH(QString, action);
+    LabelEntryForm form(new ScriptedDialogs);
+    auto *a = form.findChild<QAction *>(action);
+    QCOMPARE(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(key)));
+    // The box must not claim the key: an override left unaccepted lets the shortcut fire.
+    QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    QApplication::sendEvent(form.box(EntryBox(box)), &override);
+    QVERIFY(!override.isAccepted());
+    // While an ordinary key stays the box's own.
+    QKeyEvent home(QEvent::ShortcutOverride, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(form.box(EntryBox(box)), &home);
+    QVERIFY(home.isAccepted());
+}
+
+QTEST_MAIN(TestEntryWindow)
+#include "tst_entrywindow.moc"
