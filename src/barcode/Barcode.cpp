@@ -1,0 +1,248 @@
+#include "barcode/Barcode.h"
+
+#include "surface/DrawingSurface.h"
+#include "surface/SheetGeometry.h"
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr Colour kWhite = 0x00FFFFFFu;
+
+// L pattern, hyphen, G pattern of each digit.
+constexpr std::array<const char16_t *, 10> kDigitPatterns = {
+    u"0001101-0100111", u"0011001-0110011", u"0010011-0011011", u"0111101-0100001",
+    u"0100011-0011101", u"0110001-0111001", u"0101111-0000101", u"0111011-0010001",
+    u"0110111-0001001", u"0001011-0010111",
+};
+
+// Two hexadecimal characters per first digit; their last six bits are the parity of digits 2-7.
+constexpr char16_t kParityTable[] = u"000B0D0E13191C15161A";
+
+const QString kQuietZone = QStringLiteral("00000000");
+const QString kStartGuard = QStringLiteral("0202");
+const QString kCentreGuard = QStringLiteral("03030");
+const QString kEndGuard = QStringLiteral("4040");
+
+// Half-width and full-width digits, as the JAN box accepts them; nothing else is a digit here,
+// so a letter or a digit of another script cannot slip into the symbol under a wrong value.
+std::optional<qint16> digitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return qint16(u - u'0');
+    if (u >= u'\uFF10' && u <= u'\uFF19')
+        return qint16(u - u'\uFF10');
+    return std::nullopt;
+}
+
+// Module widths and positions are whole numbers of pixels; a rectangle far off the page must not
+// overflow the conversion.
+int floorToInt(double v)
+{
+    const double f = std::floor(v);
+    if (!(f > double(INT_MIN)))
+        return INT_MIN;
+    if (!(f < double(INT_MAX)))
+        return INT_MAX;
+    return int(f);
+}
+
+struct ScaleFactors {
+    double x;
+    double y;
+};
+
+// Size of one unit of the scale in units of 1/1440 inch. Millimetres count as 56.7 units, not
+// 1440 / 25.4: the bar positions on the printer's pixel grid are defined with that rounded
+// factor. Pixels need no conversion at all; inches and user scales have no factor and take the
+// fractional path.
+std::optional<ScaleFactors> twipsPerUnit(ScaleMode mode)
+{
+    switch (mode) {
+    case ScaleMode::Twips: return ScaleFactors{1, 1};
+    case ScaleMode::Points: return ScaleFactors{20, 20};
+    case ScaleMode::Characters: return ScaleFactors{120, 240};
+    case ScaleMode::Centimetres: return ScaleFactors{567, 567};
+    case ScaleMode::Millimetres: return ScaleFactors{56.7, 56.7};
+    case ScaleMode::Pixels:
+    case ScaleMode::Inches:
+    case ScaleMode::User: break;
+    }
+    return std::nullopt;
+}
+
+Colour moduleColour(QChar module) { return module == u'0' ? kWhite : kBlack; }
+
+struct PixelGeometry {
+    int moduleWidth;
+    int x0;
+    int y0;
+    int height;
+};
+
+// Where the bars fall in device pixels; nullopt when the saved scale cannot be converted.
+std::optional<PixelGeometry> pixelGeometry(const DrawingSurface &surface, ScaleMode saved,
+                                           int modules, double left, double top, double right,
+                                           double bottom)
+{
+    if (saved == ScaleMode::Pixels)
+        return PixelGeometry{floorToInt(right - left) / modules, floorToInt(left),
+                             floorToInt(top), floorToInt(bottom - top)};
+    const std::optional<ScaleFactors> f = twipsPerUnit(saved);
+    const double px = surface.pixelSizeX(), py = surface.pixelSizeY();
+    if (!f || !(px > 0) || !(py > 0))
+        return std::nullopt;
+    // The width is floored once for the whole symbol and then divided in integers, so every
+    // module gets the same whole number of pixels.
+    return PixelGeometry{floorToInt((right - left) * f->x / px) / modules,
+                         floorToInt(left * f->x / px), floorToInt(top * f->y / py),
+                         floorToInt((bottom - top) * f->y / py)};
+}
+
+} // namespace
+
+int janCheckDigit(QString &text, qint16 &checkDigit)
+{
+    checkDigit = 0;
+    const qsizetype length = text.size();
+
+    bool digitsOnly = true;
+    qint16 given = -1;
+    if (length == 8 || length == 13) {
+        const std::optional<qint16> g = digitValue(text.back());
+        digitsOnly = g.has_value();
+        given = g.value_or(-1);
+    }
+
+    qsizetype n = 12;
+    if (length <= 8) {
+        n = 7;
+        if (length < 7)
+            text = QString(7 - length, u'0') + text;
+    } else if (length < 12) {
+        text = QString(12 - length, u'0') + text;
+    }
+    text.truncate(n);
+
+    // The data digits right-aligned in 12 places: an EAN-8 gets five zeros in front.
+    int sum = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::optional<qint16> d = digitValue(text[i]);
+        if (!d) {
+            digitsOnly = false;
+            continue;
+        }
+        text[i] = QChar(u'0' + *d);
+        // Counted from the right the last data digit weighs 3, the one before it 1, and so on.
+        sum += *d * ((n - i) % 2 == 1 ? 3 : 1);
+    }
+    if (!digitsOnly)
+        return kJanNotDigits;
+
+    checkDigit = qint16((10 - sum % 10) % 10);
+    return given >= 0 && given != checkDigit ? kJanWrongCheckDigit : kJanOk;
+}
+
+QString digitPatterns(qint16 digit)
+{
+    return QString::fromUtf16(kDigitPatterns[digit >= 1 && digit <= 9 ? digit : 0]);
+}
+
+QString leftPattern(qint16 digit) { return digitPatterns(digit).left(7); }
+QString evenPattern(qint16 digit) { return digitPatterns(digit).right(7); }
+
+QString rightPattern(qint16 digit)
+{
+    QString r = leftPattern(digit);
+    for (QChar &c : r)
+        c = c == u'0' ? u'1' : u'0';
+    return r;
+}
+
+QString hexParity(const QString &hex)
+{
+    QString out;
+    out.reserve(hex.size() * 4);
+    for (const QChar c : hex) {
+        bool ok = false;
+        int value = QString(c).toInt(&ok, 16);
+        if (!ok)
+            value = 0;
+        for (int bit = 3; bit >= 0; --bit)
+            out += (value >> bit) & 1 ? u'E' : u'O';
+    }
+    return out;
+}
+
+QString leftParity(qint16 d)
+{
+    if (d < 0 || d > 9)
+        return QStringLiteral("OOOOOO");
+    return hexParity(QString::fromUtf16(kParityTable + 2 * d, 2)).right(6);
+}
+
+QString eanModules(const QString &complete)
+{
+    const auto digit = [&complete](qsizetype i) { return digitValue(complete[i]).value_or(0); };
+    QString m = kQuietZone + kStartGuard;
+    if (complete.size() == 8) {
+        for (qsizetype i = 0; i < 4; ++i)
+            m += leftPattern(digit(i));
+        m += kCentreGuard;
+        for (qsizetype i = 4; i < 8; ++i)
+            m += rightPattern(digit(i));
+    } else {
+        // The first digit has no bars of its own: it is carried by the parity of the left half.
+        const QString parity = leftParity(complete.isEmpty() ? 0 : digit(0));
+        for (qsizetype i = 1; i < 7; ++i) {
+            const qint16 d = i < complete.size() ? digit(i) : 0;
+            m += parity[i - 1] == u'E' ? evenPattern(d) : leftPattern(d);
+        }
+        m += kCentreGuard;
+        for (qsizetype i = 7; i < 13; ++i)
+            m += rightPattern(i < complete.size() ? digit(i) : 0);
+    }
+    return m + kEndGuard + kQuietZone;
+}
+
+int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top,
+                double right, double bottom)
+{
+    QString jan = text;
+    qint16 checkDigit = 0;
+    if (const int result = janCheckDigit(jan, checkDigit); result != kJanOk)
+        return result;
+    jan += QChar(u'0' + checkDigit);
+
+    const QString modules = eanModules(jan);
+    const int b = int(modules.size());
+    const ScaleMode saved = surface.scaleMode();
+
+    const std::optional<PixelGeometry> g =
+        pixelGeometry(surface, saved, b, left, top, right, bottom);
+    if (g && g->moduleWidth > 0) {
+        surface.setScaleMode(ScaleMode::Pixels);
+        for (int i = 0; i < b; ++i)
+            surface.fillBoxAt(g->x0 + i * g->moduleWidth, g->y0, g->moduleWidth - 1, g->height,
+                              moduleColour(modules[i]));
+        surface.setScaleMode(saved);
+        return kJanOk;
+    }
+
+    // A module narrower than a device pixel, or a unit with no pixel conversion: draw in the
+    // surface's own unit, the module width cut down to a hundredth of it.
+    const int hundredths = roundHalfEven((right - left) * 100) / b;
+    if (hundredths <= 0)
+        return kBarcodeTooNarrow;
+    const double pitch = hundredths / 100.0;
+    // One hundredth is left between modules so that neighbouring boxes never share an edge;
+    // at the smallest pitch that would leave nothing of the box, so it keeps its full width.
+    const double width = hundredths > 1 ? pitch - 0.01 : pitch;
+    for (int i = 0; i < b; ++i)
+        surface.fillBoxAt(left + i * pitch, top, width, bottom - top, moduleColour(modules[i]));
+    return kJanOk;
+}
