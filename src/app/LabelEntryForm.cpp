@@ -1,5 +1,6 @@
 #include "app/LabelEntryForm.h"
 
+#include "app/ElementPanels.h"
 #include "app/PreviewPicture.h"
 
 #include <QAction>
@@ -44,35 +45,6 @@ const EntryBoxRow kEntryBoxes[] = {
     {EntryBox::Text4, "Text4", "規格等", 0, false, false},
     {EntryBox::Text6, "Text6", "ロット等", 0, false, false},
     {EntryBox::Text5, "Text5", "売価等", 0, true, false},
-};
-
-struct ElementPanelRow {
-    LabelElement element;
-    const char *caption;
-    const char *colourButton;  // nullptr: the element has none
-    const char *up, *left, *right, *down;
-    const char *showToggle;
-    const char *fontButton;
-    const char *underlineToggle;
-};
-
-const ElementPanelRow kElementPanels[] = {
-    {LabelElement::Jan, "JANコード", "JAN_COLOR", "jan_上", "jan_左", "jan_右", "jan_下", "jan表示",
-     "janフォント切替", nullptr},
-    {LabelElement::Barcode, "バーコード", nullptr, "bar_上", "bar_左", "bar_右", "bar_下", "BARCODE",
-     nullptr, nullptr},
-    {LabelElement::Maker, "メーカー", "メーカー_color", "maker_上", "maker_左", "maker_右", "maker_下",
-     "メーカー表示", "メーカーフォント切替", "メーカーU表示"},
-    {LabelElement::ProductName, "品名", "品名_color", "品名_上", "品名_左", "品名_右", "品名_下",
-     "品名表示", "品名フォント切替", "品名U表示"},
-    {LabelElement::Spec, "規格", "規格_color", "規格_上", "規格_左", "規格_右", "規格_下", "規格表示",
-     "規格フォント切替", "規格U表示"},
-    {LabelElement::Lot, "ロット", "色_color", "rot_上", "rot_左", "rot_右", "rot_下", "ロット表示",
-     "ロットフォント切替", "ロットU表示"},
-    {LabelElement::Price, "売価", "売価_COLOR", "上", "左", "右", "下", "単価表示", "単価フォント切替",
-     nullptr},
-    {LabelElement::Yen, "円", "円_color", "enn_上", "enn_左", "enn_右", "enn_下", "円表示", "円フォント切替",
-     nullptr},
 };
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
@@ -131,16 +103,6 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
 }
 
 LabelEntryForm::~LabelEntryForm() = default;
-
-QPrinter &LabelEntryForm::printer()
-{
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
-        m_printer->setPageOrientation(QPageLayout::Portrait);
-    }
-    return *m_printer;
-}
 
 QPushButton *LabelEntryForm::button(const QString &name) const
 {
@@ -314,7 +276,7 @@ QWidget *LabelEntryForm::buildElementPanels()
         auto *frame = new QGroupBox(u8(row.caption), panel);
         frame->setObjectName(u8(row.caption));
         auto *h = new QHBoxLayout(frame);
-        h->setContentsMargins(4, 0, 4, 2);
+        h->setContentsMargins(4, 0, 4, 1);
         h->setSpacing(3);
         if (row.colourButton) {
             QPushButton *c = makeButton(row.colourButton, QStringLiteral("色"), frame);
@@ -327,7 +289,7 @@ QWidget *LabelEntryForm::buildElementPanels()
         cross->setSpacing(0);
         const auto nudge = [&](const char *name, const char *caption, int r, int c) {
             QPushButton *b = makeButton(name, u8(caption), frame);
-            b->setFixedSize(26, 19);
+            b->setFixedSize(26, 17);
             b->setFont(small);
             cross->addWidget(b, r, c);
         };
@@ -338,9 +300,14 @@ QWidget *LabelEntryForm::buildElementPanels()
         h->addLayout(cross);
         auto *toggles = new QVBoxLayout;
         toggles->setSpacing(1);
-        toggles->addWidget(makeButton(row.showToggle, kShownText, frame));
+        const auto toggle = [&](const char *name, const QString &text) {
+            QPushButton *b = makeButton(name, text, frame);
+            b->setFixedHeight(22);
+            toggles->addWidget(b);
+        };
+        toggle(row.showToggle, kShownText);
         if (row.underlineToggle)
-            toggles->addWidget(makeButton(row.underlineToggle, kNoUnderlineText, frame));
+            toggle(row.underlineToggle, kNoUnderlineText);
         h->addLayout(toggles, 1);
         if (row.fontButton) {
             QPushButton *f = makeButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
@@ -482,6 +449,7 @@ void LabelEntryForm::load()
     m_geometry.zoom = 0.5;
     refreshStateTexts();
     m_focus.reset();
+    m_recall = RecallState{};
     m_focusSettled = false;
     setRecallEnabled(false);
     drawGridStep();

@@ -4,6 +4,7 @@
 
 #include "app/QtDialogs.h"
 #include "pattern/LayoutPattern.h"
+#include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
@@ -33,6 +34,8 @@ public:
     void openFromLauncher();
     // The Load: preview size, origin, pattern, boxes, title, counter, zoom, numbered grid.
     void load();
+    // Opens a label data file as the open command does once the file is chosen.
+    void openFile(const QString &path);
 
     LabelSheet &sheet() { return m_sheet; }
     LayoutPattern &pattern() { return m_pattern; }
@@ -48,6 +51,7 @@ public:
     void moveFocusToJanBox() override { moveFocusTo(EntryBox::Text1); }
     void moveFocusTo(EntryBox box) override { moveLogicalFocus(box); }
     void rerunJanBoxFocus() override;
+    bool janBoxHasFocus() const override { return m_focus == EntryBox::Text1; }
     void showPreview() override;
     DrawingSurface &previewSurface() override;
     QString boxText(EntryBox box) const override;
@@ -90,6 +94,10 @@ private:
     // Runs a command of a menu item or shortcut: the focused box stores its text first.
     void runMenuCommand(const std::function<void()> &command);
     QPushButton *button(const QString &name) const;
+    // Connects a button of the window to a command run as a click runs it.
+    void onClick(const QString &name, std::function<void()> command);
+    // Connects a menu item to a command run as a menu runs it.
+    void onMenu(const QString &name, std::function<void()> command);
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
     Dialogs *m_dialogs;
@@ -97,6 +105,7 @@ private:
     LayoutPattern m_pattern;
     SheetGeometry m_geometry;
     QString m_savePath;
+    RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
 
     std::array<QLineEdit *, 6> m_boxes{};

@@ -1,52 +1,130 @@
-// The bindings of the label entry window: each control and box event to its command.
+// The bindings of the label entry window: each control and box event to its command. The
+// commands live with their subsystems; nothing here decides anything of its own.
 
+#include "app/ElementPanels.h"
 #include "app/LabelEntryForm.h"
-
 #include "app/PreviewPicture.h"
+#include "files/LabelFileCommands.h"
+#include "pattern/PatternCommands.h"
+#include "pattern/PatternFile.h"
+#include "render/PrintCommands.h"
+#include "sheet/FieldEntry.h"
+#include "sheet/RecordCommands.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 
-void LabelEntryForm::loadStartupPatternStep() {}
-
-void LabelEntryForm::drawGridStep() {}
-
-void LabelEntryForm::enterPressed(EntryBox which)
+void LabelEntryForm::loadStartupPatternStep()
 {
-    static const EntryBox order[] = {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3,
-                                     EntryBox::Text4, EntryBox::Text6, EntryBox::Text5};
-    const auto at = std::find(std::begin(order), std::end(order), which) - std::begin(order);
-    moveLogicalFocus(order[(at + 1) % 6]);
+    const PatternLoadResult result = loadStartupPattern(m_pattern, m_geometry);
+    // Empty unless data.txt was damaged; shown once the window is up.
+    m_startupNotice = result.message;
 }
+
+void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), m_geometry); }
+
+void LabelEntryForm::enterPressed(EntryBox which) { moveLogicalFocus(nextEntryBox(which)); }
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    if (which == EntryBox::Text1)
-        rerunJanBoxFocus();
+    entryBoxGotFocus(which, m_sheet, m_geometry, m_recall, *this);
 }
 
-void LabelEntryForm::boxLostFocus(EntryBox) {}
+void LabelEntryForm::boxLostFocus(EntryBox which) { entryBoxLostFocus(which, m_sheet, *this); }
 
-void LabelEntryForm::rerunJanBoxFocus()
-{
-    showPreview();
-    setCounterText(QStringLiteral(" %1/30").arg(m_sheet.current));
-    loadEntryBoxes();
-    setRecallEnabled(false);
-    selectBoxText(EntryBox::Text1);
-}
+void LabelEntryForm::rerunJanBoxFocus() { janBoxGotFocus(m_sheet, m_geometry, *this); }
 
 void LabelEntryForm::showPreview()
 {
-    m_sheet.outputMode = OutputMode::Preview;
-    previewSurface().clear();
+    drawPreview(previewSurface(), m_sheet, m_pattern, m_geometry);
     moveFocusToJanBox();
+}
+
+QPrinter &LabelEntryForm::printer()
+{
+    if (!m_printer)
+        m_printer = makeSessionPrinter();
+    return *m_printer;
+}
+
+void LabelEntryForm::openFile(const QString &path)
+{
+    runMenuCommand([this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
+}
+
+void LabelEntryForm::onClick(const QString &name, std::function<void()> command)
+{
+    QPushButton *b = button(name);
+    Q_ASSERT_X(b, "onClick", qPrintable(name));
+    connect(b, &QPushButton::clicked, this, [this, command = std::move(command)] { runButtonCommand(command); });
+}
+
+void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
+{
+    QAction *a = findChild<QAction *>(name);
+    Q_ASSERT_X(a, "onMenu", qPrintable(name));
+    connect(a, &QAction::triggered, this, [this, command = std::move(command)] { runMenuCommand(command); });
 }
 
 void LabelEntryForm::connectCommands()
 {
-    connect(button(QStringLiteral("Command1")), &QPushButton::clicked, this, [this] { close(); });
-    connect(findChild<QAction *>(QStringLiteral("MNUEXIT")), &QAction::triggered, this,
-            [this] { close(); });
+    LabelSheet &s = m_sheet;
+    onClick(QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); });
+    onClick(QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); });
+    onClick(QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); });
+    onClick(QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); });
+    onClick(QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); });
+    onClick(QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); });
+    onClick(QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); });
+    onClick(QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); });
+    onClick(QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); });
+    onClick(QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); });
+    onClick(QStringLiteral("前候補"), [this, &s] { recallPrevious(s, m_recall, *this); });
+
+    onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
+    onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
+    onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_geometry, *this); });
+    const auto print = [this] { printSheet(m_sheet, m_pattern, m_geometry, printer(), *this); };
+    onClick(QStringLiteral("印刷"), print);
+    onMenu(QStringLiteral("P_印刷"), print);
+
+    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, *this); });
+    onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_pattern, *this); });
+    onClick(QStringLiteral("デフォルト"), [this] { resetPattern(m_pattern, m_geometry, *this); });
+    const struct { const char *name; PrintAxis axis; PrintStep step; } positions[] = {
+        {"xプラス", PrintAxis::X, PrintStep::Plus}, {"xマイナス", PrintAxis::X, PrintStep::Minus},
+        {"yプラス", PrintAxis::Y, PrintStep::Plus}, {"yマイナス", PrintAxis::Y, PrintStep::Minus},
+    };
+    for (const auto &p : positions)
+        onClick(QString::fromUtf8(p.name), [this, axis = p.axis, step = p.step] {
+            stepPrintPosition(m_pattern, m_geometry, *this, axis, step);
+        });
+
+    for (const ElementPanelRow &row : kElementPanels) {
+        const LabelElement e = row.element;
+        const auto name = [](const char *n) { return QString::fromUtf8(n); };
+        if (row.colourButton)
+            onClick(name(row.colourButton), [this, e] { chooseElementColour(m_pattern, *this, e); });
+        if (row.fontButton)
+            onClick(name(row.fontButton), [this, e] { chooseElementFont(m_pattern, *this, e); });
+        onClick(name(row.showToggle), [this, e] { toggleShown(m_pattern, *this, e); });
+        if (row.underlineToggle)
+            onClick(name(row.underlineToggle), [this, e] { toggleUnderline(m_pattern, *this, e); });
+        const std::pair<const char *, NudgeDirection> nudges[] = {
+            {row.up, NudgeDirection::Up}, {row.left, NudgeDirection::Left},
+            {row.right, NudgeDirection::Right}, {row.down, NudgeDirection::Down}};
+        for (const auto &[button, direction] : nudges)
+            onClick(name(button), [this, e, d = direction] { nudgeElement(m_pattern, *this, e, d); });
+    }
+
+    onMenu(QStringLiteral("KURIA"), [this] { newSheet(m_sheet, m_savePath, *this); });
+    onMenu(QStringLiteral("f_open"), [this] { openLabelFile(m_sheet, m_pattern, m_savePath, *this); });
+    onMenu(QStringLiteral("U_SAVE"), [this] { saveLabelFile(m_sheet, m_pattern, m_savePath, *this); });
+    onMenu(QStringLiteral("N_SAVE"), [this] { saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this); });
+
+    const auto closeWindow = [this] { close(); };
+    onClick(QStringLiteral("Command1"), closeWindow);
+    onMenu(QStringLiteral("MNUEXIT"), closeWindow);
 }

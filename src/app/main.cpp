@@ -1,13 +1,31 @@
+#include "app/CommandLine.h"
 #include "app/LabelEntryForm.h"
+#include "app/LauncherForm.h"
+#include "app/QtDialogs.h"
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
+    // The PDF export and --help run without any window, before a display is needed.
+    if (const std::optional<int> status = runHeadlessCommand(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     setUpApplication(app);
+    const CommandLine command = parseCommandLine(app.arguments().mid(1));
+
+    QtDialogs launcherDialogs;
+    // Without a parent: closing the start-up window must leave the entry window open.
     LabelEntryForm entry;
-    entry.openFromLauncher();
+    LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
+    launcherDialogs.setParent(&launcher);
+    launcher.show();
+    if (!command.labelFile.isEmpty()) {
+        entry.openFromLauncher();
+        entry.openFile(QFileInfo(command.labelFile).absoluteFilePath());
+    }
     return app.exec();
 }

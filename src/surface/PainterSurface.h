@@ -23,6 +23,9 @@ public:
     void finish();
     // Ends the printed document: the page goes to the printer.
     void endDocument() { finish(); }
+    // Begins the painter now, before anything is drawn; false when the device refuses it (a
+    // printer job that cannot start, a PDF file that cannot be written).
+    bool begin() { return painter().isActive(); }
     QPaintDevice *device() const { return m_device; }
 
     void setScaleMillimetres() override;

@@ -1,0 +1,100 @@
+// How long the preview redraw and the print command take with a full sheet of 30 labels.
+
+#include "FakeEntryView.h"
+#include "pattern/FontFaces.h"
+#include "pattern/PatternDefaults.h"
+#include "render/PrintCommands.h"
+#include "surface/PainterSurface.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every label filled, as a shop's sheet is: EAN-13 on most, EAN-8 on every fifth.
+void fillSheet(LabelSheet &sheet)
+{
+    for (int n = 1; n <= kLabelCount; ++n) {
+        LabelRecord &r = record(sheet, n);
+        r.jan = n % 5 ? QStringLiteral("4901234567894") : QStringLiteral("49123456");
+        r.maker = QStringLiteral("ミルタ食品");
+        r.productName = QStringLiteral("特選しょうゆ%1").arg(n);
+        r.spec = QStringLiteral("1L");
+        r.lot = QStringLiteral("12本");
+        r.price = QString::number(98 + n * 10);
+    }
+}
+
+} // namespace
+
+class BenchRender : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void preview_data();
+    void preview();
+    void printSheetToPdf600();
+
+private:
+    LabelSheet m_sheet;
+    LayoutPattern m_pattern;
+    SheetGeometry m_geometry;
+};
+
+void BenchRender::initTestCase()
+{
+    for (const WindowsFace &f : windowsJapaneseFaces())
+        QFont::insertSubstitution(QString::fromUtf16(f.face), QString::fromUtf16(f.standIn));
+    applyStartupDefaults(m_pattern, m_geometry);
+    m_pattern.borderOn = kBorderOnText;
+    fillSheet(m_sheet);
+}
+
+void BenchRender::preview_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("50%") << 0.5;
+    QTest::newRow("100%") << 1.0;
+}
+
+void BenchRender::preview()
+{
+    QFETCH(double, zoom);
+    // The preview picture: an A4 page at 96 dpi.
+    QImage picture(794, 1123, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    PainterSurface surface(&picture, false);
+    SheetGeometry g = m_geometry;
+    g.zoom = zoom;
+    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
+    QBENCHMARK {
+        drawPreview(surface, m_sheet, m_pattern, g);
+    }
+}
+
+void BenchRender::printSheetToPdf600()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    FakeEntryView view(&m_sheet);
+    view.scripted.printerSetUp = [pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setResolution(600);
+        return true;
+    };
+    const std::unique_ptr<QPrinter> printer = makeSessionPrinter();
+    SheetGeometry g = m_geometry;
+    QBENCHMARK {
+        view.focus.reset();
+        printSheet(m_sheet, m_pattern, g, *printer, view);
+    }
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+QTEST_MAIN(BenchRender)
+#include "bench_render.moc"

@@ -1,0 +1,62 @@
+#pragma once
+// The start-up window: the sheet picture, the web address of the manual, "作成" to open the
+// label entry window, "終了" and the help menu. It knows nothing of the label entry window; the
+// program hands it the action that opens that window.
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Dialogs;
+class HelpWindow;
+class QAction;
+class QLabel;
+class QPushButton;
+
+// Window places and sizes are designed in 1/1440 inch; at 96 pixels to the inch that is
+// 15 units to a pixel, rounded half to even.
+int twipsToPixels(int twips);
+QPoint twipsToPixels(const QPoint &twips);
+QSize twipsToPixels(const QSize &twips);
+
+// The font the start-up and help windows are designed in.
+QFont launcherFont();
+
+// The web address the start-up window shows: the configured one when the build set one, else
+// the file address of the first existing manual among the candidate paths, else of the first
+// candidate (so the button still names where the manual belongs).
+QString chooseManualAddress(const QString &configured, const QStringList &candidatePaths);
+// Where the manual may be, most specific first: beside the installed program (relative to
+// executableDir, so a package built for another prefix finds its own), the install prefix the
+// build was configured for, and the source tree when the program runs from its build tree.
+QStringList manualCandidatePaths(const QString &executableDir);
+// chooseManualAddress with the build's setting and the candidates of the running program.
+QString defaultManualAddress();
+
+class LauncherForm : public QMainWindow {
+public:
+    // openEntryWindow shows the label entry window (loading it only when it is not open).
+    LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow,
+                 QWidget *parent = nullptr);
+    ~LauncherForm() override;
+
+    // The address on Command5, the one its click opens.
+    QString webAddress() const { return m_address; }
+    void setWebAddress(const QString &address);
+
+    // Shows the one help window, making it first when there is none yet.
+    void showHelp();
+    // The help window, once "使い方" has made it.
+    HelpWindow *helpWindow() const { return m_help.get(); }
+
+private:
+    void placeAddressButton();
+
+    Dialogs &m_dialogs;
+    std::function<void()> m_openEntryWindow;
+    QString m_address;
+    QPushButton *m_addressButton = nullptr;
+    std::unique_ptr<HelpWindow> m_help;
+};

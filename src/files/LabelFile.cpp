@@ -1,0 +1,149 @@
+#include "files/LabelFile.h"
+
+#include "pattern/PatternFile.h"
+#include "textio/ItemReader.h"
+#include "textio/ItemWriter.h"
+#include "textio/ShiftJis.h"
+#include "textio/TextFile.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRecordItems = 7;
+
+struct RecordField {
+    QString LabelRecord::*text;
+    const char16_t *name;  // as the message about an unsavable character names it
+};
+
+// Items 2 to 7 of a record line, in file order (the lot comes before the price, unlike the boxes).
+constexpr RecordField kRecordFields[] = {
+    {&LabelRecord::jan, u"JANコード"}, {&LabelRecord::maker, u"メーカー"},
+    {&LabelRecord::productName, u"品名"}, {&LabelRecord::spec, u"規格"},
+    {&LabelRecord::lot, u"ロット"},     {&LabelRecord::price, u"売価"},
+};
+
+// " 1" to " 30": the space stands where a minus sign would, as the files have always had it.
+QString labelNumberText(int n) { return u' ' + QString::number(n); }
+
+// The label a record line names: the number its first item starts with, rounded half to even;
+// 0 (no label) for a word, a truth value or a number outside 1 to 30.
+int labelNumberOf(const Item &item)
+{
+    const double value = item.form == ItemForm::Number || item.form == ItemForm::Truth
+                             ? itemNumber(item).value_or(0.0)
+                             : leadingNumber(item.raw);
+    const double rounded = std::nearbyint(value);
+    return rounded >= 1 && rounded <= kLabelCount ? int(rounded) : 0;
+}
+
+}  // namespace
+
+EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern)
+{
+    ItemWriter writer;
+    writeTextItem(writer, kLabelFileMarker, QString());
+    endItemLine(writer);
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const LabelRecord &rec = record(sheet, n);
+        writeTextItem(writer, labelNumberText(n), QString());
+        for (const RecordField &field : kRecordFields)
+            writeTextItem(writer, rec.*field.text,
+                          QStringLiteral("ラベル %1 の%2").arg(n).arg(QString::fromUtf16(field.name)));
+        endItemLine(writer);
+    }
+    writePatternBlock(writer, pattern);
+
+    EncodedLabelFile encoded;
+    if (!writer.unencodable.isEmpty()) {
+        encoded.problem = unencodableMessage(writer);
+        return encoded;
+    }
+    const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
+    if (!bytes) {
+        // Every text passed the check above, so only the fixed parts could fail here.
+        encoded.problem = QStringLiteral("Shift-JIS で保存できない文字があるため、保存しませんでした。");
+        return encoded;
+    }
+    encoded.bytes = *bytes;
+    return encoded;
+}
+
+LabelFileWriteResult writeLabelFile(const QString &path, const LabelSheet &sheet,
+                                    const LayoutPattern &pattern)
+{
+    const EncodedLabelFile encoded = encodeLabelFile(sheet, pattern);
+    if (!encoded.problem.isEmpty())
+        return {false, encoded.problem};
+    if (const std::optional<QString> failure = writeFileAtomically(path, encoded.bytes))
+        return {false, *failure};
+    return {true, {}};
+}
+
+LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern)
+{
+    LabelFileContents contents;
+    contents.pattern = startPattern;
+    ItemCursor cursor = itemCursorOver(text);
+
+    const std::optional<Item> marker = readItem(cursor);
+    if (!marker || marker->raw != kLabelFileMarker)
+        return contents;
+    bool damaged = !marker->endsLine;  // more on the marker line shifts every record
+
+    for (int line = 1; line <= kLabelCount; ++line) {
+        const QList<Item> items = readItemLine(cursor, kRecordItems);
+        if (items.isEmpty())
+            break;
+        const int n = labelNumberOf(items.first());
+        if (n == 0)
+            continue;
+        // A line cut short by the end of the file still gives what it holds; the warning tells
+        // the user the rest is missing.
+        LabelRecord rec;
+        for (qsizetype i = 1; i < items.size(); ++i)
+            rec.*kRecordFields[i - 1].text = items.at(i).raw;
+        contents.records[std::size_t(n - 1)] = rec;
+    }
+    damaged = damaged || cursor.ranShort || cursor.misaligned;
+
+    // The block is taken whole or not at all; a damaged one leaves the starting pattern.
+    if (!readPatternBlock(cursor, contents.pattern).ok)
+        damaged = true;
+    // Bytes that are no Shift-JIS were read as replacement characters: that text is lost.
+    if (cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
+        damaged = true;
+
+    contents.status = damaged ? LabelFileStatus::Damaged : LabelFileStatus::Complete;
+    return contents;
+}
+
+LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern)
+{
+    const TextFileContent file = readShiftJisFile(path);
+    if (file.status != TextFileStatus::Read) {
+        LabelFileContents none;
+        none.pattern = startPattern;
+        return none;
+    }
+    return parseLabelFile(file.text, startPattern);
+}
+
+void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, LayoutPattern &pattern)
+{
+    clearAllRecords(sheet);
+    sheet.records = contents.records;
+    pattern = contents.pattern;
+    sheet.current = 1;
+}
+
+LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern)
+{
+    const LabelFileContents contents = readLabelFile(path, pattern);
+    if (contents.status == LabelFileStatus::NotLabelFile)
+        return contents.status;
+    applyLabelFile(contents, sheet, pattern);
+    sheet.title = contents.status == LabelFileStatus::Complete ? path : kUntitled;
+    return contents.status;
+}

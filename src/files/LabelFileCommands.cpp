@@ -1,0 +1,152 @@
+#include "files/LabelFileCommands.h"
+
+#include "files/LabelFile.h"
+#include "view/Dialogs.h"
+#include "view/EntryView.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("エラー");
+const QString kOverwriteQuestion = QStringLiteral("はすでに存在します　上書きしますか?");
+const QString kOverwriteTitle = QStringLiteral("削除");
+const QString kNewSheetQuestion = QStringLiteral("データを全部クリアしますか？");
+const QString kFirstLabelCounter = QStringLiteral("1/30");
+
+// Ends a command in the JAN box. When it already holds the focus a move would run nothing and
+// leave the boxes, the counter and the frame on the label that was current before, so its
+// handling runs explicitly.
+void endInJanBox(EntryView &view)
+{
+    if (view.janBoxHasFocus())
+        view.rerunJanBoxFocus();
+    else
+        view.moveFocusToJanBox();
+}
+
+// The redraw, ending in the JAN box. The redraw's own move into the box runs the box's handling,
+// unless the box holds the focus already; then that handling, which starts with the redraw,
+// runs instead, so the frame and the counter follow the sheet.
+void redrawInJanBox(EntryView &view)
+{
+    if (view.janBoxHasFocus())
+        view.rerunJanBoxFocus();
+    else
+        view.showPreview();
+}
+
+// Label 1 becomes current behind the focused box. The boxes show it before the focus moves, so
+// the box that loses the focus on the way into Text1 stores what label 1 already holds instead
+// of writing the old label's text over it.
+void makeFirstLabelCurrent(LabelSheet &sheet, EntryView &view)
+{
+    sheet.current = 1;
+    view.loadEntryBoxes();
+}
+
+// The file the sheet belongs to from now on; none makes it untitled, so that the next save asks.
+void belongTo(LabelSheet &sheet, QString &savePath, const QString &path, EntryView &view)
+{
+    sheet.title = path.isEmpty() ? kUntitled : path;
+    savePath = path;
+    view.setCaption(windowCaption(sheet.title));
+}
+
+// Writes, or tells the user why nothing was written; the sheet's values stay as they were then.
+bool writeOrReport(const QString &path, const LabelSheet &sheet, const LayoutPattern &pattern,
+                   EntryView &view)
+{
+    const LabelFileWriteResult result = writeLabelFile(path, sheet, pattern);
+    if (!result.written)
+        view.dialogs().showMessage(result.problem, kErrorTitle, MessageIcon::Critical);
+    return result.written;
+}
+
+void afterSave(LabelSheet &sheet, EntryView &view)
+{
+    makeFirstLabelCurrent(sheet, view);
+    endInJanBox(view);
+}
+
+}  // namespace
+
+void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
+{
+    // No title of its own, as the full clear asks: the message box shows the application's.
+    if (!view.dialogs().askYesNo(kNewSheetQuestion, QString(), MessageIcon::None, false))
+        return;
+    clearAllRecords(sheet);
+    view.loadEntryBoxes();
+    // Unlike the full clear, which keeps savePath for the overwrite save, a new sheet belongs to
+    // no file: the next save asks for a name instead of replacing the file opened before.
+    belongTo(sheet, savePath, QString(), view);
+    redrawInJanBox(view);
+}
+
+void openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view)
+{
+    const std::optional<QString> path = view.dialogs().openFileName(labelFileFilters());
+    if (path)
+        openLabelFileAt(*path, sheet, pattern, savePath, view);
+}
+
+void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+                     QString &savePath, EntryView &view)
+{
+    const LabelFileContents contents = readLabelFile(path, pattern);
+    if (contents.status == LabelFileStatus::NotLabelFile) {
+        view.dialogs().showMessage(kNotLabelFileMessage, kErrorTitle, MessageIcon::Critical);
+        return;
+    }
+    applyLabelFile(contents, sheet, pattern);
+    view.loadEntryBoxes();
+    view.setCounterText(kFirstLabelCounter);
+    view.refreshStateTexts();
+    // A damaged file stays untitled: an overwrite save would otherwise replace it with what
+    // could be read of it.
+    const bool complete = contents.status == LabelFileStatus::Complete;
+    belongTo(sheet, savePath, complete ? path : QString(), view);
+    redrawInJanBox(view);
+    if (!complete)
+        view.dialogs().showMessage(kPartlyReadMessage, QString(), MessageIcon::Exclamation);
+}
+
+bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                     EntryView &view)
+{
+    const std::optional<QString> path = view.dialogs().saveFileName(labelFileFilters());
+    if (!path) {
+        view.moveFocusToJanBox();
+        return false;
+    }
+    if (QFileInfo::exists(*path)
+        && !view.dialogs().askYesNo(*path + kOverwriteQuestion, kOverwriteTitle,
+                                    MessageIcon::Critical, true)) {
+        view.moveFocusToJanBox();
+        return false;
+    }
+    if (!writeOrReport(*path, sheet, pattern, view)) {
+        view.moveFocusToJanBox();
+        return false;
+    }
+    belongTo(sheet, savePath, *path, view);
+    afterSave(sheet, view);
+    return true;
+}
+
+bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                   EntryView &view)
+{
+    // Without a file of its own (untitled, or a full clear before any file was opened or saved)
+    // there is nowhere to save to but where the user says.
+    if (sheet.title == kUntitled || savePath.isEmpty())
+        return saveLabelFileAs(sheet, pattern, savePath, view);
+    if (!writeOrReport(savePath, sheet, pattern, view)) {
+        view.moveFocusToJanBox();
+        return false;
+    }
+    belongTo(sheet, savePath, QString(savePath), view);
+    afterSave(sheet, view);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The file menu of the label entry window: new sheet, open, save and save under a new name.
+// Each works on the window's plain values and tells the window through EntryView what to show.
+
+#include "pattern/LayoutPattern.h"
+#include "sheet/LabelSheet.h"
+
+#include <QString>
+
+class EntryView;
+
+// KURIA: after a Yes, every label empty and the sheet untitled, so the next save asks for a name.
+void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view);
+
+// f_open: a label data file replaces the records and the pattern it holds; label 1 becomes
+// current. Anything but a label data file is refused with a message and changes nothing; a
+// damaged one is shown as far as it could be read, with a warning, and left untitled.
+void openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view);
+// The same for a file already chosen (the command line's FILE).
+void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+                     QString &savePath, EntryView &view);
+
+// N_SAVE: saves under a chosen name, asking before it replaces a file. True when written.
+bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                     EntryView &view);
+
+// U_SAVE: saves again to the file the sheet belongs to, or asks for a name while it has none.
+// True when written.
+bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                   EntryView &view);

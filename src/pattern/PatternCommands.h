@@ -1,0 +1,48 @@
+#pragma once
+// The buttons that change the layout pattern: font, colour, border, defaults, show and
+// underline toggles, element nudges and the print-position steps. Each works on the plain
+// values and tells the window through EntryView what to show.
+
+#include "pattern/LayoutPattern.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class EntryView;
+struct SheetGeometry;
+
+enum class NudgeDirection { Right, Left, Down, Up };
+enum class PrintAxis { X, Y };
+enum class PrintStep { Plus, Minus };
+
+inline const QString kResetPatternQuestion = QStringLiteral("設定をデフォルトにもどしますか？");
+
+// The size to store for a size the font dialog returned: half to even to whole points (a native
+// dialog can return fractions); empty for a size that is no usable size, which keeps the old one.
+std::optional<qint16> fontSizeFromDialog(double points);
+
+// The value of an adjustment box: a decimal number in the C locale, full-width digits allowed;
+// anything else, an empty box included, counts as 0.
+double adjustmentValue(const QString &text);
+// The shortest decimal text of an adjustment value ("3.5", "10", "-1").
+QString adjustmentText(double value);
+
+// Font and colour buttons of the seven elements with a font; the barcode has none.
+void chooseElementFont(LayoutPattern &pattern, EntryView &view, LabelElement element);
+void chooseElementColour(LayoutPattern &pattern, EntryView &view, LabelElement element);
+// 縁取: switches the border off, or on after a colour has been chosen.
+void toggleBorder(LayoutPattern &pattern, EntryView &view);
+// デフォルト: the restored defaults after a question.
+void resetPattern(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view);
+
+// The show toggle of any element, the underline toggle of the four that have one.
+void toggleShown(LayoutPattern &pattern, EntryView &view, LabelElement element);
+void toggleUnderline(LayoutPattern &pattern, EntryView &view, LabelElement element);
+// One click of 右/左/下/上: the element moves 1 mm on paper; offsets stop at the 16-bit bounds.
+void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
+                  NudgeDirection direction);
+// xプラス/xマイナス/yプラス/yマイナス: the adjustment text and the sheet origin move by 1 mm
+// together, refused at 10 and -10.
+void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
+                       PrintAxis axis, PrintStep step);

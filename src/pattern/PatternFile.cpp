@@ -1,0 +1,277 @@
+#include "pattern/PatternFile.h"
+
+#include "pattern/PatternDefaults.h"
+#include "surface/SheetGeometry.h"
+#include "textio/ItemReader.h"
+#include "textio/ItemWriter.h"
+#include "textio/ShiftJis.h"
+#include "textio/TextFile.h"
+#include "view/Dialogs.h"
+#include "view/EntryView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kBlockLines = 10;
+constexpr int kLineItems = 10;
+const QString kErrorTitle = QStringLiteral("エラー");
+const QString kNotANumber = QStringLiteral("が数値でないか、使える範囲を超えています。");
+
+// Line keys in file order; they are written for other readers and never compared on reading.
+const QString kAdjustKey = QStringLiteral("印字位置調整");
+const QString kBorderKey = QStringLiteral("縁取り");
+
+struct ElementLine {
+    LabelElement element;
+    QString key;
+    QString name;  // how messages name the element
+};
+
+const std::array<ElementLine, kElementCount> &elementLines()
+{
+    static const std::array<ElementLine, kElementCount> lines{{
+        {LabelElement::Jan, QStringLiteral("jan"), QStringLiteral("JAN")},
+        {LabelElement::Barcode, QStringLiteral("BARCODE"), QStringLiteral("バーコード")},
+        {LabelElement::Maker, QStringLiteral("メーカー"), QStringLiteral("メーカー")},
+        {LabelElement::ProductName, QStringLiteral("品名"), QStringLiteral("品名")},
+        {LabelElement::Spec, QStringLiteral("規格"), QStringLiteral("規格")},
+        {LabelElement::Lot, QStringLiteral("ロット"), QStringLiteral("ロット")},
+        {LabelElement::Price, QStringLiteral("売価"), QStringLiteral("売価")},
+        {LabelElement::Yen, QStringLiteral("円"), QStringLiteral("円")},
+    }};
+    return lines;
+}
+
+void writeZeros(ItemWriter &writer, int count)
+{
+    for (int i = 0; i < count; ++i)
+        writeNumberItem(writer, 0);
+}
+
+void writeElementLine(ItemWriter &writer, const ElementLine &line, const ElementStyle &style)
+{
+    writeTextItem(writer, line.key, line.name);
+    if (!hasFont(line.element)) {
+        writeZeros(writer, 7);
+    } else {
+        writeTextItem(writer, style.fontName, QStringLiteral("%1のフォント名").arg(line.name));
+        writeNumberItem(writer, style.fontSize);
+        writeTruthItem(writer, style.bold);
+        writeTruthItem(writer, style.italic);
+        writeNumberItem(writer, style.color);
+        writeTextItem(writer, style.shown, QStringLiteral("%1の表示の状態").arg(line.name));
+        if (hasUnderlineToggle(line.element))
+            writeTextItem(writer, style.underline, QStringLiteral("%1のアンダーラインの状態").arg(line.name));
+        else
+            writeNumberItem(writer, 0);
+    }
+    writeNumberItem(writer, style.offsetX);
+    writeNumberItem(writer, style.offsetY);
+    endItemLine(writer);
+}
+
+// One line of the block as read, with what is needed to say where it went wrong.
+struct BlockLine {
+    int number;  // 1..10 within the block
+    QList<Item> items;
+    QString problem;
+
+    const Item &item(int position) const { return items[position - 1]; }
+
+    void fail(int position, const QString &what)
+    {
+        if (problem.isEmpty())
+            problem = QStringLiteral("%1 行目の %2 番目の項目「%3」%4")
+                          .arg(number)
+                          .arg(position)
+                          .arg(item(position).raw, what);
+    }
+    template <typename Value>
+    Value convert(int position, std::optional<Value> (*conversion)(const Item &), const QString &what)
+    {
+        const std::optional<Value> value = conversion(item(position));
+        if (!value)
+            fail(position, what);
+        return value.value_or(Value{});
+    }
+    qint16 int16(int position)
+    {
+        return convert<qint16>(position, itemToInt16, kNotANumber);
+    }
+    qint32 int32(int position)
+    {
+        return convert<qint32>(position, itemToInt32, kNotANumber);
+    }
+    bool truth(int position)
+    {
+        return convert<bool>(position, itemToBool, QStringLiteral("が真偽値として読めません。"));
+    }
+    QString text(int position) const { return itemToText(item(position)); }
+};
+
+void readElementLine(BlockLine &line, LabelElement element, ElementStyle &style)
+{
+    if (hasFont(element)) {
+        style.fontName = line.text(2);
+        style.fontSize = line.int16(3);
+        if (style.fontSize <= 0)
+            line.fail(3, QStringLiteral("は文字の大きさとして使えません。"));
+        style.bold = line.truth(4);
+        style.italic = line.truth(5);
+        style.color = line.int32(6);
+        style.shown = line.text(7);
+        if (hasUnderlineToggle(element))
+            style.underline = line.text(8);
+    }
+    style.offsetX = line.int16(9);
+    style.offsetY = line.int16(10);
+}
+
+}  // namespace
+
+void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern)
+{
+    writeTextItem(writer, kAdjustKey, kAdjustKey);
+    writeTextItem(writer, pattern.adjustX, QStringLiteral("x座標調整"));
+    writeTextItem(writer, pattern.adjustY, QStringLiteral("y座標調整"));
+    writeZeros(writer, 7);
+    endItemLine(writer);
+
+    writeTextItem(writer, kBorderKey, kBorderKey);
+    writeTextItem(writer, pattern.borderOn, QStringLiteral("縁取りの状態"));
+    writeNumberItem(writer, pattern.borderColor);
+    writeZeros(writer, 7);
+    endItemLine(writer);
+
+    for (const ElementLine &line : elementLines())
+        writeElementLine(writer, line, pattern.style(line.element));
+}
+
+PatternReadResult readPatternBlock(ItemCursor &cursor, LayoutPattern &pattern)
+{
+    LayoutPattern read = pattern;
+    for (int number = 1; number <= kBlockLines; ++number) {
+        BlockLine line{number, readItemLine(cursor, kLineItems), {}};
+        if (line.items.size() < kLineItems)
+            return {false, QStringLiteral("%1 行目の途中でファイルが終わっています。").arg(number)};
+        for (int position = 1; position <= kLineItems; ++position) {
+            if (line.item(position).endsLine != (position == kLineItems))
+                return {false,
+                        QStringLiteral("%1 行目の項目が %2 個ではありません。").arg(number).arg(kLineItems)};
+        }
+        if (number == 1) {
+            read.adjustX = line.text(2);
+            read.adjustY = line.text(3);
+        } else if (number == 2) {
+            read.borderOn = line.text(2);
+            read.borderColor = line.int32(3);
+        } else {
+            const LabelElement element = elementLines()[std::size_t(number - 3)].element;
+            readElementLine(line, element, read.style(element));
+        }
+        if (!line.problem.isEmpty())
+            return {false, line.problem};
+    }
+    pattern = read;
+    return {true, {}};
+}
+
+PatternFileLocation defaultPatternFileLocation()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+            QCoreApplication::applicationDirPath()};
+}
+
+QString patternFileSavePath(const PatternFileLocation &location)
+{
+    return QDir(location.configDir).filePath(kPatternFileName);
+}
+
+QString patternFileToRead(const PatternFileLocation &location)
+{
+    for (const QString &dir : {location.configDir, location.programDir}) {
+        if (dir.isEmpty())
+            continue;
+        const QString path = QDir(dir).filePath(kPatternFileName);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool patternFileExists(const PatternFileLocation &location) { return !patternFileToRead(location).isEmpty(); }
+
+PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
+                                     const PatternFileLocation &location)
+{
+    PatternLoadResult result;
+    result.path = patternFileToRead(location);
+    if (result.path.isEmpty()) {
+        applyStartupDefaults(pattern, geometry);
+        return result;
+    }
+    const TextFileContent content = readShiftJisFile(result.path);
+    QString problem;
+    switch (content.status) {
+    case TextFileStatus::Missing:
+        applyStartupDefaults(pattern, geometry);
+        return result;
+    case TextFileStatus::TooLarge:
+        problem = QStringLiteral("パターンファイルにしては大きすぎます。");
+        break;
+    case TextFileStatus::Unreadable:
+        problem = content.errorText.isEmpty() ? QStringLiteral("読み込めません。") : content.errorText;
+        break;
+    case TextFileStatus::Read: {
+        ItemCursor cursor = itemCursorOver(content.text);
+        LayoutPattern read = pattern;
+        problem = readPatternBlock(cursor, read).problem;
+        // Bytes that are no Shift-JIS (a file saved as UTF-8, say) would come back as font names
+        // and state texts nobody wrote; such a block counts as damaged too.
+        if (problem.isEmpty() && cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
+            problem = QStringLiteral("Shift-JIS として読めない文字があります。");
+        if (problem.isEmpty())
+            pattern = read;
+        break;
+    }
+    }
+    if (problem.isEmpty()) {
+        result.status = PatternLoadStatus::Read;
+        return result;
+    }
+    applyStartupDefaults(pattern, geometry);
+    result.status = PatternLoadStatus::Damaged;
+    result.message = QStringLiteral("保存してあるパターン「%1」を読み込めませんでした。\n%2\n"
+                                    "初期設定のパターンで始めます。ファイルはそのまま残してあります。")
+                         .arg(QDir::toNativeSeparators(result.path), problem);
+    return result;
+}
+
+bool savePatternFile(const LayoutPattern &pattern, EntryView &view, const PatternFileLocation &location)
+{
+    Dialogs &dialogs = view.dialogs();
+    if (!dialogs.askYesNo(kSavePatternQuestion, QString(), MessageIcon::None, false))
+        return false;
+    ItemWriter writer;
+    writePatternBlock(writer, pattern);
+    const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
+    if (!writer.unencodable.isEmpty() || !bytes) {
+        dialogs.showMessage(unencodableMessage(writer), kErrorTitle, MessageIcon::Critical);
+        return false;
+    }
+    const auto fail = [&](const QString &reason) {
+        dialogs.showMessage(QStringLiteral("パターンを保存できませんでした。\n%1").arg(reason), kErrorTitle,
+                            MessageIcon::Critical);
+        return false;
+    };
+    if (location.configDir.isEmpty() || !QDir().mkpath(location.configDir))
+        return fail(QStringLiteral("設定フォルダ「%1」を作れませんでした。")
+                        .arg(QDir::toNativeSeparators(location.configDir)));
+    if (const std::optional<QString> error = writeFileAtomically(patternFileSavePath(location), *bytes))
+        return fail(*error);
+    return true;
+}

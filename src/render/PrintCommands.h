@@ -1,0 +1,42 @@
+#pragma once
+// The preview, zoom and print commands of the entry window, over its plain values.
+
+#include "render/SheetRenderer.h"
+
+#include <QString>
+#include <memory>
+
+class EntryView;
+class QPrinter;
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+struct PrintOutcome {
+    PrintResult result = PrintResult::Cancelled;
+    SheetDrawReport report;  // what the page lacks; empty unless something was drawn
+    QString error;           // Failed: the message the user is shown
+};
+
+// The printer the window keeps for the session, so that the printer and settings chosen in the
+// dialog stay for the next print: high resolution (Qt's default is 96 dpi), A4 portrait.
+std::unique_ptr<QPrinter> makeSessionPrinter();
+
+// The preview command up to its focus move, which is the window's: output mode preview, then
+// the whole sheet on the preview picture.
+void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
+                 SheetGeometry &geometry);
+
+// The zoom button: switches between 50 % and 100 % and redraws through the view.
+void toggleZoom(SheetGeometry &geometry, EntryView &view);
+
+// One page on the printer as it is set up, without asking: output mode printer, the sheet at
+// zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
+// corner, a printer's at its printable area. When the job fails the output mode and zoom are
+// as they were before.
+PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
+                       SheetGeometry &geometry);
+
+// The print command: the printer dialog, the page, then the focus into the JAN box. A cancel
+// prints and changes nothing; a failed job is reported in a message titled "エラー".
+PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
+                        QPrinter &printer, EntryView &view);

@@ -1,0 +1,43 @@
+#pragma once
+// The label renderer and the numbered grid: the only code that draws label contents, on the
+// preview picture or on the printer.
+
+#include "pattern/LayoutPattern.h"
+#include "sheet/LabelSheet.h"
+#include "surface/DrawingSurface.h"
+#include "surface/SheetGeometry.h"
+
+#include <QList>
+#include <QString>
+
+// What went wrong while a sheet was drawn; the page itself is always drawn to its end.
+struct SheetDrawReport {
+    // Labels (1 to 30) printed without bars although their JAN has 13 or 8 characters: a wrong
+    // check digit or a character that is not a digit. Only printing draws barcodes.
+    QList<int> withoutBarcode;
+    // Labels whose drawing failed part-way; every other label was still drawn.
+    QList<int> failed;
+
+    bool clean() const { return withoutBarcode.isEmpty() && failed.isEmpty(); }
+};
+
+// The grid the entry window shows when it opens: 30 button-face cells, each with its number.
+void drawGrid(DrawingSurface &surface, const SheetGeometry &geometry);
+
+// Draws the whole sheet as sheet.outputMode says: Preview clears the surface and shows cell
+// frames and placeholder bars; Printer draws at zoom 1.0 with real barcodes. Afterwards the zoom
+// is back at 0.5 while the zoom button offers 100 %, however the drawing ended.
+SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
+                          const LayoutPattern &pattern, SheetGeometry &geometry);
+
+// The texts as a label prints them.
+QString janPrintText(const QString &jan);
+QString productNamePrintText(const QString &productName);
+// Right-aligned in five characters; a longer price is kept whole (see priceShiftMm).
+QString pricePrintText(const QString &price);
+// How far left of its place a price starts so that a price longer than five characters ends
+// where a five-character one does, in millimetres at zoom 1; 0 for prices of up to five.
+double priceShiftMm(const ElementStyle &style, const QString &price);
+
+// A JAN that gets a barcode: exactly 13 or exactly 8 characters.
+bool hasBarcodeLength(const QString &jan);

@@ -1,0 +1,161 @@
+#include "sheet/FieldEntry.h"
+
+#include "sheet/JanEntry.h"
+#include "surface/Colour.h"
+#include "surface/DrawingSurface.h"
+#include "surface/SheetGeometry.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array kAllBoxes{EntryBox::Text1, EntryBox::Text2, EntryBox::Text3,
+                               EntryBox::Text4, EntryBox::Text6, EntryBox::Text5};
+constexpr std::array kRecallBoxes{EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
+                                  EntryBox::Text6};
+constexpr double kFrameWidthAtFullSize = 5.0;
+
+}  // namespace
+
+QString &recordField(LabelRecord &record, EntryBox box)
+{
+    switch (box) {
+    case EntryBox::Text1: return record.jan;
+    case EntryBox::Text2: return record.maker;
+    case EntryBox::Text3: return record.productName;
+    case EntryBox::Text4: return record.spec;
+    case EntryBox::Text6: return record.lot;
+    case EntryBox::Text5: return record.price;
+    }
+    Q_UNREACHABLE();
+}
+
+const QString &recordField(const LabelRecord &record, EntryBox box)
+{
+    return recordField(const_cast<LabelRecord &>(record), box);
+}
+
+QString recallId(EntryBox box)
+{
+    switch (box) {
+    case EntryBox::Text2: return QStringLiteral("2");
+    case EntryBox::Text3: return QStringLiteral("3");
+    case EntryBox::Text4: return QStringLiteral("4");
+    case EntryBox::Text6: return QStringLiteral("6");
+    case EntryBox::Text1:
+    case EntryBox::Text5: break;
+    }
+    return {};
+}
+
+std::optional<EntryBox> recallBoxOf(const QString &id)
+{
+    for (EntryBox box : kRecallBoxes)
+        if (recallId(box) == id)
+            return box;
+    return std::nullopt;
+}
+
+EntryBox nextEntryBox(EntryBox box)
+{
+    for (std::size_t i = 0; i < kAllBoxes.size(); ++i)
+        if (kAllBoxes[i] == box)
+            return kAllBoxes[(i + 1) % kAllBoxes.size()];
+    return EntryBox::Text1;
+}
+
+QString counterText(qint16 current) { return QStringLiteral(" %1/30").arg(current); }
+
+void loadEntryBoxes(EntryView &view, const LabelSheet &sheet)
+{
+    const LabelRecord &r = record(sheet, sheet.current);
+    for (EntryBox box : kAllBoxes)
+        view.setBoxText(box, recordField(r, box));
+}
+
+void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current)
+{
+    const double z = geometry.zoom;
+    const double x0 = labelOriginX(geometry, current);
+    const double y0 = labelOriginY(geometry, current);
+    const double w = kCellWidthMm * z;
+    const double h = kCellHeightMm * z;
+
+    surface.setDrawWidth(roundHalfEven(z * kFrameWidthAtFullSize));
+    surface.drawLine(x0, y0, w, 0, kBlue);
+    surface.drawLine(x0, y0, 0, h, kBlue);
+    surface.drawLine(x0, y0 + h, w, 0, kBlue);
+    surface.drawLine(x0 + w, y0, 0, h, kBlue);
+    surface.setDrawWidth(1);
+}
+
+void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view)
+{
+    // The redraw clears the picture, so the frame comes after it; its own move into Text1
+    // does nothing because Text1 already holds the focus.
+    view.showPreview();
+    highlightCurrentLabel(view.previewSurface(), geometry, sheet.current);
+    view.setCounterText(counterText(sheet.current));
+    view.loadEntryBoxes();
+    view.setRecallEnabled(false);
+    view.selectBoxText(EntryBox::Text1);
+}
+
+void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall,
+                       EntryView &view)
+{
+    view.setRecallEnabled(true);
+    recall.box = recallId(box);
+    recall.label = sheet.current;
+    view.selectBoxText(box);
+}
+
+void priceBoxGotFocus(EntryView &view)
+{
+    view.selectBoxText(EntryBox::Text5);
+    view.setRecallEnabled(false);
+}
+
+void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
+                      RecallState &recall, EntryView &view)
+{
+    if (box == EntryBox::Text1)
+        janBoxGotFocus(sheet, geometry, view);
+    else if (box == EntryBox::Text5)
+        priceBoxGotFocus(view);
+    else
+        recallBoxGotFocus(box, sheet, recall, view);
+}
+
+void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
+{
+    if (box == EntryBox::Text1) {
+        const QString typed = view.boxText(box);
+        const QString code = completeJanCheckDigit(normaliseJanDigits(typed));
+        if (code != typed)
+            view.setBoxText(box, code);
+        currentRecord(sheet).jan = code;
+        return;
+    }
+
+    recordField(currentRecord(sheet), box) = view.boxText(box);
+    if (box != EntryBox::Text5)
+        return;
+
+    if (sheet.current < kLabelCount)
+        ++sheet.current;
+    // The boxes show the new label before anything else happens: a box that takes the focus
+    // on the way into Text1 then stores that label's own texts, never the previous label's.
+    view.loadEntryBoxes();
+    view.showPreview();
+}
+
+void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view)
+{
+    const std::optional<EntryBox> box = recallBoxOf(recall.box);
+    if (!box || recall.label <= 1 || recall.label > kLabelCount)
+        return;
+    --recall.label;
+    view.setBoxText(*box, recordField(record(sheet, recall.label), *box));
+    recordField(currentRecord(sheet), *box) = view.boxText(*box);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the six entry boxes do when they get and lose the focus, where Enter takes the focus,
+// the candidate recall of 前候補 and the blue frame round the current label.
+
+#include "sheet/LabelSheet.h"
+#include "view/EntryView.h"
+
+#include <QString>
+#include <optional>
+
+class DrawingSurface;
+struct SheetGeometry;
+
+// The recall walk of 前候補: the box among Text2, Text3, Text4, Text6 that last got the focus
+// ("2", "3", "4", "6"; empty until one of them did) and the label whose predecessor the next
+// click offers.
+struct RecallState {
+    QString box;       // recallBox
+    qint16 label = 1;  // recallLabel
+};
+
+// The field of a record that a box shows and stores.
+QString &recordField(LabelRecord &record, EntryBox box);
+const QString &recordField(const LabelRecord &record, EntryBox box);
+
+// The recall id of Text2, Text3, Text4, Text6 ("2", "3", "4", "6"), empty for Text1 and Text5;
+// and the box an id names, none for any other text.
+QString recallId(EntryBox box);
+std::optional<EntryBox> recallBoxOf(const QString &id);
+
+// Where Enter and Tab take the focus: Text1, Text2, Text3, Text4, Text6, Text5, then Text1.
+EntryBox nextEntryBox(EntryBox box);
+
+// The counter under the navigation buttons once the JAN box has the focus: " 6/30".
+QString counterText(qint16 current);
+
+// Sets the six boxes from the record of the current label.
+void loadEntryBoxes(EntryView &view, const LabelSheet &sheet);
+
+// The blue frame round the current label, zoom x 5 pixels wide; it stays until the next redraw.
+void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current);
+
+// Text1 got the focus: redraw, frame, counter, boxes from the record, 前候補 off, code selected.
+void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view);
+// Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current label.
+void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall,
+                       EntryView &view);
+// Text5 got the focus: price selected, 前候補 off; the recall walk keeps its place.
+void priceBoxGotFocus(EntryView &view);
+// Any of the six boxes got the focus: one of the three handlers above.
+void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
+                      RecallState &recall, EntryView &view);
+
+// A box lost the focus, however: it stores its text into the current record. Text1 first
+// completes the check digit (and writes the code back into the box); Text5 then moves on to the
+// next label (not past 30) and redraws, which takes the focus into Text1.
+void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view);
+
+// Click of 前候補: the recall box shows and stores the same field of one label further back.
+void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view);

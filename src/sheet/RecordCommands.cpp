@@ -1,0 +1,151 @@
+#include "sheet/RecordCommands.h"
+
+#include "sheet/FieldEntry.h"
+#include "view/Dialogs.h"
+#include "view/EntryView.h"
+
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
+const QString kDeleteTitle = QStringLiteral("削除");
+const QString kInsertRefused = QStringLiteral("最後尾にデータがあります。挿入できません。");
+const QString kErrorTitle = QStringLiteral("エラー");
+const QString kClearSheetQuestion = QStringLiteral("データを全部クリアしますか？");
+
+// Every command ends in the JAN box, whose focus handling redraws, frames the label, sets the
+// counter and reloads the boxes. When the JAN box held the focus as the command began (a click
+// from the price box hands it there first; a mnemonic or a menu moves no focus), a move into it
+// would do nothing and the preview would keep an old frame, so its handling runs explicitly.
+void endInJanBox(EntryView &view, bool janHeldFocus)
+{
+    if (janHeldFocus)
+        view.rerunJanBoxFocus();
+    else
+        view.moveFocusToJanBox();
+}
+
+// The boxes always show the current record before the focus moves, so a box that stores its
+// text on the way into Text1 writes back what the record already holds.
+void setCurrent(LabelSheet &sheet, EntryView &view, int labelNumber)
+{
+    sheet.current = qint16(qBound(1, labelNumber, kLabelCount));
+    view.loadEntryBoxes();
+}
+
+void goToLabel(LabelSheet &sheet, EntryView &view, int labelNumber)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    setCurrent(sheet, view, labelNumber);
+    endInJanBox(view, janHeldFocus);
+}
+
+}  // namespace
+
+bool holdsData(const LabelRecord &record) { return !record.productName.isEmpty(); }
+
+bool holdsAnyText(const LabelRecord &record) { return !(record == LabelRecord{}); }
+
+void deleteRecordAt(LabelSheet &sheet, int labelNumber)
+{
+    sheet.scratch = sheet.records;
+    sheet.records.fill(LabelRecord{});
+    for (int k = 1; k < kLabelCount; ++k)
+        record(sheet, k) = scratchRecord(sheet, k < labelNumber ? k : k + 1);
+}
+
+void insertEmptyRecordAt(LabelSheet &sheet, int labelNumber)
+{
+    sheet.scratch = sheet.records;
+    sheet.records.fill(LabelRecord{});
+    for (int k = 1; k <= kLabelCount; ++k) {
+        if (k < labelNumber)
+            record(sheet, k) = scratchRecord(sheet, k);
+        else if (k > labelNumber)
+            record(sheet, k) = scratchRecord(sheet, k - 1);
+    }
+}
+
+void goToFirstLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, 1); }
+
+void goToPreviousLabel(LabelSheet &sheet, EntryView &view)
+{
+    goToLabel(sheet, view, sheet.current - 1);
+}
+
+void goToNextLabel(LabelSheet &sheet, EntryView &view)
+{
+    goToLabel(sheet, view, sheet.current + 1);
+}
+
+void goToLastLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, kLabelCount); }
+
+void clearCurrentLabel(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    currentRecord(sheet) = LabelRecord{};
+    view.loadEntryBoxes();
+    view.showPreview();
+    endInJanBox(view, janHeldFocus);
+}
+
+void copyPreviousLabel(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    if (sheet.current > 1) {
+        const LabelRecord &previous = record(sheet, sheet.current - 1);
+        if (!holdsData(previous))
+            return;
+        currentRecord(sheet) = previous;
+        setCurrent(sheet, view, sheet.current + 1);
+    }
+    endInJanBox(view, janHeldFocus);
+}
+
+void copyFirstLabelToAll(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    const LabelRecord first = record(sheet, 1);
+    sheet.records.fill(first);
+    view.loadEntryBoxes();
+    view.showPreview();
+    endInJanBox(view, janHeldFocus);
+}
+
+void deleteLabel(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    if (view.dialogs().askYesNo(kDeleteQuestion, kDeleteTitle, MessageIcon::Critical, true)) {
+        deleteRecordAt(sheet, sheet.current);
+        view.loadEntryBoxes();
+        view.showPreview();
+    }
+    endInJanBox(view, janHeldFocus);
+}
+
+void insertLabel(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    // Any text of label 30 counts, not only its product name: the shift would drop it.
+    if (holdsAnyText(record(sheet, kLabelCount))) {
+        view.dialogs().showMessage(kInsertRefused, kErrorTitle, MessageIcon::Critical);
+    } else {
+        insertEmptyRecordAt(sheet, sheet.current);
+        view.loadEntryBoxes();
+        view.showPreview();
+    }
+    endInJanBox(view, janHeldFocus);
+}
+
+void clearSheet(LabelSheet &sheet, EntryView &view)
+{
+    const bool janHeldFocus = view.janBoxHasFocus();
+    // No title of its own: the message box shows the application's.
+    if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
+        return;
+    clearAllRecords(sheet);
+    loadEntryBoxes(view, sheet);
+    sheet.title.clear();
+    view.setCaption(windowCaption(sheet.title));
+    view.showPreview();
+    endInJanBox(view, janHeldFocus);
+}

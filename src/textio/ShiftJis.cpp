@@ -1,0 +1,93 @@
+#include "textio/ShiftJis.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+// Qt's converter by this name is ICU's code page 932 with the Microsoft extensions (NEC and
+// IBM rows, ①, 髙), which is what the files written on Windows contain.
+constexpr const char *kCodePage = "windows-31j";
+
+QStringEncoder strictEncoder() { return QStringEncoder(kCodePage, QStringConverter::Flag::Stateless); }
+
+// Encodes and decodes again: the converter may map a character it lacks to a near one without
+// reporting an error, and such a character must count as missing too.
+bool encodesFaithfully(const QString &text)
+{
+    QStringEncoder encoder = strictEncoder();
+    const QByteArray bytes = encoder.encode(text);
+    return !encoder.hasError() && decodeShiftJis(bytes) == text;
+}
+
+}  // namespace
+
+QString decodeShiftJis(QByteArrayView bytes)
+{
+    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    // The converter keeps a lead byte cut off at the very end to itself instead of reporting it;
+    // a line end after the bytes makes it show as invalid, and is taken off again.
+    QByteArray terminated = bytes.toByteArray();
+    terminated.append('\n');
+    QString text = decoder.decode(terminated);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    // ICU marks some invalid byte sequences with the control character SUB instead of U+FFFD;
+    // the program's files never hold control characters, so both mean "invalid" here.
+    text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+    return text;
+}
+
+QString mapToCp932LookAlikes(const QString &text)
+{
+    struct LookAlike {
+        char16_t from;
+        char16_t to;
+    };
+    static constexpr LookAlike kLookAlikes[] = {
+        {u'\u301C', u'\uFF5E'},  // wave dash -> full-width tilde
+        {u'\u2016', u'\u2225'},  // double vertical line -> parallel to
+        {u'\u2212', u'\uFF0D'},  // minus sign -> full-width hyphen-minus
+        {u'\u00A2', u'\uFFE0'},  // cent
+        {u'\u00A3', u'\uFFE1'},  // pound
+        {u'\u00AC', u'\uFFE2'},  // not sign
+        {u'\u2014', u'\u2015'},  // em dash -> horizontal bar
+        {u'\u00A5', u'\uFFE5'},  // yen sign as Linux keyboards type it
+    };
+    QString mapped = text;
+    for (QChar &c : mapped) {
+        for (const LookAlike &pair : kLookAlikes) {
+            if (c.unicode() == pair.from) {
+                c = QChar(pair.to);
+                break;
+            }
+        }
+    }
+    return mapped;
+}
+
+std::optional<QString> firstUnencodableCharacter(const QString &text)
+{
+    const QString mapped = mapToCp932LookAlikes(text);
+    if (encodesFaithfully(mapped))
+        return std::nullopt;
+    for (qsizetype i = 0; i < mapped.size(); ++i) {
+        const qsizetype length = (mapped.at(i).isHighSurrogate() && i + 1 < mapped.size()) ? 2 : 1;
+        const QString character = mapped.mid(i, length);
+        if (!encodesFaithfully(character))
+            return character;
+        i += length - 1;
+    }
+    // Each character alone encodes; only a combination failed, which code page 932 has no case of.
+    return mapped.left(1);
+}
+
+std::optional<QByteArray> encodeShiftJis(const QString &text)
+{
+    const QString mapped = mapToCp932LookAlikes(text);
+    QStringEncoder encoder = strictEncoder();
+    QByteArray bytes = encoder.encode(mapped);
+    if (encoder.hasError() || decodeShiftJis(bytes) != mapped)
+        return std::nullopt;
+    return bytes;
+}

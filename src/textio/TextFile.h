@@ -1,0 +1,25 @@
+#pragma once
+// Reading and writing the program's Shift-JIS text files whole: a size limit on reading, and
+// writing through a temporary so that a failure leaves the previous file as it was.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Far more than any pattern or label file holds (those are a few KiB); anything larger is not
+// one of them and is refused rather than read into memory.
+inline constexpr qint64 kMaxTextFileBytes = 4 * 1024 * 1024;
+
+enum class TextFileStatus { Read, Missing, TooLarge, Unreadable };
+
+struct TextFileContent {
+    TextFileStatus status = TextFileStatus::Missing;
+    QString text;       // decoded from Shift-JIS when status is Read
+    QString errorText;  // the system's reason when status is Unreadable
+};
+
+TextFileContent readShiftJisFile(const QString &path);
+
+// Replaces or creates path with bytes, atomically. Empty on success, otherwise a Japanese
+// message naming the file and the reason, ready to show.
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);

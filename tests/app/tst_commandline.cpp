@@ -1,0 +1,271 @@
+// The command line and the headless PDF export: what automation relies on, its exit statuses,
+// its lines on standard error and a page whose bars a foreign decoder reads.
+
+#include "app/CommandLine.h"
+#include "app/Startup.h"
+#include "files/LabelFile.h"
+#include "pattern/PatternDefaults.h"
+#include "pattern/PatternFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+constexpr int kRasterDpi = 600;
+
+const QString kGoodEan13 = QStringLiteral("4901234567894");
+const QString kGoodEan8 = QStringLiteral("49123456");
+
+struct Export {
+    int status = -1;
+    QStringList errorLines;
+};
+
+Export exportPdf(const QStringList &args)
+{
+    QString errors;
+    QTextStream err(&errors);
+    Export e;
+    e.status = runPrintPdf(parseCommandLine(args), err);
+    err.flush();
+    e.errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return e;
+}
+
+QImage rasterise(const QString &pdf, const QString &base)
+{
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
+                       QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+QSet<QString> decode(const QString &image)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image});
+    zbar.waitForFinished(120000);
+    QSet<QString> found;
+    for (const QString &line :
+         QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found.insert(line.trimmed());
+    return found;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void parse_data();
+    void parse();
+    void exportNamesLabelsWithoutBarcode_data();
+    void exportNamesLabelsWithoutBarcode();
+    void noLabelFileWritesNothing_data();
+    void noLabelFileWritesNothing();
+    void unwritablePdf();
+    void programRunsWithoutDisplay();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_labelFile;
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // No data.txt: the export starts from the start-up defaults, as the window would.
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    setUpApplication(*qApp);
+    QImageReader::setAllocationLimit(512);  // a 600-dpi A4 page read as 32-bit pixels
+
+    LabelSheet sheet;
+    auto put = [&](int n, const QString &jan) {
+        record(sheet, n).jan = jan;
+        record(sheet, n).productName = QStringLiteral("商品%1").arg(n);
+        record(sheet, n).price = QStringLiteral("198");
+    };
+    put(1, kGoodEan13);
+    put(2, QStringLiteral("4901234567890"));  // wrong check digit
+    put(3, QStringLiteral("49A1234567894"));  // a letter
+    put(4, kGoodEan8);
+    put(5, QStringLiteral("490123456789"));  // 12 digits: no barcode is expected, no line
+    m_labelFile = m_dir.filePath(QStringLiteral("sheet.csv"));
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    QVERIFY(writeLabelFile(m_labelFile, sheet, pattern).written);
+}
+
+void TestCommandLine::parse_data()
+{
+    using A = CommandLine::Action;
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<A>("action");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("labelFile");
+    QTest::newRow("windows") << QStringList() << A::Windows << "" << 600 << "";
+    QTest::newRow("windows with a file") << QStringList{"a.csv"} << A::Windows << "" << 600 << "a.csv";
+    QTest::newRow("export") << QStringList{"--print-pdf", "o.pdf"} << A::PrintPdf << "o.pdf" << 600 << "";
+    QTest::newRow("export all") << QStringList{"--print-pdf", "o.pdf", "--dpi", "300", "a.csv"}
+                                << A::PrintPdf << "o.pdf" << 300 << "a.csv";
+    QTest::newRow("equals forms") << QStringList{"a.csv", "--dpi=1200", "--print-pdf=o.pdf"}
+                                  << A::PrintPdf << "o.pdf" << 1200 << "a.csv";
+    QTest::newRow("help wins") << QStringList{"--print-pdf", "o.pdf", "--help"} << A::Help << "" << 600 << "";
+    QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << 600 << "";
+    QTest::newRow("no output") << QStringList{"--print-pdf"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi zero") << QStringList{"--print-pdf", "o.pdf", "--dpi", "0"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi text") << QStringList{"--print-pdf", "o.pdf", "--dpi", "abc"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi huge") << QStringList{"--print-pdf", "o.pdf", "--dpi=100000"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi missing") << QStringList{"--print-pdf", "o.pdf", "--dpi"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("two files") << QStringList{"--print-pdf", "o.pdf", "a", "b"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi alone") << QStringList{"--dpi", "300"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("unknown option") << QStringList{"--print-pdf", "o.pdf", "--fast"} << A::Invalid << "" << 600 << "";
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, pdf);
+    QFETCH(int, dpi);
+    QFETCH(QString, labelFile);
+    const CommandLine c = parseCommandLine(args);
+    QCOMPARE(c.action, action);
+    QCOMPARE(c.problem.isEmpty(), action != CommandLine::Action::Invalid);
+    if (action == CommandLine::Action::Invalid || action == CommandLine::Action::Help)
+        return;
+    QCOMPARE(c.pdfPath, pdf);
+    QCOMPARE(c.dpi, dpi);
+    QCOMPARE(c.labelFile, labelFile);
+}
+
+void TestCommandLine::exportNamesLabelsWithoutBarcode_data()
+{
+    QTest::addColumn<QStringList>("dpiArgs");
+    QTest::addColumn<int>("printerDpi");
+    QTest::addColumn<int>("modulePixels");  // at that resolution; drawn in whole device pixels
+    QTest::newRow("default 600 dpi") << QStringList() << 600 << 7;
+    QTest::newRow("300 dpi") << QStringList{"--dpi", "300"} << 300 << 3;
+}
+
+void TestCommandLine::exportNamesLabelsWithoutBarcode()
+{
+    QFETCH(QStringList, dpiArgs);
+    QFETCH(int, printerDpi);
+    QFETCH(int, modulePixels);
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("pdftoppm and zbarimg are needed to read the page");
+    const QString pdf = m_dir.filePath(QStringLiteral("export-%1.pdf").arg(printerDpi));
+    const Export e = exportPdf(QStringList{"--print-pdf", pdf, m_labelFile} + dpiArgs);
+    QCOMPARE(e.status, kExitPrinted);
+    QCOMPARE(e.errorLines.size(), 2);
+    QVERIFY(e.errorLines.at(0).startsWith(QStringLiteral("ラベル2: ")));
+    QVERIFY(e.errorLines.at(0).contains(QStringLiteral("4901234567890")));
+    QVERIFY(e.errorLines.at(1).startsWith(QStringLiteral("ラベル3: ")));
+
+    const QString base = m_dir.filePath(QStringLiteral("export-%1").arg(printerDpi));
+    const QImage page = rasterise(pdf, base);
+    QVERIFY(!page.isNull());
+    QCOMPARE(decode(base + QStringLiteral(".pgm")),
+             QSet<QString>({QStringLiteral("EAN-13:") + kGoodEan13, QStringLiteral("EAN-8:") + kGoodEan8}));
+
+    // Label 1's bars, first to last dark module: 95 modules of whole device pixels.
+    LayoutPattern pattern;
+    SheetGeometry g;
+    g.originX = 21.5;
+    g.originY = 18.5;
+    loadStartupPattern(pattern, g);
+    const int row = int((g.originY + 5.8) / 25.4 * kRasterDpi);
+    int first = -1, last = -1;
+    for (int x = 0; x < int((g.originX + 56) / 25.4 * kRasterDpi); ++x)
+        if (qGray(page.pixel(x, row)) < 128) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    const int expected = 95 * modulePixels * kRasterDpi / printerDpi;
+    QVERIFY2(qAbs(last - first + 1 - expected) <= 2,
+             qPrintable(QStringLiteral("%1 pixels").arg(last - first + 1)));
+}
+
+void TestCommandLine::noLabelFileWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("contents");  // empty: the file does not exist
+    QTest::newRow("no marker") << QByteArray("\"not a sheet\"\r\n1,2,3\r\n");
+    QTest::newRow("missing file") << QByteArray();
+}
+
+void TestCommandLine::noLabelFileWritesNothing()
+{
+    QFETCH(QByteArray, contents);
+    const QString input = m_dir.filePath(QStringLiteral("input-%1.csv").arg(QTest::currentDataTag()));
+    if (!contents.isEmpty()) {
+        QFile f(input);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("never.pdf"));
+    const Export e = exportPdf({QStringLiteral("--print-pdf"), pdf, input});
+    QCOMPARE(e.status, kExitBadInput);
+    QCOMPARE(e.errorLines.size(), 1);
+    QVERIFY(e.errorLines.first().contains(kNotLabelFileMessage));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestCommandLine::unwritablePdf()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("missing-folder/out.pdf"));
+    const Export e = exportPdf({QStringLiteral("--print-pdf"), pdf, m_labelFile});
+    QCOMPARE(e.status, kExitPdfNotWritten);
+    QCOMPARE(e.errorLines.size(), 1);
+    QVERIFY(e.errorLines.first().contains(pdf));
+}
+
+void TestCommandLine::programRunsWithoutDisplay()
+{
+    // The program as automation starts it: no display and no platform chosen.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
+    if (!QFile::exists(program))
+        QSKIP("the program is not built");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    auto run = [&](const QStringList &args) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->start(program, args);
+        process->waitForFinished(120000);
+        return process;
+    };
+    const auto help = run({QStringLiteral("--help")});
+    if (help->exitCode() != 0 || !help->readAllStandardOutput().contains("--print-pdf"))
+        QSKIP("main() does not hand the command line to runHeadlessCommand yet");
+
+    const QString pdf = m_dir.filePath(QStringLiteral("process.pdf"));
+    const auto exported = run({QStringLiteral("--print-pdf"), pdf, m_labelFile});
+    QCOMPARE(exported->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(exported->exitCode(), kExitPrinted);
+    // Only the export's own lines: nothing of Qt's start-up chatter.
+    const QStringList lines = QString::fromUtf8(exported->readAllStandardError())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,330 @@
+// The label data file itself: the bytes written, what reading makes of files from this program,
+// from people and from other programs, and the round trip.
+
+#include "files/LabelFile.h"
+#include "pattern/PatternDefaults.h"
+#include "pattern/PatternFile.h"
+#include "surface/SheetGeometry.h"
+#include "textio/ItemWriter.h"
+#include "textio/ShiftJis.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+LayoutPattern startupPattern()
+{
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    return pattern;
+}
+
+QString startupBlock()
+{
+    ItemWriter writer;
+    writePatternBlock(writer, startupPattern());
+    return writer.text;
+}
+
+// A record line of seven quoted items.
+QString line(const QString &number, const LabelRecord &r = {})
+{
+    return QStringLiteral("\"%1\",\"%2\",\"%3\",\"%4\",\"%5\",\"%6\",\"%7\"")
+        .arg(number, r.jan, r.maker, r.productName, r.spec, r.lot, r.price);
+}
+
+// The marker, the given record lines padded to 30 with lines naming no label, the block.
+QString labelFileText(QStringList records, const QString &marker = QStringLiteral("\"ミルタ\""))
+{
+    while (records.size() < kLabelCount)
+        records.append(line(QStringLiteral("0")));
+    return marker + QStringLiteral("\r\n") + records.join(QStringLiteral("\r\n"))
+           + QStringLiteral("\r\n") + startupBlock();
+}
+
+// The labels that hold any text, as "n:jan|maker|productName|spec|lot|price", joined by ";".
+QString describe(const std::array<LabelRecord, kLabelCount> &records)
+{
+    QStringList out;
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const LabelRecord &r = records[std::size_t(n - 1)];
+        if (r == LabelRecord{})
+            continue;
+        out.append(QStringLiteral("%1:%2").arg(n).arg(
+            QStringList{r.jan, r.maker, r.productName, r.spec, r.lot, r.price}.join(u'|')));
+    }
+    return out.join(u';');
+}
+
+// Commas, kana, kanji, full-width forms, spaces kept, empty labels between, and a pattern with
+// something changed on every line of its block.
+void fillSample(LabelSheet &sheet, LayoutPattern &pattern)
+{
+    record(sheet, 1) = {"4901234567894", "ﾐﾙﾀ食品", "りんご, ふじ", "１個", "L-01", "150"};
+    record(sheet, 2) = {"", "", "", "", "", "98"};
+    record(sheet, 7) = {"45678901", "髙橋商店", "純米吟醸　生酒", "720ml", "", "1,280"};
+    record(sheet, 30) = {"490123456789", " 右寄せ ", "①限定", "", "ロット,2", ""};
+    pattern = startupPattern();
+    pattern.adjustX = QStringLiteral("3");
+    pattern.adjustY = QStringLiteral("-2");
+    pattern.borderOn = kBorderOnText;
+    pattern.borderColor = 0x00FF8000;
+    ElementStyle &name = pattern.style(LabelElement::ProductName);
+    name.fontName = QStringLiteral("ＭＳ Ｐゴシック");
+    name.bold = true;
+    name.italic = true;
+    name.underline = kUnderlineText;
+    name.offsetX = -3;
+    name.offsetY = 2;
+    pattern.style(LabelElement::Maker).shown = kHiddenText;
+    pattern.style(LabelElement::Barcode).offsetX = 4;
+    pattern.style(LabelElement::Yen).color = 0x000000FF;
+}
+
+}  // namespace
+
+class TestLabelFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheFileByteForByte();
+    void roundTripsRecordsAndPattern();
+    void refusesTextsShiftJisLacks();
+    void failedWriteLeavesNothingBehind();
+    void readsRecordLines_data();
+    void readsRecordLines();
+    void refusesFilesWithoutMarker_data();
+    void refusesFilesWithoutMarker();
+    void damagedFilesGiveWhatCouldBeRead();
+    void loadsWithoutWindow();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLabelFile::writesTheFileByteForByte()
+{
+    LabelSheet sheet;
+    record(sheet, 1).jan = QStringLiteral("4901234567894");
+    record(sheet, 1).price = QStringLiteral("150");
+    const EncodedLabelFile encoded = encodeLabelFile(sheet, startupPattern());
+    QVERIFY(encoded.problem.isEmpty());
+    QCOMPARE(encoded.bytes, fileBytes(fixture(QStringLiteral("files_golden.csv"))));
+    QCOMPARE(encoded.bytes.count("\r\n"), 41);
+    QVERIFY(encoded.bytes.endsWith("\r\n"));
+}
+
+void TestLabelFile::roundTripsRecordsAndPattern()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+    LabelSheet sheet;
+    LayoutPattern pattern;
+    fillSample(sheet, pattern);
+    QVERIFY(writeLabelFile(path, sheet, pattern).written);
+
+    // Read onto a pattern whose barcode is hidden: the block does not hold that state.
+    LayoutPattern start = startupPattern();
+    start.style(LabelElement::Barcode).shown = kHiddenText;
+    const LabelFileContents read = readLabelFile(path, start);
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QCOMPARE(describe(read.records), describe(sheet.records));
+    QVERIFY(read.records == sheet.records);
+    LayoutPattern expected = pattern;
+    expected.style(LabelElement::Barcode).shown = kHiddenText;
+    QVERIFY(read.pattern == expected);
+
+    // Written again, the file is the same to the last byte.
+    LabelSheet again;
+    again.records = read.records;
+    QCOMPARE(encodeLabelFile(again, read.pattern).bytes, fileBytes(path));
+}
+
+void TestLabelFile::refusesTextsShiftJisLacks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+    putBytes(path, "old file");
+    LabelSheet sheet;
+    record(sheet, 5).productName = QStringLiteral("ケーキ🍰");
+    record(sheet, 9).maker = QStringLiteral("Café");
+    record(sheet, 12).spec = QStringLiteral("〜500g");  // mapped to its code page 932 look-alike
+
+    const LabelFileWriteResult result = writeLabelFile(path, sheet, startupPattern());
+    QVERIFY(!result.written);
+    QVERIFY2(result.problem.contains(QStringLiteral("ラベル 5 の品名")), qPrintable(result.problem));
+    QVERIFY(result.problem.contains(QStringLiteral("🍰")));
+    QVERIFY(result.problem.contains(QStringLiteral("ラベル 9 のメーカー")));
+    QVERIFY(!result.problem.contains(QStringLiteral("ラベル 12")));
+    QCOMPARE(fileBytes(path), QByteArray("old file"));
+}
+
+void TestLabelFile::failedWriteLeavesNothingBehind()
+{
+    QTemporaryDir dir;
+    const QString regularFile = dir.filePath(QStringLiteral("plain"));
+    putBytes(regularFile, "x");
+    for (const QString &path : {regularFile + QStringLiteral("/sheet.csv"),
+                                dir.filePath(QStringLiteral("missing/sheet.csv"))}) {
+        const LabelFileWriteResult result = writeLabelFile(path, LabelSheet{}, startupPattern());
+        QVERIFY(!result.written);
+        QVERIFY(!result.problem.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+    QCOMPARE(fileBytes(regularFile), QByteArray("x"));
+}
+
+void TestLabelFile::readsRecordLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("records");
+
+    const LabelRecord a{"4901234567894", "メーカー", "品名, 大", "規格", "ロット", "150"};
+    const QString aText = QStringLiteral("4901234567894|メーカー|品名, 大|規格|ロット|150");
+
+    QTest::newRow("marker without quotes")
+        << labelFileText({line(QStringLiteral(" 1"), a)}, QStringLiteral("ミルタ"))
+        << QStringLiteral("1:") + aText;
+    QTest::newRow("placed by number, not position")
+        << labelFileText({line(QStringLiteral(" 5"), a)}) << QStringLiteral("5:") + aText;
+    QTest::newRow("0, 31, words and truth values name no label")
+        << labelFileText({line(QStringLiteral("0"), a), line(QStringLiteral("31"), a),
+                          line(QStringLiteral("abc"), a), line(QStringLiteral("-1"), a),
+                          QStringLiteral("#TRUE#,\"x\",\"\",\"\",\"\",\"\",\"\""),
+                          line(QStringLiteral(" 2"), a)})
+        << QStringLiteral("2:") + aText;
+    QTest::newRow("a later line of the same number wins")
+        << labelFileText({line(QStringLiteral(" 3"), a),
+                          line(QStringLiteral(" 3"), {"", "", "後", "", "", ""})})
+        << QStringLiteral("3:||後|||");
+    QTest::newRow("numbers round half to even")
+        << labelFileText({line(QStringLiteral(" 2.5"), {"x", "", "", "", "", ""}),
+                          line(QStringLiteral("3.5"), {"y", "", "", "", "", ""}),
+                          line(QStringLiteral("30.4"), {"z", "", "", "", "", ""})})
+        << QStringLiteral("2:x|||||;4:y|||||;30:z|||||");
+    QTest::newRow("JAN codes are read unchanged")
+        << labelFileText({line(QStringLiteral(" 1"), {"490123456789", "", "", "", "", ""}),
+                          line(QStringLiteral(" 2"), {"4901234567890", "", "", "", "", ""})})
+        << QStringLiteral("1:490123456789|||||;2:4901234567890|||||");
+    QTest::newRow("unquoted items keep their characters")
+        << labelFileText({QStringLiteral(" 4,0123456789012,ACME,#TRUE#,1.50,,0150")})
+        << QStringLiteral("4:0123456789012|ACME|#TRUE#|1.50||0150");
+    QTest::newRow("line ends of LF alone")
+        << labelFileText({line(QStringLiteral(" 1"), a)}).replace(QStringLiteral("\r\n"),
+                                                                  QStringLiteral("\n"))
+        << QStringLiteral("1:") + aText;
+}
+
+void TestLabelFile::readsRecordLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, records);
+    const LabelFileContents read = parseLabelFile(text, LayoutPattern{});
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QCOMPARE(describe(read.records), records);
+    QVERIFY(read.pattern == startupPattern());
+}
+
+void TestLabelFile::refusesFilesWithoutMarker_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString empty = m_dir.filePath(QStringLiteral("empty.csv"));
+    putBytes(empty, {});
+    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"));
+    QTest::newRow("empty file") << empty;
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("gone.csv"));
+    QTest::newRow("a folder") << m_dir.path();
+}
+
+void TestLabelFile::refusesFilesWithoutMarker()
+{
+    QFETCH(QString, path);
+    const LayoutPattern start = startupPattern();
+    const LabelFileContents read = readLabelFile(path, start);
+    QCOMPARE(read.status, LabelFileStatus::NotLabelFile);
+    QCOMPARE(describe(read.records), QString());
+    QVERIFY(read.pattern == start);
+}
+
+void TestLabelFile::damagedFilesGiveWhatCouldBeRead()
+{
+    LayoutPattern start = startupPattern();
+    start.adjustX = QStringLiteral("7");
+
+    // Cut inside line 13: twelve whole labels, the start of the thirteenth, the pattern kept.
+    LabelFileContents read = readLabelFile(fixture(QStringLiteral("files_truncated.csv")), start);
+    QCOMPARE(read.status, LabelFileStatus::Damaged);
+    QCOMPARE(read.records[11].productName, QStringLiteral("品名12"));
+    QCOMPARE(read.records[11].price, QStringLiteral("112"));
+    QCOMPARE(read.records[12].jan, QStringLiteral("4901234567813"));
+    QCOMPARE(read.records[12].maker, QStringLiteral("メーカー"));
+    QVERIFY(read.pattern == start);
+
+    // Bytes that are no Shift-JIS: replacement characters, the rest of the file as it stands.
+    read = readLabelFile(fixture(QStringLiteral("files_invalid_shiftjis.csv")), start);
+    QCOMPARE(read.status, LabelFileStatus::Damaged);
+    QCOMPARE(read.records[0].productName, QStringLiteral("りんご"));
+    QVERIFY(read.records[1].productName.contains(QChar::ReplacementCharacter));
+    QVERIFY(read.pattern == startupPattern());
+
+    // One item too many on a record line shifts everything after it.
+    const QString shifted = labelFileText(
+        {line(QStringLiteral(" 1"), {"a", "", "", "", "", ""}) + QStringLiteral(",\"extra\"")});
+    QCOMPARE(parseLabelFile(shifted, start).status, LabelFileStatus::Damaged);
+    // So does a second item on the marker line.
+    QCOMPARE(parseLabelFile(labelFileText({}, QStringLiteral("\"ミルタ\",\"\"")), start).status,
+             LabelFileStatus::Damaged);
+    // A block with letters where a number belongs leaves the pattern as it was.
+    QString badBlock = labelFileText({});
+    badBlock.replace(QStringLiteral("\"品名\",\"ＭＳ 明朝\",11"), QStringLiteral("\"品名\",\"ＭＳ 明朝\",big"));
+    read = parseLabelFile(badBlock, start);
+    QCOMPARE(read.status, LabelFileStatus::Damaged);
+    QVERIFY(read.pattern == start);
+}
+
+void TestLabelFile::loadsWithoutWindow()
+{
+    LabelSheet sheet;
+    sheet.current = 9;
+    record(sheet, 20).maker = QStringLiteral("old");
+    scratchRecord(sheet, 3).maker = QStringLiteral("old");
+    LayoutPattern pattern;
+    const QString golden = fixture(QStringLiteral("files_golden.csv"));
+    QCOMPARE(loadLabelFile(golden, sheet, pattern), LabelFileStatus::Complete);
+    QCOMPARE(describe(sheet.records), QStringLiteral("1:4901234567894|||||150"));
+    QVERIFY(scratchRecord(sheet, 3) == LabelRecord{});
+    QCOMPARE(sheet.current, qint16(1));
+    QCOMPARE(sheet.title, golden);
+    QVERIFY(pattern == startupPattern());
+
+    QCOMPARE(loadLabelFile(fixture(QStringLiteral("files_truncated.csv")), sheet, pattern),
+             LabelFileStatus::Damaged);
+    QCOMPARE(sheet.title, kUntitled);
+
+    const LabelSheet before = sheet;
+    QCOMPARE(loadLabelFile(fixture(QStringLiteral("files_other_program.csv")), sheet, pattern),
+             LabelFileStatus::NotLabelFile);
+    QVERIFY(sheet.records == before.records);
+    QCOMPARE(sheet.title, kUntitled);
+}
+
+QTEST_GUILESS_MAIN(TestLabelFile)
+#include "tst_labelfile.moc"

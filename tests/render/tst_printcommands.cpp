@@ -1,0 +1,233 @@
+// The zoom toggle and printing as a user would check it: the print command writes a PDF through a
+// scripted printer dialog, pdftoppm rasterises it and zbarimg, a decoder nobody here wrote, reads
+// the bars.
+
+#include "FakeEntryView.h"
+#include "RenderFixture.h"
+#include "render/PrintCommands.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kRasterDpi = 300;
+
+int mmToRaster(double mm) { return int(mm / 25.4 * kRasterDpi); }
+
+struct PrintRun {
+    LabelSheet sheet;
+    LayoutPattern pattern = fixture::pattern();
+    SheetGeometry geometry;
+    std::unique_ptr<QPrinter> printer = makeSessionPrinter();
+    FakeEntryView view{&sheet};
+
+    // The dialog answers "print to file" with this path, at 600 dpi; an empty path cancels.
+    void answerDialogWith(const QString &pdfPath)
+    {
+        if (pdfPath.isEmpty())
+            return;
+        view.scripted.printerSetUp = [pdfPath](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdfPath);
+            p.setResolution(600);
+            return true;
+        };
+    }
+    PrintOutcome print() { return printSheet(sheet, pattern, geometry, *printer, view); }
+};
+
+// The 30 labels: EAN-13 on odd labels, EAN-8 on even ones, then a 12-digit JAN and an empty one.
+QSet<QString> fillSheet(LabelSheet &sheet)
+{
+    QSet<QString> expected;
+    for (int n = 1; n <= 28; ++n) {
+        const QString jan = n % 2 ? fixture::withCheckDigit(QStringLiteral("4901234%1").arg(n, 5, 10, QLatin1Char('0')))
+                                  : fixture::withCheckDigit(QStringLiteral("491%1").arg(n, 4, 10, QLatin1Char('0')));
+        fixture::fill(sheet, n, jan, QStringLiteral("商品%1").arg(n));
+        expected.insert((jan.size() == 13 ? QStringLiteral("EAN-13:") : QStringLiteral("EAN-8:")) + jan);
+    }
+    fixture::fill(sheet, 29, QStringLiteral("490123456789"), QStringLiteral("十二桁"));
+    return expected;
+}
+
+QImage rasterise(const QString &pdf, const QString &dir)
+{
+    const QString base = dir + QStringLiteral("/page");
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
+                       QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+QSet<QString> decode(const QString &image)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image});
+    zbar.waitForFinished(120000);
+    QSet<QString> found;
+    for (const QString &line : QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            found.insert(line.trimmed());
+    return found;
+}
+
+// Where the first ink lies in a rectangle of the page (millimetres), or nothing when it is paper.
+QString inkIn(const QImage &page, double left, double top, double right, double bottom)
+{
+    for (int y = mmToRaster(top); y <= mmToRaster(bottom); ++y)
+        for (int x = mmToRaster(left); x <= mmToRaster(right); ++x)
+            if (qGray(page.pixel(x, y)) < 250)
+                return QStringLiteral("ink at %1, %2 mm").arg(x * 25.4 / kRasterDpi).arg(y * 25.4 / kRasterDpi);
+    return {};
+}
+
+} // namespace
+
+class TestPrintCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void toggleZoom_data();
+    void toggleZoom();
+    void printedPageDecodes_data();
+    void printedPageDecodes();
+    void cancelPrintsNothing();
+    void unwritableFileIsReported();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPrintCommands::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPrintCommands::toggleZoom_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("to 100%") << kZoomTo100 << kZoomTo50 << 1.0;
+    QTest::newRow("back to 50%") << kZoomTo50 << kZoomTo100 << 0.5;
+    QTest::newRow("any other text") << QString() << kZoomTo100 << 0.5;
+}
+
+void TestPrintCommands::toggleZoom()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(double, zoom);
+    LabelSheet sheet;
+    FakeEntryView view(&sheet);
+    SheetGeometry g;
+    g.zoomToggle = before;
+    g.zoom = zoom == 1.0 ? 0.5 : 1.0;
+    QList<double> redrawnAt;
+    view.onPreview = [&] { redrawnAt.append(g.zoom); };
+    ::toggleZoom(g, view);
+    QCOMPARE(g.zoomToggle, after);
+    QCOMPARE(g.zoom, zoom);
+    QCOMPARE(view.refreshes, 1);
+    QCOMPARE(redrawnAt, QList<double>({zoom}));
+    QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Text1));
+}
+
+void TestPrintCommands::printedPageDecodes_data()
+{
+    QTest::addColumn<QString>("toggle");
+    QTest::addColumn<double>("zoomAfter");
+    QTest::newRow("from the 50% preview") << kZoomTo100 << 0.5;
+    QTest::newRow("from the 100% preview") << kZoomTo50 << 1.0;
+}
+
+void TestPrintCommands::printedPageDecodes()
+{
+    QFETCH(QString, toggle);
+    QFETCH(double, zoomAfter);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("pdftoppm and zbarimg are needed to read the printed page");
+    PrintRun run;
+    run.geometry.zoomToggle = toggle;
+    run.geometry.zoom = zoomAfter;
+    const QSet<QString> expected = fillSheet(run.sheet);
+    const QString pdf = m_dir.filePath(QStringLiteral("sheet-%1.pdf").arg(QTest::currentDataTag()));
+    run.answerDialogWith(pdf);
+
+    const PrintOutcome outcome = run.print();
+    QCOMPARE(outcome.result, PrintResult::Printed);
+    QVERIFY(outcome.report.clean());
+    QCOMPARE(run.geometry.zoom, zoomAfter);
+    QCOMPARE(run.sheet.outputMode, OutputMode::Printer);
+    QCOMPARE(run.view.janFocusRuns, 1);
+
+    const QImage page = rasterise(pdf, m_dir.path());
+    QVERIFY(!page.isNull());
+    // A4 portrait; pdftoppm rounds the 3507.9 rows up.
+    QCOMPARE(page.width(), 2480);
+    QVERIFY(qAbs(page.height() - 3508) <= 1);
+    QCOMPARE(decode(m_dir.filePath(QStringLiteral("page.pgm"))), expected);
+
+    // Label 1's first bar: 9 light modules of 7 pixels after X0 = 744 at 600 dpi.
+    int firstDark = -1;
+    const int barRow = mmToRaster(18.5 + 5);
+    for (int x = 0; x < page.width() && firstDark < 0; ++x)
+        if (qGray(page.pixel(x, barRow)) < 128)
+            firstDark = x;
+    QVERIFY2(qAbs(firstDark - (744 + 63) / 2) <= 1, qPrintable(QString::number(firstDark)));
+
+    // Label 29 (12 digits) has neither bars nor placeholders; empty label 30 not even the sides
+    // and bottom of a frame (its top edge lies under the price of label 27).
+    const double x29 = 57 + 21.5, y29 = 9 * 25.3 + 18.5;
+    QCOMPARE(inkIn(page, x29 + 10, y29 + 1.8, x29 + 45, y29 + 8.4), QString());
+    const double x30 = 114 + 21.5;
+    QCOMPARE(inkIn(page, x30 - 1, y29 + 2, x30 + 58, y29 + 26), QString());
+}
+
+void TestPrintCommands::cancelPrintsNothing()
+{
+    PrintRun run;
+    fillSheet(run.sheet);
+    run.sheet.outputMode = OutputMode::Preview;
+    run.geometry.zoom = 1.0;
+    run.geometry.zoomToggle = kZoomTo50;
+    const PrintOutcome outcome = run.print();
+    QCOMPARE(outcome.result, PrintResult::Cancelled);
+    QCOMPARE(run.view.scripted.printerDialogs, 1);
+    QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
+    QCOMPARE(run.geometry.zoom, 1.0);
+    QVERIFY(run.view.scripted.asked.isEmpty());
+    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Text1));
+}
+
+void TestPrintCommands::unwritableFileIsReported()
+{
+    PrintRun run;
+    fillSheet(run.sheet);
+    run.sheet.outputMode = OutputMode::Preview;
+    const QString pdf = m_dir.filePath(QStringLiteral("no-such-folder/sheet.pdf"));
+    run.answerDialogWith(pdf);
+    const PrintOutcome outcome = run.print();
+    QCOMPARE(outcome.result, PrintResult::Failed);
+    QCOMPARE(run.view.scripted.asked.size(), 1);
+    const AskedMessage &m = run.view.scripted.asked.first();
+    QCOMPARE(m.title, QStringLiteral("エラー"));
+    QCOMPARE(m.icon, MessageIcon::Critical);
+    QVERIFY(m.text.contains(pdf));
+    QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
+    QCOMPARE(run.geometry.zoom, 0.5);
+    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Text1));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(TestPrintCommands)
+#include "tst_printcommands.moc"
