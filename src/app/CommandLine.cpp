@@ -18,7 +18,10 @@ namespace {
 const QString kPrintPdf = QStringLiteral("--print-pdf");
 const QString kDpi = QStringLiteral("--dpi");
 
-bool isHelp(const QString &arg) { return arg == QLatin1String("--help") || arg == QLatin1String("-h"); }
+bool isHelp(const QString &arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
 
 CommandLine invalid(const QString &problem)
 {
@@ -143,7 +146,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     if (!command.labelFile.isEmpty()) {
         const LabelFileStatus status = loadLabelFile(command.labelFile, sheet, pattern);
         if (status == LabelFileStatus::NotLabelFile) {
-            err << QStringLiteral("%1: %2").arg(command.labelFile, kNotLabelFileMessage) << Qt::endl;
+            err << QStringLiteral("%1: %2").arg(command.labelFile, kNotLabelFileMessage)
+                << Qt::endl;
             return kExitBadInput;
         }
         if (status == LabelFileStatus::Damaged)
@@ -194,8 +198,8 @@ std::optional<int> runHeadlessCommand(int argc, char **argv)
         out << commandLineHelp();
         return kExitPrinted;
     case CommandLine::Action::Invalid:
-        err << command.problem << Qt::endl << QStringLiteral("shelflabels --help で使い方を表示します")
-            << Qt::endl;
+        err << command.problem << Qt::endl
+            << QStringLiteral("shelflabels --help で使い方を表示します") << Qt::endl;
         return kExitBadInput;
     case CommandLine::Action::PrintPdf: return runPrintPdf(command, err);
     case CommandLine::Action::Windows: break;

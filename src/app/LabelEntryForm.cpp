@@ -380,6 +380,13 @@ void LabelEntryForm::runButtonCommand(const std::function<void()> &command)
     if (m_focus)
         moveLogicalFocus(std::nullopt);
     command();
+    // A mnemonic clicks without taking the caret from the box; when the command moved the
+    // focus nowhere, the box the caret is in still has it, or the next typing would be lost.
+    if (!m_focus) {
+        const auto found = std::find(m_boxes.begin(), m_boxes.end(), focusWidget());
+        if (found != m_boxes.end())
+            m_focus = EntryBox(found - m_boxes.begin());
+    }
 }
 
 void LabelEntryForm::runMenuCommand(const std::function<void()> &command)
@@ -522,8 +529,7 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
             enterPressed(which);
             return true;
         }
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier
-            && which != EntryBox::Text5) {
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
             enterPressed(which);
             return true;
         }

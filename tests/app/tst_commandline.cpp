@@ -6,14 +6,12 @@
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
+#include "../render/PrintedPage.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -43,26 +41,6 @@ Export exportPdf(const QStringList &args)
     return e;
 }
 
-QImage rasterise(const QString &pdf, const QString &base)
-{
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
-                       QStringLiteral("-singlefile"), pdf, base});
-    return QImage(base + QStringLiteral(".pgm"));
-}
-
-QSet<QString> decode(const QString &image)
-{
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image});
-    zbar.waitForFinished(120000);
-    QSet<QString> found;
-    for (const QString &line :
-         QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        found.insert(line.trimmed());
-    return found;
-}
-
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -89,7 +67,6 @@ void TestCommandLine::initTestCase()
     // No data.txt: the export starts from the start-up defaults, as the window would.
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     setUpApplication(*qApp);
-    QImageReader::setAllocationLimit(512);  // a 600-dpi A4 page read as 32-bit pixels
 
     LabelSheet sheet;
     auto put = [&](int n, const QString &jan) {
@@ -167,7 +144,7 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     QFETCH(QStringList, dpiArgs);
     QFETCH(int, printerDpi);
     QFETCH(int, modulePixels);
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the page");
     const QString pdf = m_dir.filePath(QStringLiteral("export-%1.pdf").arg(printerDpi));
     const Export e = exportPdf(QStringList{"--print-pdf", pdf, m_labelFile} + dpiArgs);
@@ -178,9 +155,9 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     QVERIFY(e.errorLines.at(1).startsWith(QStringLiteral("ラベル3: ")));
 
     const QString base = m_dir.filePath(QStringLiteral("export-%1").arg(printerDpi));
-    const QImage page = rasterise(pdf, base);
+    const QImage page = printed::rasterise(pdf, base, kRasterDpi);
     QVERIFY(!page.isNull());
-    QCOMPARE(decode(base + QStringLiteral(".pgm")),
+    QCOMPARE(printed::decode(base + QStringLiteral(".pgm")),
              QSet<QString>({QStringLiteral("EAN-13:") + kGoodEan13, QStringLiteral("EAN-8:") + kGoodEan8}));
 
     // Label 1's bars, first to last dark module: 95 modules of whole device pixels.

@@ -3,16 +3,12 @@
 // the bars.
 
 #include "FakeEntryView.h"
+#include "PrintedPage.h"
 #include "RenderFixture.h"
 #include "render/PrintCommands.h"
 
 #include <QFile>
-#include <QImage>
-#include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,34 +45,14 @@ QSet<QString> fillSheet(LabelSheet &sheet)
 {
     QSet<QString> expected;
     for (int n = 1; n <= 28; ++n) {
-        const QString jan = n % 2 ? fixture::withCheckDigit(QStringLiteral("4901234%1").arg(n, 5, 10, QLatin1Char('0')))
-                                  : fixture::withCheckDigit(QStringLiteral("491%1").arg(n, 4, 10, QLatin1Char('0')));
+        const QString serial = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+        const QString jan = fixture::withCheckDigit(n % 2 ? QStringLiteral("4901234") + serial
+                                                          : QStringLiteral("49") + serial);
         fixture::fill(sheet, n, jan, QStringLiteral("商品%1").arg(n));
-        expected.insert((jan.size() == 13 ? QStringLiteral("EAN-13:") : QStringLiteral("EAN-8:")) + jan);
+        expected.insert((n % 2 ? QStringLiteral("EAN-13:") : QStringLiteral("EAN-8:")) + jan);
     }
     fixture::fill(sheet, 29, QStringLiteral("490123456789"), QStringLiteral("十二桁"));
     return expected;
-}
-
-QImage rasterise(const QString &pdf, const QString &dir)
-{
-    const QString base = dir + QStringLiteral("/page");
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
-                       QStringLiteral("-singlefile"), pdf, base});
-    return QImage(base + QStringLiteral(".pgm"));
-}
-
-QSet<QString> decode(const QString &image)
-{
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), image});
-    zbar.waitForFinished(120000);
-    QSet<QString> found;
-    for (const QString &line : QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            found.insert(line.trimmed());
-    return found;
 }
 
 // Where the first ink lies in a rectangle of the page (millimetres), or nothing when it is paper.
@@ -85,7 +61,9 @@ QString inkIn(const QImage &page, double left, double top, double right, double 
     for (int y = mmToRaster(top); y <= mmToRaster(bottom); ++y)
         for (int x = mmToRaster(left); x <= mmToRaster(right); ++x)
             if (qGray(page.pixel(x, y)) < 250)
-                return QStringLiteral("ink at %1, %2 mm").arg(x * 25.4 / kRasterDpi).arg(y * 25.4 / kRasterDpi);
+                return QStringLiteral("ink at %1, %2 mm")
+                    .arg(x * 25.4 / kRasterDpi)
+                    .arg(y * 25.4 / kRasterDpi);
     return {};
 }
 
@@ -153,8 +131,7 @@ void TestPrintCommands::printedPageDecodes()
 {
     QFETCH(QString, toggle);
     QFETCH(double, zoomAfter);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the printed page");
     PrintRun run;
     run.geometry.zoomToggle = toggle;
@@ -170,12 +147,13 @@ void TestPrintCommands::printedPageDecodes()
     QCOMPARE(run.sheet.outputMode, OutputMode::Printer);
     QCOMPARE(run.view.janFocusRuns, 1);
 
-    const QImage page = rasterise(pdf, m_dir.path());
+    const QString base = m_dir.filePath(QStringLiteral("page"));
+    const QImage page = printed::rasterise(pdf, base, kRasterDpi);
     QVERIFY(!page.isNull());
     // A4 portrait; pdftoppm rounds the 3507.9 rows up.
     QCOMPARE(page.width(), 2480);
     QVERIFY(qAbs(page.height() - 3508) <= 1);
-    QCOMPARE(decode(m_dir.filePath(QStringLiteral("page.pgm"))), expected);
+    QCOMPARE(printed::decode(base + QStringLiteral(".pgm")), expected);
 
     // Label 1's first bar: 9 light modules of 7 pixels after X0 = 744 at 600 dpi.
     int firstDark = -1;

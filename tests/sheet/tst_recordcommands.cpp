@@ -260,7 +260,8 @@ void TestRecordCommands::deleteLabel_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QList<int>>("labels");  // the sample each label holds afterwards, 0: empty
 
-    QTest::newRow("label 3 of a full sheet") << 3 << true << (QList{1, 2} + numbers(4, 30) + QList{0});
+    QTest::newRow("label 3 of a full sheet")
+        << 3 << true << (QList{1, 2} + numbers(4, 30) + QList{0});
     QTest::newRow("label 30") << 30 << true << (numbers(1, 29) + QList{0});
     QTest::newRow("answered No") << 3 << false << numbers(1, 30);
 }
