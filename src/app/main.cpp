@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
@@ -16,6 +17,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication(app);
     const CommandLine command = parseCommandLine(app.arguments().mid(1));
+    if (command.action == CommandLine::Action::Invalid) {
+        QTextStream(stderr) << command.problem << Qt::endl
+                            << QStringLiteral("shelflabels --help で使い方を表示します") << Qt::endl;
+        return kExitBadInput;
+    }
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.

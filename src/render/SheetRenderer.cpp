@@ -134,7 +134,7 @@ bool drawBarcodeOrPlaceholder(DrawingSurface &surface, const LabelSheet &sheet,
         return drawBarcode(surface, jan, labelPointX(g, n, 10 + bar.offsetX),
                            labelPointY(g, n, 3 + bar.offsetY), labelPointX(g, n, 45 + bar.offsetX),
                            labelPointY(g, n, 8.6 + bar.offsetY))
-               == 0;
+               == kJanOk;
     } catch (...) {
         surface.setScaleMillimetres();  // in case it had switched to pixels
         return false;
@@ -179,6 +179,8 @@ QString productNamePrintText(const QString &productName)
     return QString(roundHalfEven((26 - bytes) / 3.0), QLatin1Char(' ')) + productName;
 }
 
+// A longer price is kept whole (and moved left by priceShiftMm) instead of losing its first
+// digits: a shelf label must not show a wrong price.
 QString pricePrintText(const QString &price)
 {
     const QString trimmed = trimHalfWidthSpaces(price);
