@@ -98,6 +98,16 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     connectCommands();
+    // Qt's focus moving to another control of this window (a click, Tab past the boxes) takes
+    // the focus from the box as the program sees it. Menus and other windows are not inside
+    // it, and a box gaining Qt's focus is handled by the box's own event filter.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now) || boxOf(now))
+            return;
+        m_focusLeftByControl = true;
+        if (m_focus)
+            moveLogicalFocus(std::nullopt);
+    });
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
 }
@@ -344,6 +354,9 @@ QWidget *LabelEntryForm::buildPreviewArea()
     grid->addWidget(m_frame, 1, 0);
     m_vScroll = new QScrollBar(Qt::Vertical, area);
     m_vScroll->setObjectName(QStringLiteral("VScroll1"));
+    // Looking around the preview must not take the focus from the box being typed in.
+    m_vScroll->setFocusPolicy(Qt::NoFocus);
+    m_hScroll->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(m_vScroll, 1, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
@@ -375,17 +388,26 @@ void LabelEntryForm::buildMenu()
     }
 }
 
+std::optional<EntryBox> LabelEntryForm::boxOf(const QWidget *widget) const
+{
+    const auto found = std::find(m_boxes.begin(), m_boxes.end(), widget);
+    if (found == m_boxes.end())
+        return std::nullopt;
+    return EntryBox(found - m_boxes.begin());
+}
+
 void LabelEntryForm::runButtonCommand(const std::function<void()> &command)
 {
-    if (m_focus)
+    // A click that moved Qt's focus onto the button has already taken it from the box; a
+    // mnemonic or a click of an inactive window has not.
+    if (!m_focusLeftByControl && m_focus)
         moveLogicalFocus(std::nullopt);
+    m_focusLeftByControl = false;
     command();
     // A mnemonic clicks without taking the caret from the box; when the command moved the
     // focus nowhere, the box the caret is in still has it, or the next typing would be lost.
     if (!m_focus) {
-        const auto found = std::find(m_boxes.begin(), m_boxes.end(), focusWidget());
-        if (found != m_boxes.end())
-            m_focus = EntryBox(found - m_boxes.begin());
+        m_focus = boxOf(focusWidget());
     }
 }
 
@@ -538,8 +560,10 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
-            || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            m_focusLeftByControl = false;
             moveLogicalFocus(which);
+        }
         return false;
     }
     default:

@@ -94,6 +94,7 @@ private:
     // Runs a command of a menu item or shortcut: the focused box stores its text first.
     void runMenuCommand(const std::function<void()> &command);
     QPushButton *button(const QString &name) const;
+    std::optional<EntryBox> boxOf(const QWidget *widget) const;
     // Connects a button of the window to a command run as a click runs it.
     void onClick(const QString &name, std::function<void()> command);
     // Connects a menu item to a command run as a menu runs it.
@@ -111,6 +112,7 @@ private:
     std::array<QLineEdit *, 6> m_boxes{};
     std::array<QString, 6> m_lastBoxText;
     std::optional<EntryBox> m_focus;
+    bool m_focusLeftByControl = false;  // Qt's focus went to another control since the last click
     bool m_focusSettled = false;  // the first focus has gone to Text1 since the Load
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
