@@ -27,6 +27,7 @@ private slots:
     void entryBoxesKeepTheirProperties();
     void menuShortcutsWinInTheBoxes_data();
     void menuShortcutsWinInTheBoxes();
+    void anotherControlTakesTheFocusFromTheBox();
 
 private:
     QTemporaryDir m_config;
@@ -158,6 +159,23 @@ void TestEntryWindow::menuShortcutsWinInTheBoxes()
     QKeyEvent home(QEvent::ShortcutOverride, Qt::Key_Home, Qt::NoModifier);
     QApplication::sendEvent(form.box(EntryBox(box)), &home);
     QVERIFY(home.isAccepted());
+}
+
+void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
+{
+    LabelEntryForm form(new ScriptedDialogs);
+    form.load();
+    form.show();
+    // Made active at once, without waiting for the window system, so Qt's focus moves.
+    QApplication::setActiveWindow(&form);
+    form.sheet().current = 5;
+    form.moveLogicalFocus(EntryBox::Text5);
+    form.setBoxText(EntryBox::Text5, QStringLiteral("1980"));
+    // Clicking into the print-position box leaves the price box as any click away does.
+    form.findChild<QLineEdit *>(QStringLiteral("x座標調整"))->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(record(form.sheet(), 5).price, QStringLiteral("1980"));
+    QCOMPARE(form.sheet().current, qint16(6));
+    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
 }
 
 QTEST_MAIN(TestEntryWindow)
