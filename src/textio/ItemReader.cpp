@@ -97,10 +97,10 @@ std::optional<Item> readItem(ItemCursor &cursor)
     if (cursor.position < t.size() && t.at(cursor.position) == u'"') {
         item.form = ItemForm::Quoted;
         const qsizetype start = ++cursor.position;
-        // The text runs to the next double quote; a line end before one ends it too, so that a
-        // missing quote spoils one line and not the rest of the file.
-        while (cursor.position < t.size() && t.at(cursor.position) != u'"'
-               && !isLineEnd(t.at(cursor.position)))
+        // The text runs to the next double quote, across line ends: a line break that another
+        // writer left inside a quoted text (a multi-line price box, say) belongs to that text,
+        // and the items after it stay in step.
+        while (cursor.position < t.size() && t.at(cursor.position) != u'"')
             ++cursor.position;
         item.raw = t.mid(start, cursor.position - start);
         if (cursor.position < t.size() && t.at(cursor.position) == u'"')

@@ -227,6 +227,10 @@ void TestLabelFile::readsRecordLines_data()
     QTest::newRow("unquoted items keep their characters")
         << labelFileText({QStringLiteral(" 4,0123456789012,ACME,#TRUE#,1.50,,0150")})
         << QStringLiteral("4:0123456789012|ACME|#TRUE#|1.50||0150");
+    QTest::newRow("a line break inside a quoted price stays in the price")
+        << labelFileText({line(QStringLiteral(" 1"), {"", "", "品名", "", "", "特価\r\n198"}),
+                          line(QStringLiteral(" 2"), {"", "", "次", "", "", ""})})
+        << QStringLiteral("1:||品名|||特価\r\n198;2:||次|||");
     QTest::newRow("line ends of LF alone")
         << labelFileText({line(QStringLiteral(" 1"), a)}).replace(QStringLiteral("\r\n"),
                                                                   QStringLiteral("\n"))

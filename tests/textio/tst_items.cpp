@@ -63,8 +63,10 @@ void TestItems::readsItems_data()
         << QStringLiteral(",\"\",\r\n\r\n  \r\n7") << QStringList{"B:", "Q:", "B:|", "N:7|"};
     QTest::newRow("a double quote inside a text ends it")
         << QStringLiteral("\"12\"\" tall\",x\r\n") << QStringList{"Q:12", "B:x|"};
-    QTest::newRow("a missing closing quote ends at the line end")
-        << QStringLiteral("\"open,2\r\n3\r\n") << QStringList{"Q:open,2|", "N:3|"};
+    QTest::newRow("a quoted item runs across a line end")
+        << QStringLiteral("\"two\r\nlines\",3\r\n") << QStringList{"Q:two\r\nlines", "N:3|"};
+    QTest::newRow("a missing closing quote runs to the end")
+        << QStringLiteral("\"open,2\r\n3\r\n") << QStringList{"Q:open,2\r\n3\r\n|"};
     QTest::newRow("letters in a number stay bare") << QStringLiteral("12a,0x1F,1.2.3\r\n")
                                                    << QStringList{"B:12a", "B:0x1F", "B:1.2.3|"};
 }
