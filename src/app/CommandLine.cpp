@@ -7,6 +7,7 @@
 #include "render/PrintCommands.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTextStream>
@@ -40,6 +41,16 @@ std::optional<QString> optionValue(const QStringList &args, qsizetype &i, const 
     if (arg != name || i + 1 >= args.size())
         return std::nullopt;
     return args.at(++i);
+}
+
+// "--print-pdf sheet.csv" with the output name forgotten would otherwise replace the label file
+// with a PDF of an empty sheet. An empty file (as mktemp leaves it) or an earlier PDF may go.
+bool mayReplace(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() == 0)
+        return true;
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
 QString barcodeProblem(int label, const QString &jan)
@@ -119,7 +130,8 @@ QString commandLineHelp()
                "\n"
                "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
-               "始まります (余白なし)。画面がなくても動きます。\n"
+               "始まります (余白なし)。画面がなくても動きます。出力先に PDF でも空でもないファイルが\n"
+               "あるときは、上書きせずに終了します。\n"
                "  --dpi N   解像度 (%1〜%2、既定 600)。バーコードはこの解像度の画素に合わせて描きます。\n"
                "\n"
                "バーコードなしで印刷したラベル (チェックデジットの誤り、数字以外の文字) は、\n"
@@ -154,9 +166,15 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
             err << QStringLiteral("%1: %2").arg(command.labelFile, kPartlyReadMessage) << Qt::endl;
     }
 
+    const QString pdfPath = QFileInfo(command.pdfPath).absoluteFilePath();
+    if (!mayReplace(pdfPath)) {
+        err << QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(pdfPath)
+            << Qt::endl;
+        return kExitPdfNotWritten;
+    }
     const std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QFileInfo(command.pdfPath).absoluteFilePath());
+    printer->setOutputFileName(pdfPath);
     printer->setResolution(command.dpi);
     const PrintOutcome outcome = printPage(*printer, sheet, pattern, geometry);
     if (outcome.result != PrintResult::Printed) {

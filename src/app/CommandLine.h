@@ -22,7 +22,10 @@ inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitPdfNotWritten = 1;
 inline constexpr int kExitBadInput = 2;  // a file that is no label data file, or a bad command line
 
-inline constexpr int kMinimumDpi = 72;
+// Below about 82 dpi a module of an EAN-13 is narrower than one device pixel: its bars leave the
+// pixel grid and the symbol no longer scans, so the export refuses such a page rather than
+// write unreadable barcodes and report success.
+inline constexpr int kMinimumDpi = 100;
 inline constexpr int kMaximumDpi = 4800;
 
 // The arguments after the program's name, with Qt's own options already taken out.

@@ -54,6 +54,8 @@ private slots:
     void noLabelFileWritesNothing_data();
     void noLabelFileWritesNothing();
     void unwritablePdf();
+    void existingOutput_data();
+    void existingOutput();
     void programRunsWithoutDisplay();
 
 private:
@@ -137,6 +139,8 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode_data()
     QTest::addColumn<int>("modulePixels");  // at that resolution; drawn in whole device pixels
     QTest::newRow("default 600 dpi") << QStringList() << 600 << 7;
     QTest::newRow("300 dpi") << QStringList{"--dpi", "300"} << 300 << 3;
+    // The coarsest page the export writes still has one whole pixel per module.
+    QTest::newRow("lowest dpi") << QStringList{"--dpi", QString::number(kMinimumDpi)} << kMinimumDpi << 1;
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode()
@@ -210,6 +214,42 @@ void TestCommandLine::unwritablePdf()
     QCOMPARE(e.status, kExitPdfNotWritten);
     QCOMPARE(e.errorLines.size(), 1);
     QVERIFY(e.errorLines.first().contains(pdf));
+}
+
+void TestCommandLine::existingOutput_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("replaced");
+    QFile label(m_labelFile);
+    QVERIFY(label.open(QIODevice::ReadOnly));
+    QTest::newRow("a label file is kept") << label.readAll() << false;
+    QTest::newRow("an empty file is replaced") << QByteArray() << true;
+    QTest::newRow("an earlier PDF is replaced") << QByteArray("%PDF-1.4\n%old") << true;
+}
+
+void TestCommandLine::existingOutput()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, replaced);
+    const QString out = m_dir.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()));
+    {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    // As when the output name is forgotten and the next name on the line is taken for it.
+    const Export e = exportPdf({QStringLiteral("--print-pdf"), out});
+    QCOMPARE(e.status, replaced ? kExitPrinted : kExitPdfNotWritten);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    if (replaced) {
+        QVERIFY(now.startsWith("%PDF-") && now != contents);
+    } else {
+        QCOMPARE(now, contents);
+        QCOMPARE(e.errorLines.size(), 1);
+        QVERIFY(e.errorLines.first().contains(out));
+    }
 }
 
 void TestCommandLine::programRunsWithoutDisplay()
