@@ -54,6 +54,8 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(u8(name));
     b->setAutoDefault(false);
+    // A click takes the focus from the box before the command runs, whatever the style says.
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
@@ -84,6 +86,13 @@ QString cleanedText(const QString &text)
     return out;
 }
 
+// Characters as the user counts them: a character outside the BMP is one, not two.
+qsizetype characterCount(const QString &text)
+{
+    return text.size()
+           - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
 } // namespace
 
 LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(parent)
@@ -102,7 +111,9 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     // the focus from the box as the program sees it. Menus and other windows are not inside
     // it, and a box gaining Qt's focus is handled by the box's own event filter.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || !isAncestorOf(now) || boxOf(now))
+        // The menu bar takes Qt's focus while Alt alone or Alt+F opens it from the keyboard;
+        // like a menu opened by the mouse, that is no move away from the box.
+        if (!now || !isAncestorOf(now) || boxOf(now) || qobject_cast<QMenuBar *>(now))
             return;
         m_focusLeftByControl = true;
         if (m_focus)
@@ -417,9 +428,12 @@ void LabelEntryForm::runMenuCommand(const std::function<void()> &command)
     if (m_focus)
         moveLogicalFocus(std::nullopt);
     command();
-    // A command that leaves the focus nowhere hands it back to the box it came from.
-    if (!m_focus && before)
-        moveLogicalFocus(before);
+    // A command that leaves the focus nowhere hands it back to the box it came from, as it
+    // was: the box's focus handling would select its text, and the next key would replace it.
+    if (!m_focus && before) {
+        m_focus = before;
+        box(*before)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void LabelEntryForm::openFromLauncher()
@@ -500,6 +514,15 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     }
 }
 
+void LabelEntryForm::closeEvent(QCloseEvent *event)
+{
+    // The sheet outlives the window: closing it from the title bar must not leave the text
+    // typed into the focused box out of the record.
+    if (m_focus)
+        moveLogicalFocus(std::nullopt);
+    QMainWindow::closeEvent(event);
+}
+
 void LabelEntryForm::moveLogicalFocus(std::optional<EntryBox> target)
 {
     if (m_focus == target) {
@@ -557,6 +580,15 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    case QEvent::MouseButtonPress:
+        // A click into a box of a window that is not active gives Qt's focus to the box without
+        // a focus event, and none follows that tells it from a window switch: what is typed
+        // there next must be stored from this box.
+        if (!isActiveWindow() && m_focus != which) {
+            m_focusLeftByControl = false;
+            moveLogicalFocus(which);
+        }
+        return false;
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
@@ -575,20 +607,29 @@ void LabelEntryForm::cleanUserEdit(EntryBox which)
 {
     QLineEdit *edit = box(which);
     const qsizetype limit = kEntryBoxes[std::size_t(which)].typingLimit;
-    QString text = cleanedText(edit->text());
-    int cursor = edit->cursorPosition();
-    const qsizetype before = m_lastBoxText[std::size_t(which)].size();
+    const QString raw = edit->text();
+    QString text = cleanedText(raw);
+    // The caret stays behind what was typed: a pasted line break made one space moves it less.
+    qsizetype cursor = cleanedText(raw.left(edit->cursorPosition())).size();
+    const qsizetype before = characterCount(m_lastBoxText[std::size_t(which)]);
+    const qsizetype length = characterCount(text);
     // The typing limit holds the user's own edits only; a longer text put in by the program
     // stays whole.
-    if (limit > 0 && text.size() > limit && text.size() > before) {
-        const qsizetype excess = text.size() - std::max(limit, before);
-        const qsizetype from = std::max<qsizetype>(0, cursor - excess);
+    if (limit > 0 && length > limit && length > before) {
+        qsizetype excess = length - std::max(limit, before);
+        qsizetype from = cursor;
+        for (; excess > 0 && from > 0; --excess) {
+            --from;
+            // Never half of a character outside the BMP: it would be stored broken.
+            if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate())
+                --from;
+        }
         text.remove(from, cursor - from);
-        cursor = int(from);
+        cursor = from;
     }
-    if (text != edit->text()) {
+    if (text != raw) {
         edit->setText(text);
-        edit->setCursorPosition(std::min<int>(cursor, int(text.size())));
+        edit->setCursorPosition(int(std::min(cursor, text.size())));
     }
     m_lastBoxText[std::size_t(which)] = text;
 }

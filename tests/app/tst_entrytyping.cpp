@@ -4,7 +4,9 @@
 #include "EntryWindowDriver.h"
 #include "app/Startup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 
 class TestEntryTyping : public QObject {
@@ -22,6 +24,14 @@ private slots:
     void recallStepsBackThroughEarlierLabels();
     void recallButtonFollowsTheFocus();
     void longLoadedTextShownAndStoredWhole();
+    void pastedTextKeepsTheTypingLimit_data();
+    void pastedTextKeepsTheTypingLimit();
+    void clickIntoBoxOfInactiveWindow();
+    void menuBarFromTheKeyboardStoresNothing_data();
+    void menuBarFromTheKeyboardStoresNothing();
+    void menuCommandEndingNowhereLeavesTheBoxAsItWas_data();
+    void menuCommandEndingNowhereLeavesTheBoxAsItWas();
+    void closingTheWindowKeepsTheTypedText();
 
 private:
     QTemporaryDir m_config;
@@ -190,6 +200,123 @@ void TestEntryTyping::longLoadedTextShownAndStoredWhole()
     w.click("前候補");
     w.click("前候補");
     QCOMPARE(record(w.form.sheet(), 3).maker, longMaker);
+}
+
+void TestEntryTyping::pastedTextKeepsTheTypingLimit_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+
+    // One character in two UTF-16 units.
+    const QString beyondBmp = QString::fromUtf8("\xF0\xA0\xAE\xB7");
+    QTest::newRow("a line break counts as one space")
+        << int(EntryBox::Text2) << "" << 0 << "ab\r\ncdefg" << "ab cde" << 6;
+    QTest::newRow("the caret stays behind the pasted text")
+        << int(EntryBox::Text3) << "XYZ" << 0 << "a\r\nb" << "a bXYZ" << 3;
+    QTest::newRow("a wide character fills the sixth place")
+        << int(EntryBox::Text2) << "abcde" << 5 << beyondBmp << "abcde" + beyondBmp << 7;
+    QTest::newRow("a wide character past the limit goes whole")
+        << int(EntryBox::Text2) << "abcdef" << 6 << beyondBmp << "abcdef" << 6;
+}
+
+void TestEntryTyping::pastedTextKeepsTheTypingLimit()
+{
+    QFETCH(int, box);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+
+    EntryWindowDriver w;
+    w.form.setBoxText(EntryBox(box), before);
+    QLineEdit *edit = w.form.box(EntryBox(box));
+    edit->setCursorPosition(caret);
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->cursorPosition(), caretAfter);
+}
+
+void TestEntryTyping::clickIntoBoxOfInactiveWindow()
+{
+    // Without a window manager the window may never become active; a click into a box then
+    // moves Qt's focus without a focus event, and what is typed there must still be stored.
+    EntryWindowDriver w;
+    QApplication::setActiveWindow(nullptr);
+    QTest::mouseClick(w.form.box(EntryBox::Text4), Qt::LeftButton);
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text4));
+    w.typeAndEnter("500ml");
+    QCOMPARE(record(w.form.sheet(), 1).spec, QString("500ml"));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text6));
+}
+
+void TestEntryTyping::menuBarFromTheKeyboardStoresNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt);
+    QTest::newRow("Alt+F opens the menu") << int(Qt::Key_F);
+}
+
+void TestEntryTyping::menuBarFromTheKeyboardStoresNothing()
+{
+    // The menu bar takes Qt's focus when it is opened from the keyboard; the price box must not
+    // take that for a move away, or the label would advance behind the clerk's back.
+    QFETCH(int, key);
+    EntryWindowDriver w;
+    QApplication::setActiveWindow(&w.form);
+    w.enterUntil(EntryBox::Text5);
+    w.type("250");
+    QLineEdit *price = w.focusedBox();
+    QTest::keyClick(price, Qt::Key(key), Qt::AltModifier);
+    for (int i = 0; i < 2 && QApplication::focusWidget() != price; ++i)
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                          : QApplication::focusWidget(),
+                        Qt::Key_Escape);
+
+    QCOMPARE(QApplication::focusWidget(), price);
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text5));
+    QCOMPARE(w.form.sheet().current, qint16(1));
+    QVERIFY(record(w.form.sheet(), 1).price.isEmpty());
+    w.enter();
+    QCOMPARE(record(w.form.sheet(), 1).price, QString("250"));
+    QCOMPARE(w.form.sheet().current, qint16(2));
+}
+
+void TestEntryTyping::menuCommandEndingNowhereLeavesTheBoxAsItWas_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("open cancelled") << "f_open";
+    QTest::newRow("new sheet answered No") << "KURIA";
+}
+
+void TestEntryTyping::menuCommandEndingNowhereLeavesTheBoxAsItWas()
+{
+    // The box stores its text for the command; when the command moves the focus nowhere, the
+    // clerk types on where the caret was, and nothing typed before is replaced.
+    QFETCH(QString, action);
+    EntryWindowDriver w;
+    w.enterUntil(EntryBox::Text3);
+    w.type("abc");
+    w.form.findChild<QAction *>(action)->trigger();
+    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abc"));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text3));
+    w.typeAndEnter("d");
+    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abcd"));
+}
+
+void TestEntryTyping::closingTheWindowKeepsTheTypedText()
+{
+    // Closed from the title bar, with no command to store the box first.
+    EntryWindowDriver w;
+    w.enterUntil(EntryBox::Text3);
+    w.type("abc");
+    w.form.close();
+    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abc"));
 }
 
 QTEST_MAIN(TestEntryTyping)
