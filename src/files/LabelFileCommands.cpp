@@ -1,6 +1,7 @@
 #include "files/LabelFileCommands.h"
 
 #include "files/LabelFile.h"
+#include "sheet/RecordCommands.h"
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
 
@@ -8,10 +9,8 @@
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("エラー");
 const QString kOverwriteQuestion = QStringLiteral("はすでに存在します　上書きしますか?");
 const QString kOverwriteTitle = QStringLiteral("削除");
-const QString kNewSheetQuestion = QStringLiteral("データを全部クリアしますか？");
 const QString kFirstLabelCounter = QStringLiteral("1/30");
 
 // Ends a command in the JAN box. When it already holds the focus a move would run nothing and
@@ -74,7 +73,7 @@ void afterSave(LabelSheet &sheet, EntryView &view)
 void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
 {
     // No title of its own, as the full clear asks: the message box shows the application's.
-    if (!view.dialogs().askYesNo(kNewSheetQuestion, QString(), MessageIcon::None, false))
+    if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
         return;
     clearAllRecords(sheet);
     view.loadEntryBoxes();

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kBlockLines = 10;
 constexpr int kLineItems = 10;
-const QString kErrorTitle = QStringLiteral("エラー");
 const QString kNotANumber = QStringLiteral("が数値でないか、使える範囲を超えています。");
 
 // Line keys in file order; they are written for other readers and never compared on reading.

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("エラー");
 
 bool isPdf(const QPrinter &printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 

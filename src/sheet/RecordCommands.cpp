@@ -9,8 +9,6 @@ namespace {
 const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
 const QString kDeleteTitle = QStringLiteral("削除");
 const QString kInsertRefused = QStringLiteral("最後尾にデータがあります。挿入できません。");
-const QString kErrorTitle = QStringLiteral("エラー");
-const QString kClearSheetQuestion = QStringLiteral("データを全部クリアしますか？");
 
 // Every command ends in the JAN box, whose focus handling redraws, frames the label, sets the
 // counter and reloads the boxes. When the JAN box held the focus as the command began (a click

@@ -5,7 +5,12 @@
 
 #include "sheet/LabelSheet.h"
 
+#include <QString>
+
 class EntryView;
+
+// Asked before every label of the sheet is emptied (the full clear and a new sheet).
+inline const QString kClearSheetQuestion = QStringLiteral("データを全部クリアしますか？");
 
 // A label holds data when it has a product name; copy and the product-name rule of insert ask this.
 bool holdsData(const LabelRecord &record);

@@ -10,6 +10,9 @@
 
 class QPrinter;
 
+// The title of every error message the program shows.
+inline const QString kErrorTitle = QStringLiteral("エラー");
+
 enum class MessageIcon { None, Critical, Question, Exclamation, Information };
 
 struct FontChoice {
