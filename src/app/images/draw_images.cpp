@@ -141,7 +141,7 @@ QImage sheetPicture(int scale)
 
     p.setPen(kInk);
     p.setFont(gothic(26, true));
-    p.drawText(QRectF(300, 18, 320, 36), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(312, 18, 320, 36), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("A4 30面 棚札ラベル"));
 
     // The three steps of the work, as numbered badges.
