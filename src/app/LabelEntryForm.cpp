@@ -115,7 +115,9 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
         // like a menu opened by the mouse, that is no move away from the box.
         if (!now || !isAncestorOf(now) || boxOf(now) || qobject_cast<QMenuBar *>(now))
             return;
-        m_focusLeftByControl = true;
+        // Only a press moves the focus on the way to a click; focus handed back after a
+        // dialog or by Tab must not make the next click skip leaving the box.
+        m_focusLeftByControl = QGuiApplication::mouseButtons() != Qt::NoButton;
         if (m_focus)
             moveLogicalFocus(std::nullopt);
     });
@@ -417,9 +419,8 @@ void LabelEntryForm::runButtonCommand(const std::function<void()> &command)
     command();
     // A mnemonic clicks without taking the caret from the box; when the command moved the
     // focus nowhere, the box the caret is in still has it, or the next typing would be lost.
-    if (!m_focus) {
+    if (!m_focus)
         m_focus = boxOf(focusWidget());
-    }
 }
 
 void LabelEntryForm::runMenuCommand(const std::function<void()> &command)

@@ -28,6 +28,7 @@ private slots:
     void menuShortcutsWinInTheBoxes_data();
     void menuShortcutsWinInTheBoxes();
     void anotherControlTakesTheFocusFromTheBox();
+    void focusHandedToAButtonDoesNotSkipTheNextStore();
 
 private:
     QTemporaryDir m_config;
@@ -176,6 +177,22 @@ void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
     QCOMPARE(record(form.sheet(), 5).price, QStringLiteral("1980"));
     QCOMPARE(form.sheet().current, qint16(6));
     QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
+}
+
+void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
+{
+    LabelEntryForm form(new ScriptedDialogs);
+    form.load();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.sheet().current = 4;
+    // Qt hands the focus back to a button after its dialog closes, without any mouse press.
+    form.findChild<QPushButton *>(QStringLiteral("削除"))->setFocus(Qt::OtherFocusReason);
+    form.moveLogicalFocus(EntryBox::Text3);
+    QTest::keyClicks(form.box(EntryBox::Text3), QStringLiteral("apple"));
+    // The mnemonic's click: the product name must be stored before the command looks.
+    form.findChild<QPushButton *>(QStringLiteral("コピー"))->click();
+    QCOMPARE(record(form.sheet(), 4).productName, QStringLiteral("apple"));
 }
 
 QTEST_MAIN(TestEntryWindow)
