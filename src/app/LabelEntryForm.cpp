@@ -117,9 +117,12 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
             return;
         // Only a press moves the focus on the way to a click; focus handed back after a
         // dialog or by Tab must not make the next click skip leaving the box.
-        m_focusLeftByControl = QGuiApplication::mouseButtons() != Qt::NoButton;
+        const qint16 before = m_sheet.current;
         if (m_focus)
             moveLogicalFocus(std::nullopt);
+        const bool pressed = QGuiApplication::mouseButtons() != Qt::NoButton;
+        m_pressedControl = pressed ? now : nullptr;
+        m_pressAdvancedLabel = pressed && m_sheet.current != before;
     });
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
@@ -409,13 +412,23 @@ std::optional<EntryBox> LabelEntryForm::boxOf(const QWidget *widget) const
     return EntryBox(found - m_boxes.begin());
 }
 
-void LabelEntryForm::runButtonCommand(const std::function<void()> &command)
+void LabelEntryForm::runButtonCommand(QWidget *button, const std::function<void()> &command,
+                                      ClickKind kind)
 {
     // A click that moved Qt's focus onto the button has already taken it from the box; a
     // mnemonic or a click of an inactive window has not.
-    if (!m_focusLeftByControl && m_focus)
+    bool advanced = false;
+    if (m_pressedControl == button) {
+        advanced = m_pressAdvancedLabel;
+    } else if (m_focus) {
+        const qint16 before = m_sheet.current;
         moveLogicalFocus(std::nullopt);
-    m_focusLeftByControl = false;
+        advanced = m_sheet.current != before;
+    }
+    m_pressedControl = nullptr;
+    m_pressAdvancedLabel = false;
+    if (advanced && kind == ClickKind::RecordCommand)
+        return;
     command();
     // A mnemonic clicks without taking the caret from the box; when the command moved the
     // focus nowhere, the box the caret is in still has it, or the next typing would be lost.
@@ -586,7 +599,7 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
         // a focus event, and none follows that tells it from a window switch: what is typed
         // there next must be stored from this box.
         if (!isActiveWindow() && m_focus != which) {
-            m_focusLeftByControl = false;
+            m_pressedControl = nullptr;
             moveLogicalFocus(which);
         }
         return false;
@@ -594,7 +607,7 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
             || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-            m_focusLeftByControl = false;
+            m_pressedControl = nullptr;
             moveLogicalFocus(which);
         }
         return false;

@@ -10,6 +10,7 @@
 #include "view/EntryView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -90,14 +91,19 @@ private:
     void boxGotFocus(EntryBox box);
     void boxLostFocus(EntryBox box);
     void cleanUserEdit(EntryBox box);
-    // Runs a command of a button: the focus leaves the boxes first, as a click takes it.
-    void runButtonCommand(const std::function<void()> &command);
+    // The record commands act on the label shown; the others on the whole sheet or pattern.
+    enum class ClickKind { Command, RecordCommand };
+    // Runs a command of a button: the focus leaves the boxes first, as a click takes it. When
+    // leaving the price box has moved on to the next label, a record command does not run:
+    // it would act on a label the clerk has not seen yet.
+    void runButtonCommand(QWidget *button, const std::function<void()> &command, ClickKind kind);
     // Runs a command of a menu item or shortcut: the focused box stores its text first.
     void runMenuCommand(const std::function<void()> &command);
     QPushButton *button(const QString &name) const;
     std::optional<EntryBox> boxOf(const QWidget *widget) const;
     // Connects a button of the window to a command run as a click runs it.
-    void onClick(const QString &name, std::function<void()> command);
+    void onClick(const QString &name, std::function<void()> command,
+                 ClickKind kind = ClickKind::Command);
     // Connects a menu item to a command run as a menu runs it.
     void onMenu(const QString &name, std::function<void()> command);
 
@@ -113,7 +119,10 @@ private:
     std::array<QLineEdit *, 6> m_boxes{};
     std::array<QString, 6> m_lastBoxText;
     std::optional<EntryBox> m_focus;
-    bool m_focusLeftByControl = false;  // Qt's focus went to another control since the last click
+    // The control a mouse press last gave Qt's focus to, and whether taking the focus from the
+    // boxes on the way moved on to the next label; the click that follows the press uses both.
+    QPointer<QWidget> m_pressedControl;
+    bool m_pressAdvancedLabel = false;
     bool m_focusSettled = false;  // the first focus has gone to Text1 since the Load
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame

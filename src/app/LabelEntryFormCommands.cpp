@@ -54,11 +54,13 @@ void LabelEntryForm::openFile(const QString &path)
     runMenuCommand([this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
 }
 
-void LabelEntryForm::onClick(const QString &name, std::function<void()> command)
+void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind)
 {
     QPushButton *b = button(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this, [this, command = std::move(command)] { runButtonCommand(command); });
+    connect(b, &QPushButton::clicked, this, [this, b, kind, command = std::move(command)] {
+        runButtonCommand(b, command, kind);
+    });
 }
 
 void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
@@ -71,16 +73,16 @@ void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
 void LabelEntryForm::connectCommands()
 {
     LabelSheet &s = m_sheet;
-    onClick(QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); });
-    onClick(QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); });
-    onClick(QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); });
-    onClick(QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); });
-    onClick(QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); });
-    onClick(QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); });
-    onClick(QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); });
-    onClick(QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); });
-    onClick(QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); });
-    onClick(QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); });
+    onClick(QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); }, ClickKind::RecordCommand);
     onClick(QStringLiteral("前候補"), [this, &s] { recallPrevious(s, m_recall, *this); });
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });

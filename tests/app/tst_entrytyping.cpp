@@ -20,6 +20,7 @@ private slots:
     void lastLabelStaysCurrent();
     void wholeSheetByEnterAlone();
     void tabWalksLikeEnter();
+    void clickFromPriceBoxAdvancesBeforeTheCommand_data();
     void clickFromPriceBoxAdvancesBeforeTheCommand();
     void recallStepsBackThroughEarlierLabels();
     void recallButtonFollowsTheFocus();
@@ -132,18 +133,30 @@ void TestEntryTyping::tabWalksLikeEnter()
     QCOMPARE(w.form.sheet().current, qint16(2));  // Tab out of the price box moves on too
 }
 
+void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("next") << "Cmdnext";
+    QTest::newRow("clear") << "クリア";
+    QTest::newRow("delete") << "削除";
+}
+
 void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand()
 {
-    // The click takes the focus first, so the price is stored and label 2 becomes current;
-    // ">" then runs on label 2.
+    // The click takes the focus first, so the price is stored and label 2 becomes current.
+    // The record command then does not run: it would act on label 2 before the clerk has seen it.
+    QFETCH(QString, button);
     EntryWindowDriver w;
+    record(w.form.sheet(), 2) = {"4901234567894", "M", "P", "S", "L", "980"};
     w.enterUntil(EntryBox::Text5);
     w.type("250");
-    w.click("Cmdnext");
+    w.click(button.toUtf8().constData());
 
     QCOMPARE(record(w.form.sheet(), 1).price, QString("250"));
-    QCOMPARE(w.form.sheet().current, qint16(3));
-    QCOMPARE(w.counter(), QString(" 3/30"));
+    QCOMPARE(w.form.sheet().current, qint16(2));
+    QCOMPARE(w.counter(), QString(" 2/30"));
+    QCOMPARE(record(w.form.sheet(), 2).productName, QString("P"));
+    QCOMPARE(w.text(EntryBox::Text3), QString("P"));
 }
 
 void TestEntryTyping::recallStepsBackThroughEarlierLabels()
