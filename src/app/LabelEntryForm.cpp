@@ -663,16 +663,7 @@ void LabelEntryForm::selectBoxText(EntryBox which)
     edit->setSelection(0, int(edit->text().size()));
 }
 
-void LabelEntryForm::loadEntryBoxes()
-{
-    const LabelRecord &r = currentRecord(m_sheet);
-    setBoxText(EntryBox::Text1, r.jan);
-    setBoxText(EntryBox::Text2, r.maker);
-    setBoxText(EntryBox::Text3, r.productName);
-    setBoxText(EntryBox::Text4, r.spec);
-    setBoxText(EntryBox::Text6, r.lot);
-    setBoxText(EntryBox::Text5, r.price);
-}
+void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, m_sheet); }
 
 void LabelEntryForm::setRecallEnabled(bool enabled) { button(QStringLiteral("前候補"))->setEnabled(enabled); }
 
