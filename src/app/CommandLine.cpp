@@ -148,12 +148,9 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     LabelSheet sheet;
     LayoutPattern pattern;
     SheetGeometry geometry;
-    geometry.originX = 21.5;
-    geometry.originY = 18.5;
-    const PatternLoadResult loaded = loadStartupPattern(pattern, geometry);
+    const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         err << loaded.message << Qt::endl;
-    geometry.zoom = 0.5;
 
     if (!command.labelFile.isEmpty()) {
         const LabelFileStatus status = loadLabelFile(command.labelFile, sheet, pattern);

@@ -494,16 +494,11 @@ void LabelEntryForm::load()
     sizePreview();
     m_sheet.current = 1;
     // The controls come back as they were made: state texts, zoom and recall start afresh.
-    m_geometry = SheetGeometry{};
-    m_pattern = LayoutPattern{};
-    m_geometry.originX = 21.5;
-    m_geometry.originY = 18.5;
     loadStartupPatternStep();
     loadEntryBoxes();
     m_sheet.title = kUntitled;
     setCaption(windowCaption(m_sheet.title));
     setCounterText(QStringLiteral("1/30"));
-    m_geometry.zoom = 0.5;
     refreshStateTexts();
     m_focus.reset();
     m_recall = RecallState{};

@@ -18,7 +18,7 @@
 
 void LabelEntryForm::loadStartupPatternStep()
 {
-    const PatternLoadResult result = loadStartupPattern(m_pattern, m_geometry);
+    const PatternLoadResult result = loadPatternAsAtStart(m_pattern, m_geometry);
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
 }

@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -60,15 +59,9 @@ void QtDialogs::showMessage(const QString &text, const QString &title, MessageIc
 
 std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
 {
-    // A Windows face that exists here only as a substitution would open as some other family;
-    // open on the face it stands for instead.
-    QString family = initial.name;
-    if (!QFontDatabase::hasFamily(family)) {
-        const QStringList standIns = QFont::substitutes(family);
-        if (!standIns.isEmpty())
-            family = standIns.first();
-    }
-    QFont font(family);
+    // The caller names the face installed here (a Windows face's stand-in), so the dialog can
+    // select it.
+    QFont font(initial.name);
     if (initial.size > 0)
         font.setPointSizeF(initial.size);
     font.setBold(initial.bold);

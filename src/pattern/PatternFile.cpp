@@ -274,3 +274,15 @@ bool savePatternFile(const LayoutPattern &pattern, EntryView &view, const Patter
         return fail(*error);
     return true;
 }
+
+PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
+                                       const PatternFileLocation &location)
+{
+    pattern = LayoutPattern{};
+    geometry = SheetGeometry{};
+    geometry.originX = 21.5;
+    geometry.originY = 18.5;
+    const PatternLoadResult result = loadStartupPattern(pattern, geometry, location);
+    geometry.zoom = 0.5;
+    return result;
+}

@@ -55,6 +55,12 @@ struct PatternLoadResult {
 PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
                                      const PatternFileLocation &location = defaultPatternFileLocation());
 
+// The pattern and geometry as the entry window's Load leaves them, for the window and for
+// printing without it: state texts and zoom as the controls are made, the origin 21.5/18.5,
+// then loadStartupPattern.
+PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
+                                       const PatternFileLocation &location = defaultPatternFileLocation());
+
 // pt保存: after "保存しますか？" writes the pattern into data.txt in the configuration folder,
 // replacing it whole or not at all. Failures, and texts code page 932 cannot hold, are told in
 // a message and leave the previous file as it was. Nothing is redrawn and the focus stays.

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 bool isPdf(const QPrinter &printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
 QString failureMessage(const QPrinter &printer)
