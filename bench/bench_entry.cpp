@@ -1,9 +1,9 @@
 // What a clerk waits for after every label: Enter in the price box until the next label is
 // shown (the price stored, two full redraws, the frame, the boxes loaded).
 
+#include "ScriptedDialogs.h"
 #include "app/LabelEntryForm.h"
 #include "app/Startup.h"
-#include "ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,10 +33,11 @@ void BenchEntry::enterInPriceBoxShowsNextLabel()
     form.load();
     form.show();
     for (int n = 1; n <= kLabelCount; ++n)
-        record(form.sheet(), n) = {QStringLiteral("4901234567894"), QStringLiteral("ミルタ"),
+        record(form.sheet(), n) = {QStringLiteral("4901234567894"),  QStringLiteral("ミルタ"),
                                    QStringLiteral("りんごジュース"), QStringLiteral("1L"),
-                                   QStringLiteral("A-12"), QStringLiteral("198")};
-    QBENCHMARK {
+                                   QStringLiteral("A-12"),           QStringLiteral("198")};
+    QBENCHMARK
+    {
         form.sheet().current = 5;
         form.moveLogicalFocus(EntryBox::Text5);
         QTest::keyClick(form.box(EntryBox::Text5), Qt::Key_Return);

@@ -32,9 +32,11 @@ void BenchExport::exportProcess()
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    const QStringList args{QStringLiteral("--print-pdf"), dir.filePath(QStringLiteral("out.pdf")), input};
+    const QStringList args{QStringLiteral("--print-pdf"), dir.filePath(QStringLiteral("out.pdf")),
+                           input};
     int status = -1;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(SHELFLABELS_PROGRAM), args);

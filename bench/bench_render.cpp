@@ -28,7 +28,7 @@ void fillSheet(LabelSheet &sheet)
     }
 }
 
-} // namespace
+}  // namespace
 
 class BenchRender : public QObject {
     Q_OBJECT
@@ -71,9 +71,7 @@ void BenchRender::preview()
     SheetGeometry g = m_geometry;
     g.zoom = zoom;
     g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
-    QBENCHMARK {
-        drawPreview(surface, m_sheet, m_pattern, g);
-    }
+    QBENCHMARK { drawPreview(surface, m_sheet, m_pattern, g); }
 }
 
 void BenchRender::printSheetToPdf600()
@@ -89,7 +87,8 @@ void BenchRender::printSheetToPdf600()
     };
     const std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     SheetGeometry g = m_geometry;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         view.focus.reset();
         printSheet(m_sheet, m_pattern, g, *printer, view);
     }

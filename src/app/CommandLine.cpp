@@ -73,7 +73,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
-} // namespace
+}  // namespace
 
 CommandLine parseCommandLine(const QStringList &args)
 {
@@ -90,7 +90,8 @@ CommandLine parseCommandLine(const QStringList &args)
         if (arg == kPrintPdf || arg.startsWith(kPrintPdf + QLatin1Char('='))) {
             const std::optional<QString> path = optionValue(args, i, kPrintPdf);
             if (!path || path->isEmpty())
-                return invalid(QStringLiteral("--print-pdf の後に出力する PDF ファイルの名前がありません"));
+                return invalid(
+                    QStringLiteral("--print-pdf の後に出力する PDF ファイルの名前がありません"));
             c.action = CommandLine::Action::PrintPdf;
             c.pdfPath = *path;
         } else if (arg == kDpi || arg.startsWith(kDpi + QLatin1Char('='))) {
@@ -125,18 +126,22 @@ QString commandLineHelp()
                "  shelflabels                   ウィンドウを開きます\n"
                "  shelflabels ラベルファイル     ラベルデータファイルを開いてウィンドウを開きます\n"
                "  shelflabels --print-pdf 出力.pdf [--dpi N] [ラベルファイル]\n"
-               "                                ウィンドウを出さずに、印刷と同じページを PDF に書き出します\n"
+               "                                ウィンドウを出さずに、印刷と同じページを PDF "
+               "に書き出します\n"
                "  shelflabels --help            この説明を表示します\n"
                "\n"
                "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
-               "始まります (余白なし)。画面がなくても動きます。出力先に PDF でも空でもないファイルが\n"
+               "始まります (余白なし)。画面がなくても動きます。出力先に PDF "
+               "でも空でもないファイルが\n"
                "あるときは、上書きせずに終了します。\n"
-               "  --dpi N   解像度 (%1〜%2、既定 600)。バーコードはこの解像度の画素に合わせて描きます。\n"
+               "  --dpi N   解像度 (%1〜%2、既定 "
+               "600)。バーコードはこの解像度の画素に合わせて描きます。\n"
                "\n"
                "バーコードなしで印刷したラベル (チェックデジットの誤り、数字以外の文字) は、\n"
                "標準エラーに 1 件 1 行で書きます。\n"
-               "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 ラベルファイルでない、読めない、\n"
+               "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
+               "ラベルファイルでない、読めない、\n"
                "または指定の誤り (何も書き出しません)\n")
         .arg(kMinimumDpi)
         .arg(kMaximumDpi);
@@ -181,7 +186,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     for (const int n : outcome.report.withoutBarcode)
         err << barcodeProblem(n, record(sheet, n).jan) << Qt::endl;
     for (const int n : outcome.report.failed)
-        err << QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした").arg(n)
+        err << QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                   .arg(n)
             << Qt::endl;
     return kExitPrinted;
 }
@@ -216,8 +222,10 @@ std::optional<int> runHeadlessCommand(int argc, char **argv)
         err << command.problem << Qt::endl
             << QStringLiteral("shelflabels --help で使い方を表示します") << Qt::endl;
         return kExitBadInput;
-    case CommandLine::Action::PrintPdf: return runPrintPdf(command, err);
-    case CommandLine::Action::Windows: break;
+    case CommandLine::Action::PrintPdf:
+        return runPrintPdf(command, err);
+    case CommandLine::Action::Windows:
+        break;
     }
     return std::nullopt;
 }

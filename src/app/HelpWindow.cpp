@@ -10,7 +10,11 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("使い方"));
     setFont(launcherFont());
 
-    const struct { const char *name; const char *text; int x, y, width, height; } labels[] = {
+    const struct {
+        const char *name;
+        const char *text;
+        int x, y, width, height;
+    } labels[] = {
         {"Label1", "使い方やバージョンアップについては", 720, 840, 3615, 375},
         {"Label2", "画面の上のＵＲＬをクリックしてください", 720, 1200, 3255, 375},
     };

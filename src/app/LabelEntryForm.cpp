@@ -32,7 +32,7 @@ struct EntryBoxRow {
     EntryBox box;
     const char *name;
     const char *caption;
-    int typingLimit;   // 0: none
+    int typingLimit;  // 0: none
     bool rightAligned;
     bool japaneseInput;
 };
@@ -93,7 +93,7 @@ qsizetype characterCount(const QString &text)
            - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
-} // namespace
+}  // namespace
 
 LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(parent)
 {
@@ -222,9 +222,8 @@ QWidget *LabelEntryForm::buildEntryPanel()
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Direct half-width typing where codes and numbers go; the input method stays on for
         // the maker and product name.
-        edit->setInputMethodHints(row.japaneseInput
-                                      ? Qt::ImhNone
-                                      : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        edit->setInputMethodHints(row.japaneseInput ? Qt::ImhNone
+                                                    : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         if (row.box == EntryBox::Text5)
             edit->setFont(gothic(14.25));
         edit->setMinimumWidth(130);
@@ -285,8 +284,10 @@ QWidget *LabelEntryForm::buildPrintPosition()
     m_adjustX = row(0, "Ｘ座標", "xマイナス", "x座標調整", "xプラス");
     m_adjustY = row(1, "Ｙ座標", "yマイナス", "y座標調整", "yプラス");
     // What is saved and stepped is what the boxes show.
-    connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) { m_pattern.adjustX = t; });
-    connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) { m_pattern.adjustY = t; });
+    connect(m_adjustX, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_pattern.adjustX = t; });
+    connect(m_adjustY, &QLineEdit::textEdited, this,
+            [this](const QString &t) { m_pattern.adjustY = t; });
     return frame;
 }
 
@@ -336,7 +337,8 @@ QWidget *LabelEntryForm::buildElementPanels()
             toggle(row.underlineToggle, kNoUnderlineText);
         h->addLayout(toggles, 1);
         if (row.fontButton) {
-            QPushButton *f = makeButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
+            QPushButton *f =
+                makeButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
             f->setFont(gothic(8.25));
             h->addWidget(f);
         }
@@ -356,7 +358,8 @@ QWidget *LabelEntryForm::buildPreviewArea()
     m_hScroll = new QScrollBar(Qt::Horizontal, area);
     m_hScroll->setObjectName(QStringLiteral("HScroll1"));
     topRow->addWidget(m_hScroll, 1);
-    topRow->addWidget(makeButton("pt保存", u8("この印字位置やフォントパターンを保存しておく"), area));
+    topRow->addWidget(
+        makeButton("pt保存", u8("この印字位置やフォントパターンを保存しておく"), area));
     topRow->addWidget(makeButton("倍率", kZoomTo100, area));
     grid->addLayout(topRow, 0, 0, 1, 2);
     m_frame = new QFrame(area);
@@ -387,7 +390,10 @@ QWidget *LabelEntryForm::buildPreviewArea()
 void LabelEntryForm::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("ファィル(&F)"));
-    const struct { const char *name, *caption; QKeySequence key; } items[] = {
+    const struct {
+        const char *name, *caption;
+        QKeySequence key;
+    } items[] = {
         {"KURIA", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"f_open", "ファィルを開く(&O)", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"U_SAVE", "ファィルの上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -480,8 +486,8 @@ void LabelEntryForm::updateScrollRanges()
     // Every part of the page can be reached whatever the size of the screen and the window.
     const int maxV = std::max(0, m_picture->height() - m_frame->height());
     const int maxH = std::max(0, m_picture->width() - m_frame->width());
-    for (const auto &[bar, maximum, visible] :
-         {std::tuple{m_vScroll, maxV, m_frame->height()}, std::tuple{m_hScroll, maxH, m_frame->width()}}) {
+    for (const auto &[bar, maximum, visible] : {std::tuple{m_vScroll, maxV, m_frame->height()},
+                                                std::tuple{m_hScroll, maxH, m_frame->width()}}) {
         bar->setRange(0, maximum);
         bar->setPageStep(std::max(1, visible));
         bar->setSingleStep(std::max(1, visible / 10));
@@ -517,7 +523,10 @@ void LabelEntryForm::showEvent(QShowEvent *event)
             const QString notice = m_startupNotice;
             m_startupNotice.clear();
             QMetaObject::invokeMethod(
-                this, [this, notice] { m_dialogs->showMessage(notice, QString(), MessageIcon::Exclamation); },
+                this,
+                [this, notice] {
+                    m_dialogs->showMessage(notice, QString(), MessageIcon::Exclamation);
+                },
                 Qt::QueuedConnection);
         }
     }
@@ -570,8 +579,7 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
         // must win in every box.
         auto *key = static_cast<QKeyEvent *>(event);
         for (QAction *action : menuBar()->findChildren<QAction *>())
-            if (!action->shortcut().isEmpty()
-                && action->shortcut()[0] == key->keyCombination()) {
+            if (!action->shortcut().isEmpty() && action->shortcut()[0] == key->keyCombination()) {
                 event->ignore();
                 return true;
             }
@@ -660,7 +668,10 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 
 void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, m_sheet); }
 
-void LabelEntryForm::setRecallEnabled(bool enabled) { button(QStringLiteral("前候補"))->setEnabled(enabled); }
+void LabelEntryForm::setRecallEnabled(bool enabled)
+{
+    button(QStringLiteral("前候補"))->setEnabled(enabled);
+}
 
 void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(text); }
 

@@ -58,31 +58,48 @@ void LabelEntryForm::onClick(const QString &name, std::function<void()> command,
 {
     QPushButton *b = button(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this, [this, b, kind, command = std::move(command)] {
-        runButtonCommand(b, command, kind);
-    });
+    connect(b, &QPushButton::clicked, this,
+            [this, b, kind, command = std::move(command)] { runButtonCommand(b, command, kind); });
 }
 
 void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
 {
     QAction *a = findChild<QAction *>(name);
     Q_ASSERT_X(a, "onMenu", qPrintable(name));
-    connect(a, &QAction::triggered, this, [this, command = std::move(command)] { runMenuCommand(command); });
+    connect(a, &QAction::triggered, this,
+            [this, command = std::move(command)] { runMenuCommand(command); });
 }
 
 void LabelEntryForm::connectCommands()
 {
     LabelSheet &s = m_sheet;
-    onClick(QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); }, ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); },
+        ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); }, ClickKind::RecordCommand);
+    onClick(
+        QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); }, ClickKind::RecordCommand);
     onClick(QStringLiteral("前候補"), [this, &s] { recallPrevious(s, m_recall, *this); });
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
@@ -95,9 +112,15 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, *this); });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_pattern, *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(m_pattern, m_geometry, *this); });
-    const struct { const char *name; PrintAxis axis; PrintStep step; } positions[] = {
-        {"xプラス", PrintAxis::X, PrintStep::Plus}, {"xマイナス", PrintAxis::X, PrintStep::Minus},
-        {"yプラス", PrintAxis::Y, PrintStep::Plus}, {"yマイナス", PrintAxis::Y, PrintStep::Minus},
+    const struct {
+        const char *name;
+        PrintAxis axis;
+        PrintStep step;
+    } positions[] = {
+        {"xプラス", PrintAxis::X, PrintStep::Plus},
+        {"xマイナス", PrintAxis::X, PrintStep::Minus},
+        {"yプラス", PrintAxis::Y, PrintStep::Plus},
+        {"yマイナス", PrintAxis::Y, PrintStep::Minus},
     };
     for (const auto &p : positions)
         onClick(QString::fromUtf8(p.name), [this, axis = p.axis, step = p.step] {
@@ -108,23 +131,30 @@ void LabelEntryForm::connectCommands()
         const LabelElement e = row.element;
         const auto name = [](const char *n) { return QString::fromUtf8(n); };
         if (row.colourButton)
-            onClick(name(row.colourButton), [this, e] { chooseElementColour(m_pattern, *this, e); });
+            onClick(name(row.colourButton),
+                    [this, e] { chooseElementColour(m_pattern, *this, e); });
         if (row.fontButton)
             onClick(name(row.fontButton), [this, e] { chooseElementFont(m_pattern, *this, e); });
         onClick(name(row.showToggle), [this, e] { toggleShown(m_pattern, *this, e); });
         if (row.underlineToggle)
             onClick(name(row.underlineToggle), [this, e] { toggleUnderline(m_pattern, *this, e); });
         const std::pair<const char *, NudgeDirection> nudges[] = {
-            {row.up, NudgeDirection::Up}, {row.left, NudgeDirection::Left},
-            {row.right, NudgeDirection::Right}, {row.down, NudgeDirection::Down}};
+            {row.up, NudgeDirection::Up},
+            {row.left, NudgeDirection::Left},
+            {row.right, NudgeDirection::Right},
+            {row.down, NudgeDirection::Down}};
         for (const auto &[button, direction] : nudges)
-            onClick(name(button), [this, e, d = direction] { nudgeElement(m_pattern, *this, e, d); });
+            onClick(name(button),
+                    [this, e, d = direction] { nudgeElement(m_pattern, *this, e, d); });
     }
 
     onMenu(QStringLiteral("KURIA"), [this] { newSheet(m_sheet, m_savePath, *this); });
-    onMenu(QStringLiteral("f_open"), [this] { openLabelFile(m_sheet, m_pattern, m_savePath, *this); });
-    onMenu(QStringLiteral("U_SAVE"), [this] { saveLabelFile(m_sheet, m_pattern, m_savePath, *this); });
-    onMenu(QStringLiteral("N_SAVE"), [this] { saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this); });
+    onMenu(QStringLiteral("f_open"),
+           [this] { openLabelFile(m_sheet, m_pattern, m_savePath, *this); });
+    onMenu(QStringLiteral("U_SAVE"),
+           [this] { saveLabelFile(m_sheet, m_pattern, m_savePath, *this); });
+    onMenu(QStringLiteral("N_SAVE"),
+           [this] { saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this); });
 
     const auto closeWindow = [this] { close(); };
     onClick(QStringLiteral("Command1"), closeWindow);

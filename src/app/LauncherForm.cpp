@@ -38,15 +38,9 @@
 
 // The pictures live in a static library, whose resource table the linker would drop unless
 // something names it.
-static void initLauncherResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+static void initLauncherResources() { Q_INIT_RESOURCE(resources); }
 
-int twipsToPixels(int twips)
-{
-    return roundHalfEven(twips / 15.0);
-}
+int twipsToPixels(int twips) { return roundHalfEven(twips / 15.0); }
 
 QPoint twipsToPixels(const QPoint &twips)
 {
@@ -86,7 +80,8 @@ QStringList manualCandidatePaths(const QString &executableDir)
     const QString buildTree = QString::fromUtf8(SHELFLABELS_BUILD_TREE);
     // Started from its build tree the program shows the manual of its own sources, not an older
     // one some earlier install left behind.
-    const bool inBuildTree = !buildTree.isEmpty()
+    const bool inBuildTree =
+        !buildTree.isEmpty()
         && QDir::cleanPath(executableDir).startsWith(QDir::cleanPath(buildTree) + QLatin1Char('/'));
     if (inBuildTree && !source.isEmpty())
         paths << source;
@@ -104,8 +99,7 @@ QString defaultManualAddress()
                                manualCandidatePaths(QCoreApplication::applicationDirPath()));
 }
 
-LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow,
-                           QWidget *parent)
+LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_openEntryWindow(std::move(openEntryWindow))
 {
     initLauncherResources();
@@ -142,8 +136,7 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
 
     m_addressButton = new QPushButton(client);
     m_addressButton->setObjectName(QStringLiteral("Command5"));
-    connect(m_addressButton, &QPushButton::clicked, this,
-            [this] { m_dialogs.openUrl(m_address); });
+    connect(m_addressButton, &QPushButton::clicked, this, [this] { m_dialogs.openUrl(m_address); });
 
     auto *create = new QPushButton(QStringLiteral("作成"), client);
     create->setObjectName(QStringLiteral("Command1"));

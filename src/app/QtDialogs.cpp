@@ -19,11 +19,16 @@ namespace {
 QMessageBox::Icon toQtIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,7 +45,7 @@ QString suffixOfFilter(const QString &filter)
     const QRegularExpressionMatch m = pattern.match(filter);
     return m.hasMatch() ? m.captured(1) : QString();
 }
-} // namespace
+}  // namespace
 
 bool QtDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
                          bool noIsDefault)
@@ -84,7 +89,8 @@ std::optional<Colour> QtDialogs::chooseColour(std::optional<Colour> initial)
     if (!initial)
         initial = m_lastColour;
     // Qt's dialog keeps its custom colours for the session, as one shared dialog would.
-    const QColor chosen = QColorDialog::getColor(initial ? toQColor(*initial) : QColor(Qt::black), m_parent);
+    const QColor chosen =
+        QColorDialog::getColor(initial ? toQColor(*initial) : QColor(Qt::black), m_parent);
     if (!chosen.isValid())
         return std::nullopt;
     m_lastColour = fromQColor(chosen);

@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
     const CommandLine command = parseCommandLine(app.arguments().mid(1));
     if (command.action == CommandLine::Action::Invalid) {
         QTextStream(stderr) << command.problem << Qt::endl
-                            << QStringLiteral("shelflabels --help で使い方を表示します") << Qt::endl;
+                            << QStringLiteral("shelflabels --help で使い方を表示します")
+                            << Qt::endl;
         return kExitBadInput;
     }
 

@@ -63,14 +63,20 @@ struct ScaleFactors {
 std::optional<ScaleFactors> twipsPerUnit(ScaleMode mode)
 {
     switch (mode) {
-    case ScaleMode::Twips: return ScaleFactors{1, 1};
-    case ScaleMode::Points: return ScaleFactors{20, 20};
-    case ScaleMode::Characters: return ScaleFactors{120, 240};
-    case ScaleMode::Centimetres: return ScaleFactors{567, 567};
-    case ScaleMode::Millimetres: return ScaleFactors{56.7, 56.7};
+    case ScaleMode::Twips:
+        return ScaleFactors{1, 1};
+    case ScaleMode::Points:
+        return ScaleFactors{20, 20};
+    case ScaleMode::Characters:
+        return ScaleFactors{120, 240};
+    case ScaleMode::Centimetres:
+        return ScaleFactors{567, 567};
+    case ScaleMode::Millimetres:
+        return ScaleFactors{56.7, 56.7};
     case ScaleMode::Pixels:
     case ScaleMode::Inches:
-    case ScaleMode::User: break;
+    case ScaleMode::User:
+        break;
     }
     return std::nullopt;
 }
@@ -90,8 +96,8 @@ std::optional<PixelGeometry> pixelGeometry(const DrawingSurface &surface, ScaleM
                                            double bottom)
 {
     if (saved == ScaleMode::Pixels)
-        return PixelGeometry{floorToInt(right - left) / modules, floorToInt(left),
-                             floorToInt(top), floorToInt(bottom - top)};
+        return PixelGeometry{floorToInt(right - left) / modules, floorToInt(left), floorToInt(top),
+                             floorToInt(bottom - top)};
     const std::optional<ScaleFactors> f = twipsPerUnit(saved);
     const double px = surface.pixelSizeX(), py = surface.pixelSizeY();
     if (!f || !(px > 0) || !(py > 0))
@@ -103,7 +109,7 @@ std::optional<PixelGeometry> pixelGeometry(const DrawingSurface &surface, ScaleM
                          floorToInt((bottom - top) * f->y / py)};
 }
 
-} // namespace
+}  // namespace
 
 int janCheckDigit(QString &text, qint16 &checkDigit)
 {
@@ -209,8 +215,8 @@ QString eanModules(const QString &complete)
     return m + kEndGuard + kQuietZone;
 }
 
-int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top,
-                double right, double bottom)
+int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top, double right,
+                double bottom)
 {
     QString jan = text;
     qint16 checkDigit = 0;

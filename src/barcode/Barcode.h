@@ -47,5 +47,5 @@ QString eanModules(const QString &complete);
 // pixel wide every module gets the same number of pixels. Returns kJanOk when drawn; otherwise
 // the janCheckDigit result or kBarcodeTooNarrow, with nothing drawn. The surface is always left
 // in the scale it had.
-int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top,
-                double right, double bottom);
+int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top, double right,
+                double bottom);

@@ -19,9 +19,9 @@ struct RecordField {
 
 // Items 2 to 7 of a record line, in file order (the lot comes before the price, unlike the boxes).
 constexpr RecordField kRecordFields[] = {
-    {&LabelRecord::jan, u"JANコード"}, {&LabelRecord::maker, u"メーカー"},
+    {&LabelRecord::jan, u"JANコード"},    {&LabelRecord::maker, u"メーカー"},
     {&LabelRecord::productName, u"品名"}, {&LabelRecord::spec, u"規格"},
-    {&LabelRecord::lot, u"ロット"},     {&LabelRecord::price, u"売価"},
+    {&LabelRecord::lot, u"ロット"},       {&LabelRecord::price, u"売価"},
 };
 
 // " 1" to " 30": the space stands where a minus sign would, as the files have always had it.
@@ -49,8 +49,9 @@ EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &p
         const LabelRecord &rec = record(sheet, n);
         writeTextItem(writer, labelNumberText(n), QString());
         for (const RecordField &field : kRecordFields)
-            writeTextItem(writer, rec.*field.text,
-                          QStringLiteral("ラベル %1 の%2").arg(n).arg(QString::fromUtf16(field.name)));
+            writeTextItem(
+                writer, rec.*field.text,
+                QStringLiteral("ラベル %1 の%2").arg(n).arg(QString::fromUtf16(field.name)));
         endItemLine(writer);
     }
     writePatternBlock(writer, pattern);
@@ -63,7 +64,8 @@ EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &p
     const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
     if (!bytes) {
         // Every text passed the check above, so only the fixed parts could fail here.
-        encoded.problem = QStringLiteral("Shift-JIS で保存できない文字があるため、保存しませんでした。");
+        encoded.problem =
+            QStringLiteral("Shift-JIS で保存できない文字があるため、保存しませんでした。");
         return encoded;
     }
     encoded.bytes = *bytes;

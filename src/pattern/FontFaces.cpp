@@ -7,11 +7,11 @@
 
 namespace {
 constexpr std::array kFaces{
-    WindowsFace{u"ＭＳ 明朝", u"IPAMincho"},      WindowsFace{u"MS Mincho", u"IPAMincho"},
-    WindowsFace{u"ＭＳ Ｐ明朝", u"IPAPMincho"},   WindowsFace{u"MS PMincho", u"IPAPMincho"},
-    WindowsFace{u"ＭＳ ゴシック", u"IPAGothic"},  WindowsFace{u"MS Gothic", u"IPAGothic"},
+    WindowsFace{u"ＭＳ 明朝", u"IPAMincho"},        WindowsFace{u"MS Mincho", u"IPAMincho"},
+    WindowsFace{u"ＭＳ Ｐ明朝", u"IPAPMincho"},     WindowsFace{u"MS PMincho", u"IPAPMincho"},
+    WindowsFace{u"ＭＳ ゴシック", u"IPAGothic"},    WindowsFace{u"MS Gothic", u"IPAGothic"},
     WindowsFace{u"ＭＳ Ｐゴシック", u"IPAPGothic"}, WindowsFace{u"MS PGothic", u"IPAPGothic"},
-    WindowsFace{u"MS UI Gothic", u"IPAPGothic"},  WindowsFace{u"メイリオ", u"IPAPGothic"},
+    WindowsFace{u"MS UI Gothic", u"IPAPGothic"},    WindowsFace{u"メイリオ", u"IPAPGothic"},
     WindowsFace{u"Meiryo", u"IPAPGothic"},
 };
 
@@ -39,15 +39,16 @@ QString canonicalFamily(const QString &family)
             return QString::fromUtf16(n.family);
     return family;
 }
-} // namespace
+}  // namespace
 
 std::span<const WindowsFace> windowsJapaneseFaces() { return kFaces; }
 
 void installFaceSubstitutions()
 {
     for (const WindowsFace &f : kFaces)
-        QFont::insertSubstitutions(QString::fromUtf16(f.face),
-                                   QStringList{QString::fromUtf16(f.standIn), QStringLiteral("IPAGothic")});
+        QFont::insertSubstitutions(
+            QString::fromUtf16(f.face),
+            QStringList{QString::fromUtf16(f.standIn), QStringLiteral("IPAGothic")});
 }
 
 QString standInFace(const QString &face)

@@ -9,11 +9,12 @@
 enum class LabelElement { Jan, Barcode, Maker, ProductName, Spec, Lot, Price, Yen };
 inline constexpr int kElementCount = 8;
 
-inline const QString kShownText = QStringLiteral("表示しない");     // on the button while shown
+inline const QString kShownText = QStringLiteral("表示しない");  // on the button while shown
 inline const QString kHiddenText = QStringLiteral("表示する");
 inline const QString kNoUnderlineText = QStringLiteral("アンダーライン有");  // while not underlined
 inline const QString kUnderlineText = QStringLiteral("アンダーライン無");
-inline const QString kBorderOffText = QStringLiteral("カラーで縁取りする");  // while the border is off
+inline const QString kBorderOffText =
+    QStringLiteral("カラーで縁取りする");  // while the border is off
 inline const QString kBorderOnText = QStringLiteral("縁取りしない");
 inline const QString kMinchoFace = QStringLiteral("ＭＳ 明朝");
 

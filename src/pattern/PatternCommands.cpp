@@ -25,7 +25,7 @@ void showChangedPattern(EntryView &view)
     view.refreshStateTexts();
     view.showPreview();
 }
-} // namespace
+}  // namespace
 
 std::optional<qint16> fontSizeFromDialog(double points)
 {
@@ -136,10 +136,18 @@ void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
 {
     ElementStyle &style = pattern.style(element);
     switch (direction) {
-    case NudgeDirection::Right: style.offsetX = stepClamped(style.offsetX, 1); break;
-    case NudgeDirection::Left: style.offsetX = stepClamped(style.offsetX, -1); break;
-    case NudgeDirection::Down: style.offsetY = stepClamped(style.offsetY, 1); break;
-    case NudgeDirection::Up: style.offsetY = stepClamped(style.offsetY, -1); break;
+    case NudgeDirection::Right:
+        style.offsetX = stepClamped(style.offsetX, 1);
+        break;
+    case NudgeDirection::Left:
+        style.offsetX = stepClamped(style.offsetX, -1);
+        break;
+    case NudgeDirection::Down:
+        style.offsetY = stepClamped(style.offsetY, 1);
+        break;
+    case NudgeDirection::Up:
+        style.offsetY = stepClamped(style.offsetY, -1);
+        break;
     }
     view.showPreview();
 }

@@ -64,7 +64,8 @@ void writeElementLine(ItemWriter &writer, const ElementLine &line, const Element
         writeNumberItem(writer, style.color);
         writeTextItem(writer, style.shown, QStringLiteral("%1の表示の状態").arg(line.name));
         if (hasUnderlineToggle(line.element))
-            writeTextItem(writer, style.underline, QStringLiteral("%1のアンダーラインの状態").arg(line.name));
+            writeTextItem(writer, style.underline,
+                          QStringLiteral("%1のアンダーラインの状態").arg(line.name));
         else
             writeNumberItem(writer, 0);
     }
@@ -90,21 +91,16 @@ struct BlockLine {
                           .arg(item(position).raw, what);
     }
     template <typename Value>
-    Value convert(int position, std::optional<Value> (*conversion)(const Item &), const QString &what)
+    Value convert(int position, std::optional<Value> (*conversion)(const Item &),
+                  const QString &what)
     {
         const std::optional<Value> value = conversion(item(position));
         if (!value)
             fail(position, what);
         return value.value_or(Value{});
     }
-    qint16 int16(int position)
-    {
-        return convert<qint16>(position, itemToInt16, kNotANumber);
-    }
-    qint32 int32(int position)
-    {
-        return convert<qint32>(position, itemToInt32, kNotANumber);
-    }
+    qint16 int16(int position) { return convert<qint16>(position, itemToInt16, kNotANumber); }
+    qint32 int32(int position) { return convert<qint32>(position, itemToInt32, kNotANumber); }
     bool truth(int position)
     {
         return convert<bool>(position, itemToBool, QStringLiteral("が真偽値として読めません。"));
@@ -159,8 +155,9 @@ PatternReadResult readPatternBlock(ItemCursor &cursor, LayoutPattern &pattern)
             return {false, QStringLiteral("%1 行目の途中でファイルが終わっています。").arg(number)};
         for (int position = 1; position <= kLineItems; ++position) {
             if (line.item(position).endsLine != (position == kLineItems))
-                return {false,
-                        QStringLiteral("%1 行目の項目が %2 個ではありません。").arg(number).arg(kLineItems)};
+                return {false, QStringLiteral("%1 行目の項目が %2 個ではありません。")
+                                   .arg(number)
+                                   .arg(kLineItems)};
         }
         if (number == 1) {
             read.adjustX = line.text(2);
@@ -202,7 +199,10 @@ QString patternFileToRead(const PatternFileLocation &location)
     return {};
 }
 
-bool patternFileExists(const PatternFileLocation &location) { return !patternFileToRead(location).isEmpty(); }
+bool patternFileExists(const PatternFileLocation &location)
+{
+    return !patternFileToRead(location).isEmpty();
+}
 
 PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
                                      const PatternFileLocation &location)
@@ -223,7 +223,8 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
         problem = QStringLiteral("パターンファイルにしては大きすぎます。");
         break;
     case TextFileStatus::Unreadable:
-        problem = content.errorText.isEmpty() ? QStringLiteral("読み込めません。") : content.errorText;
+        problem =
+            content.errorText.isEmpty() ? QStringLiteral("読み込めません。") : content.errorText;
         break;
     case TextFileStatus::Read: {
         ItemCursor cursor = itemCursorOver(content.text);
@@ -231,7 +232,8 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
         problem = readPatternBlock(cursor, read).problem;
         // Bytes that are no Shift-JIS (a file saved as UTF-8, say) would come back as font names
         // and state texts nobody wrote; such a block counts as damaged too.
-        if (problem.isEmpty() && cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
+        if (problem.isEmpty()
+            && cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
             problem = QStringLiteral("Shift-JIS として読めない文字があります。");
         if (problem.isEmpty())
             pattern = read;
@@ -244,13 +246,15 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
     }
     applyStartupDefaults(pattern, geometry);
     result.status = PatternLoadStatus::Damaged;
-    result.message = QStringLiteral("保存してあるパターン「%1」を読み込めませんでした。\n%2\n"
-                                    "初期設定のパターンで始めます。ファイルはそのまま残してあります。")
-                         .arg(QDir::toNativeSeparators(result.path), problem);
+    result.message =
+        QStringLiteral("保存してあるパターン「%1」を読み込めませんでした。\n%2\n"
+                       "初期設定のパターンで始めます。ファイルはそのまま残してあります。")
+            .arg(QDir::toNativeSeparators(result.path), problem);
     return result;
 }
 
-bool savePatternFile(const LayoutPattern &pattern, EntryView &view, const PatternFileLocation &location)
+bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
+                     const PatternFileLocation &location)
 {
     Dialogs &dialogs = view.dialogs();
     if (!dialogs.askYesNo(kSavePatternQuestion, QString(), MessageIcon::None, false))
@@ -263,14 +267,15 @@ bool savePatternFile(const LayoutPattern &pattern, EntryView &view, const Patter
         return false;
     }
     const auto fail = [&](const QString &reason) {
-        dialogs.showMessage(QStringLiteral("パターンを保存できませんでした。\n%1").arg(reason), kErrorTitle,
-                            MessageIcon::Critical);
+        dialogs.showMessage(QStringLiteral("パターンを保存できませんでした。\n%1").arg(reason),
+                            kErrorTitle, MessageIcon::Critical);
         return false;
     };
     if (location.configDir.isEmpty() || !QDir().mkpath(location.configDir))
         return fail(QStringLiteral("設定フォルダ「%1」を作れませんでした。")
                         .arg(QDir::toNativeSeparators(location.configDir)));
-    if (const std::optional<QString> error = writeFileAtomically(patternFileSavePath(location), *bytes))
+    if (const std::optional<QString> error =
+            writeFileAtomically(patternFileSavePath(location), *bytes))
         return fail(*error);
     return true;
 }

@@ -52,14 +52,16 @@ struct PatternLoadResult {
 // The pattern step of the window's Load, after the origin has been set to 21.5/18.5: the
 // pattern from data.txt, or the start-up defaults (origin 0.7/0.0 included) when it is missing
 // or damaged. A damaged file is left as it is.
-PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
-                                     const PatternFileLocation &location = defaultPatternFileLocation());
+PatternLoadResult
+loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
+                   const PatternFileLocation &location = defaultPatternFileLocation());
 
 // The pattern and geometry as the entry window's Load leaves them, for the window and for
 // printing without it: state texts and zoom as the controls are made, the origin 21.5/18.5,
 // then loadStartupPattern.
-PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
-                                       const PatternFileLocation &location = defaultPatternFileLocation());
+PatternLoadResult
+loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
+                     const PatternFileLocation &location = defaultPatternFileLocation());
 
 // pt保存: after "保存しますか？" writes the pattern into data.txt in the configuration folder,
 // replacing it whole or not at all. Failures, and texts code page 932 cannot hold, are told in

@@ -18,18 +18,17 @@ QString failureMessage(const QPrinter &printer)
     if (isPdf(printer))
         return QStringLiteral("PDF ファイル「%1」に書き込めませんでした。印刷できません。")
             .arg(printer.outputFileName());
-    const QString name = printer.printerName().isEmpty() ? QStringLiteral("（未設定）")
-                                                         : printer.printerName();
+    const QString name =
+        printer.printerName().isEmpty() ? QStringLiteral("（未設定）") : printer.printerName();
     return QStringLiteral("プリンター「%1」で印刷できませんでした。").arg(name);
 }
 
 bool jobFailed(const QPrinter &printer)
 {
-    return printer.printerState() == QPrinter::Error
-           || printer.printerState() == QPrinter::Aborted;
+    return printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<QPrinter> makeSessionPrinter()
 {

@@ -16,8 +16,8 @@ struct Bar {
     double width;
 };
 // Where the bars will be, not what they say: the same for every JAN.
-constexpr std::array<Bar, 10> kPlaceholderBars{{{11, 1}, {13, 2}, {16, 3}, {20, 1}, {22, 2},
-                                                {25, 3}, {29, 1}, {31, 2}, {34, 2}, {38, 1}}};
+constexpr std::array<Bar, 10> kPlaceholderBars{
+    {{11, 1}, {13, 2}, {16, 3}, {20, 1}, {22, 2}, {25, 3}, {29, 1}, {31, 2}, {34, 2}, {38, 1}}};
 
 struct TextPlace {
     LabelElement element;
@@ -85,20 +85,28 @@ double textAdvanceMm(const ElementStyle &style, const QString &text)
 QString elementText(LabelElement element, const LabelRecord &record)
 {
     switch (element) {
-    case LabelElement::Jan: return janPrintText(record.jan);
-    case LabelElement::ProductName: return productNamePrintText(record.productName);
-    case LabelElement::Price: return pricePrintText(record.price);
-    case LabelElement::Yen: return kYenSign;
-    case LabelElement::Maker: return record.maker;
-    case LabelElement::Spec: return record.spec;
-    case LabelElement::Lot: return record.lot;
-    case LabelElement::Barcode: break;
+    case LabelElement::Jan:
+        return janPrintText(record.jan);
+    case LabelElement::ProductName:
+        return productNamePrintText(record.productName);
+    case LabelElement::Price:
+        return pricePrintText(record.price);
+    case LabelElement::Yen:
+        return kYenSign;
+    case LabelElement::Maker:
+        return record.maker;
+    case LabelElement::Spec:
+        return record.spec;
+    case LabelElement::Lot:
+        return record.lot;
+    case LabelElement::Barcode:
+        break;
     }
     return {};
 }
 
-void drawText(DrawingSurface &surface, const LayoutPattern &pattern, const SheetGeometry &g,
-              int n, const TextPlace &place, const LabelRecord &record)
+void drawText(DrawingSurface &surface, const LayoutPattern &pattern, const SheetGeometry &g, int n,
+              const TextPlace &place, const LabelRecord &record)
 {
     const ElementStyle &style = pattern.style(place.element);
     surface.setFontName(style.fontName);
@@ -162,7 +170,7 @@ void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPat
             drawText(surface, pattern, g, n, place, r);
 }
 
-} // namespace
+}  // namespace
 
 bool hasBarcodeLength(const QString &jan) { return jan.size() == 13 || jan.size() == 8; }
 

@@ -20,12 +20,18 @@ constexpr double kFrameWidthAtFullSize = 5.0;
 QString &recordField(LabelRecord &record, EntryBox box)
 {
     switch (box) {
-    case EntryBox::Text1: return record.jan;
-    case EntryBox::Text2: return record.maker;
-    case EntryBox::Text3: return record.productName;
-    case EntryBox::Text4: return record.spec;
-    case EntryBox::Text6: return record.lot;
-    case EntryBox::Text5: return record.price;
+    case EntryBox::Text1:
+        return record.jan;
+    case EntryBox::Text2:
+        return record.maker;
+    case EntryBox::Text3:
+        return record.productName;
+    case EntryBox::Text4:
+        return record.spec;
+    case EntryBox::Text6:
+        return record.lot;
+    case EntryBox::Text5:
+        return record.price;
     }
     Q_UNREACHABLE();
 }
@@ -38,12 +44,17 @@ const QString &recordField(const LabelRecord &record, EntryBox box)
 QString recallId(EntryBox box)
 {
     switch (box) {
-    case EntryBox::Text2: return QStringLiteral("2");
-    case EntryBox::Text3: return QStringLiteral("3");
-    case EntryBox::Text4: return QStringLiteral("4");
-    case EntryBox::Text6: return QStringLiteral("6");
+    case EntryBox::Text2:
+        return QStringLiteral("2");
+    case EntryBox::Text3:
+        return QStringLiteral("3");
+    case EntryBox::Text4:
+        return QStringLiteral("4");
+    case EntryBox::Text6:
+        return QStringLiteral("6");
     case EntryBox::Text1:
-    case EntryBox::Text5: break;
+    case EntryBox::Text5:
+        break;
     }
     return {};
 }
@@ -101,8 +112,7 @@ void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, Entr
     view.selectBoxText(EntryBox::Text1);
 }
 
-void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall,
-                       EntryView &view)
+void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view)
 {
     view.setRecallEnabled(true);
     recall.box = recallId(box);

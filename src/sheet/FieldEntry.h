@@ -42,9 +42,9 @@ void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometr
 
 // Text1 got the focus: redraw, frame, counter, boxes from the record, 前候補 off, code selected.
 void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view);
-// Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current label.
-void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall,
-                       EntryView &view);
+// Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current
+// label.
+void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
 // Text5 got the focus: price selected, 前候補 off; the recall walk keeps its place.
 void priceBoxGotFocus(EntryView &view);
 // Any of the six boxes got the focus: one of the three handlers above.

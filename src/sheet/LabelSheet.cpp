@@ -28,7 +28,4 @@ void clearAllRecords(LabelSheet &sheet)
     sheet.scratch.fill(LabelRecord{});
 }
 
-QString windowCaption(const QString &title)
-{
-    return QStringLiteral("ミルタ入力画面  ") + title;
-}
+QString windowCaption(const QString &title) { return QStringLiteral("ミルタ入力画面  ") + title; }

@@ -23,7 +23,8 @@ void skipLineEnd(ItemCursor &cursor)
 bool finishItem(ItemCursor &cursor)
 {
     const QString &t = cursor.text;
-    while (cursor.position < t.size() && t.at(cursor.position) != u',' && !isLineEnd(t.at(cursor.position)))
+    while (cursor.position < t.size() && t.at(cursor.position) != u','
+           && !isLineEnd(t.at(cursor.position)))
         ++cursor.position;
     if (cursor.position >= t.size())
         return true;
@@ -37,7 +38,8 @@ bool finishItem(ItemCursor &cursor)
 
 const QRegularExpression &numberSyntax()
 {
-    static const QRegularExpression syntax(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression syntax(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     return syntax;
 }
 
@@ -51,8 +53,7 @@ std::optional<double> parseNumber(const QString &text)
     return value;
 }
 
-template <typename Int>
-std::optional<Int> toInteger(const Item &item)
+template <typename Int> std::optional<Int> toInteger(const Item &item)
 {
     const std::optional<double> value = itemNumber(item);
     if (!value)

@@ -9,7 +9,10 @@ namespace {
 // IBM rows, ①, 髙), which is what the files written on Windows contain.
 constexpr const char *kCodePage = "windows-31j";
 
-QStringEncoder strictEncoder() { return QStringEncoder(kCodePage, QStringConverter::Flag::Stateless); }
+QStringEncoder strictEncoder()
+{
+    return QStringEncoder(kCodePage, QStringConverter::Flag::Stateless);
+}
 
 // Encodes and decodes again: the converter may map a character it lacks to a near one without
 // reporting an error, and such a character must count as missing too.

@@ -2,8 +2,8 @@
 
 QStringList labelFileFilters()
 {
-    return {QStringLiteral("テキスト ファイル (*.csv)"), QStringLiteral("テキスト ファイル (*.txt)"),
-            QStringLiteral("すべてのファイル (*)")};
+    return {QStringLiteral("テキスト ファイル (*.csv)"),
+            QStringLiteral("テキスト ファイル (*.txt)"), QStringLiteral("すべてのファイル (*)")};
 }
 
 std::optional<Colour> Dialogs::chooseColour(std::optional<Colour>) { return chooseColour(); }

@@ -19,7 +19,8 @@ public:
     // Moves the logical focus into the JAN box; its focus handling (redraw, frame, counter,
     // boxes) runs unless it already has the focus.
     virtual void moveFocusToJanBox() = 0;
-    // Moves the logical focus into a box, running the losing box's handling, then the gaining one's.
+    // Moves the logical focus into a box, running the losing box's handling, then the gaining
+    // one's.
     virtual void moveFocusTo(EntryBox box) = 0;
     // Runs the JAN box's focus handling even though it has the focus: for commands that change
     // the current label behind it.

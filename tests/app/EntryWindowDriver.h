@@ -2,10 +2,10 @@
 // Drives the real label entry window as a clerk does: keys into the box that holds the focus,
 // Enter, clicks on buttons; dialogs answer from a script.
 
-#include "app/LabelEntryForm.h"
-#include "app/PreviewPicture.h"
 #include "SampleRecords.h"
 #include "ScriptedDialogs.h"
+#include "app/LabelEntryForm.h"
+#include "app/PreviewPicture.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

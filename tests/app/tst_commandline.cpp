@@ -1,12 +1,12 @@
 // The command line and the headless PDF export: what automation relies on, its exit statuses,
 // its lines on standard error and a page whose bars a foreign decoder reads.
 
+#include "../render/PrintedPage.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
-#include "../render/PrintedPage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,7 +41,7 @@ Export exportPdf(const QStringList &args)
     return e;
 }
 
-} // namespace
+}  // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -97,22 +97,31 @@ void TestCommandLine::parse_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("labelFile");
     QTest::newRow("windows") << QStringList() << A::Windows << "" << 600 << "";
-    QTest::newRow("windows with a file") << QStringList{"a.csv"} << A::Windows << "" << 600 << "a.csv";
-    QTest::newRow("export") << QStringList{"--print-pdf", "o.pdf"} << A::PrintPdf << "o.pdf" << 600 << "";
+    QTest::newRow("windows with a file")
+        << QStringList{"a.csv"} << A::Windows << "" << 600 << "a.csv";
+    QTest::newRow("export") << QStringList{"--print-pdf", "o.pdf"} << A::PrintPdf << "o.pdf" << 600
+                            << "";
     QTest::newRow("export all") << QStringList{"--print-pdf", "o.pdf", "--dpi", "300", "a.csv"}
                                 << A::PrintPdf << "o.pdf" << 300 << "a.csv";
     QTest::newRow("equals forms") << QStringList{"a.csv", "--dpi=1200", "--print-pdf=o.pdf"}
                                   << A::PrintPdf << "o.pdf" << 1200 << "a.csv";
-    QTest::newRow("help wins") << QStringList{"--print-pdf", "o.pdf", "--help"} << A::Help << "" << 600 << "";
+    QTest::newRow("help wins") << QStringList{"--print-pdf", "o.pdf", "--help"} << A::Help << ""
+                               << 600 << "";
     QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << 600 << "";
     QTest::newRow("no output") << QStringList{"--print-pdf"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("dpi zero") << QStringList{"--print-pdf", "o.pdf", "--dpi", "0"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("dpi text") << QStringList{"--print-pdf", "o.pdf", "--dpi", "abc"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("dpi huge") << QStringList{"--print-pdf", "o.pdf", "--dpi=100000"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("dpi missing") << QStringList{"--print-pdf", "o.pdf", "--dpi"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("two files") << QStringList{"--print-pdf", "o.pdf", "a", "b"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi zero") << QStringList{"--print-pdf", "o.pdf", "--dpi", "0"} << A::Invalid
+                              << "" << 600 << "";
+    QTest::newRow("dpi text") << QStringList{"--print-pdf", "o.pdf", "--dpi", "abc"} << A::Invalid
+                              << "" << 600 << "";
+    QTest::newRow("dpi huge") << QStringList{"--print-pdf", "o.pdf", "--dpi=100000"} << A::Invalid
+                              << "" << 600 << "";
+    QTest::newRow("dpi missing") << QStringList{"--print-pdf", "o.pdf", "--dpi"} << A::Invalid << ""
+                                 << 600 << "";
+    QTest::newRow("two files") << QStringList{"--print-pdf", "o.pdf", "a", "b"} << A::Invalid << ""
+                               << 600 << "";
     QTest::newRow("dpi alone") << QStringList{"--dpi", "300"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("unknown option") << QStringList{"--print-pdf", "o.pdf", "--fast"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("unknown option")
+        << QStringList{"--print-pdf", "o.pdf", "--fast"} << A::Invalid << "" << 600 << "";
 }
 
 void TestCommandLine::parse()
@@ -140,7 +149,8 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode_data()
     QTest::newRow("default 600 dpi") << QStringList() << 600 << 7;
     QTest::newRow("300 dpi") << QStringList{"--dpi", "300"} << 300 << 3;
     // The coarsest page the export writes still has one whole pixel per module.
-    QTest::newRow("lowest dpi") << QStringList{"--dpi", QString::number(kMinimumDpi)} << kMinimumDpi << 1;
+    QTest::newRow("lowest dpi") << QStringList{"--dpi", QString::number(kMinimumDpi)} << kMinimumDpi
+                                << 1;
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode()
@@ -162,7 +172,8 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     const QImage page = printed::rasterise(pdf, base, kRasterDpi);
     QVERIFY(!page.isNull());
     QCOMPARE(printed::decode(base + QStringLiteral(".pgm")),
-             QSet<QString>({QStringLiteral("EAN-13:") + kGoodEan13, QStringLiteral("EAN-8:") + kGoodEan8}));
+             QSet<QString>(
+                 {QStringLiteral("EAN-13:") + kGoodEan13, QStringLiteral("EAN-8:") + kGoodEan8}));
 
     // Label 1's bars, first to last dark module: 95 modules of whole device pixels.
     LayoutPattern pattern;
@@ -193,7 +204,8 @@ void TestCommandLine::noLabelFileWritesNothing_data()
 void TestCommandLine::noLabelFileWritesNothing()
 {
     QFETCH(QByteArray, contents);
-    const QString input = m_dir.filePath(QStringLiteral("input-%1.csv").arg(QTest::currentDataTag()));
+    const QString input =
+        m_dir.filePath(QStringLiteral("input-%1.csv").arg(QTest::currentDataTag()));
     if (!contents.isEmpty()) {
         QFile f(input);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -255,7 +267,8 @@ void TestCommandLine::existingOutput()
 void TestCommandLine::programRunsWithoutDisplay()
 {
     // The program as automation starts it: no display and no platform chosen.
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
     if (!QFile::exists(program))
         QSKIP("the program is not built");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

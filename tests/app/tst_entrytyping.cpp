@@ -59,8 +59,12 @@ void TestEntryTyping::clerksRun()
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text5));
     w.typeAndEnter("198");
 
-    const LabelRecord expected{"4901234567894", QString::fromUtf8("ミルタ"),
-                               QString::fromUtf8("りんごジュース"), "1L", "A-12", "198"};
+    const LabelRecord expected{"4901234567894",
+                               QString::fromUtf8("ミルタ"),
+                               QString::fromUtf8("りんごジュース"),
+                               "1L",
+                               "A-12",
+                               "198"};
     QCOMPARE(record(w.form.sheet(), 1), expected);
     QCOMPARE(w.form.sheet().current, qint16(2));
     QCOMPARE(w.counter(), QString(" 2/30"));
@@ -77,11 +81,14 @@ void TestEntryTyping::janCodes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("8 digits") << "49012340" << "49012347";
-    QTest::newRow("12 digits as typed") << "490123456789" << "490123456789";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("full-width digits") << QString::fromUtf8("４９０１２３４５６７８９０")
-                                       << "4901234567894";
+    QTest::newRow("8 digits") << "49012340"
+                              << "49012347";
+    QTest::newRow("12 digits as typed") << "490123456789"
+                                        << "490123456789";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("full-width digits")
+        << QString::fromUtf8("４９０１２３４５６７８９０") << "4901234567894";
 }
 
 void TestEntryTyping::janCodes()
@@ -227,9 +234,11 @@ void TestEntryTyping::pastedTextKeepsTheTypingLimit_data()
     // One character in two UTF-16 units.
     const QString beyondBmp = QString::fromUtf8("\xF0\xA0\xAE\xB7");
     QTest::newRow("a line break counts as one space")
-        << int(EntryBox::Text2) << "" << 0 << "ab\r\ncdefg" << "ab cde" << 6;
+        << int(EntryBox::Text2) << "" << 0 << "ab\r\ncdefg"
+        << "ab cde" << 6;
     QTest::newRow("the caret stays behind the pasted text")
-        << int(EntryBox::Text3) << "XYZ" << 0 << "a\r\nb" << "a bXYZ" << 3;
+        << int(EntryBox::Text3) << "XYZ" << 0 << "a\r\nb"
+        << "a bXYZ" << 3;
     QTest::newRow("a wide character fills the sixth place")
         << int(EntryBox::Text2) << "abcde" << 5 << beyondBmp << "abcde" + beyondBmp << 7;
     QTest::newRow("a wide character past the limit goes whole")

@@ -1,8 +1,8 @@
 // The label entry window as a user meets it: captions, controls, the Load and the shortcuts.
 
+#include "ScriptedDialogs.h"
 #include "app/LabelEntryForm.h"
 #include "app/Startup.h"
-#include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,16 +58,26 @@ void TestEntryWindow::captionsThatAreEasyToGetWrong_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("recall has its space") << "前候補" << "前候補 ";
-    QTest::newRow("copy with mnemonic") << "コピー" << "前のデータをコピーする &C";
-    QTest::newRow("full-width one") << "全コピー" << "１項目を全コピー";
-    QTest::newRow("zoom") << "倍率" << "倍率切替100%";
-    QTest::newRow("border") << "縁取" << "カラーで縁取りする";
-    QTest::newRow("save pattern") << "pt保存" << "この印字位置やフォントパターンを保存しておく";
-    QTest::newRow("menu preview") << "M_プレビュー" << "プレピュー(&V)";
-    QTest::newRow("menu open") << "f_open" << "ファィルを開く(&O)";
-    QTest::newRow("menu save as") << "N_SAVE" << "名前を付けてファィルを保存(&A)";
-    QTest::newRow("menu exit") << "MNUEXIT" << "終了(&x)";
+    QTest::newRow("recall has its space") << "前候補"
+                                          << "前候補 ";
+    QTest::newRow("copy with mnemonic") << "コピー"
+                                        << "前のデータをコピーする &C";
+    QTest::newRow("full-width one") << "全コピー"
+                                    << "１項目を全コピー";
+    QTest::newRow("zoom") << "倍率"
+                          << "倍率切替100%";
+    QTest::newRow("border") << "縁取"
+                            << "カラーで縁取りする";
+    QTest::newRow("save pattern") << "pt保存"
+                                  << "この印字位置やフォントパターンを保存しておく";
+    QTest::newRow("menu preview") << "M_プレビュー"
+                                  << "プレピュー(&V)";
+    QTest::newRow("menu open") << "f_open"
+                               << "ファィルを開く(&O)";
+    QTest::newRow("menu save as") << "N_SAVE"
+                                  << "名前を付けてファィルを保存(&A)";
+    QTest::newRow("menu exit") << "MNUEXIT"
+                               << "終了(&x)";
 }
 
 void TestEntryWindow::captionsThatAreEasyToGetWrong()
@@ -87,14 +97,31 @@ void TestEntryWindow::everyElementPanelHasItsControls_data()
 {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("Jan") << "JANコード" << QStringList{"JAN_COLOR", "jan_上", "jan_左", "jan_右", "jan_下", "jan表示", "janフォント切替"};
-    QTest::newRow("Barcode") << "バーコード" << QStringList{"bar_上", "bar_左", "bar_右", "bar_下", "BARCODE"};
-    QTest::newRow("Maker") << "メーカー" << QStringList{"メーカー_color", "maker_上", "maker_下", "メーカー表示", "メーカーフォント切替", "メーカーU表示"};
-    QTest::newRow("ProductName") << "品名" << QStringList{"品名_color", "品名_上", "品名表示", "品名フォント切替", "品名U表示"};
-    QTest::newRow("Spec") << "規格" << QStringList{"規格_color", "規格_右", "規格表示", "規格フォント切替", "規格U表示"};
-    QTest::newRow("Lot") << "ロット" << QStringList{"色_color", "rot_左", "ロット表示", "ロットフォント切替", "ロットU表示"};
-    QTest::newRow("Price") << "売価" << QStringList{"売価_COLOR", "上", "左", "右", "下", "単価表示", "単価フォント切替"};
-    QTest::newRow("Yen") << "円" << QStringList{"円_color", "enn_上", "enn_下", "円表示", "円フォント切替"};
+    QTest::newRow("Jan") << "JANコード"
+                         << QStringList{"JAN_COLOR", "jan_上",  "jan_左",         "jan_右",
+                                        "jan_下",    "jan表示", "janフォント切替"};
+    QTest::newRow("Barcode") << "バーコード"
+                             << QStringList{"bar_上", "bar_左", "bar_右", "bar_下", "BARCODE"};
+    QTest::newRow("Maker") << "メーカー" << QStringList{"メーカー_color",
+                                                        "maker_上",
+                                                        "maker_下",
+                                                        "メーカー表示",
+                                                        "メーカーフォント切替",
+                                                        "メーカーU表示"};
+    QTest::newRow("ProductName") << "品名"
+                                 << QStringList{"品名_color", "品名_上", "品名表示",
+                                                "品名フォント切替", "品名U表示"};
+    QTest::newRow("Spec") << "規格"
+                          << QStringList{"規格_color", "規格_右", "規格表示", "規格フォント切替",
+                                         "規格U表示"};
+    QTest::newRow("Lot") << "ロット"
+                         << QStringList{"色_color", "rot_左", "ロット表示", "ロットフォント切替",
+                                        "ロットU表示"};
+    QTest::newRow("Price") << "売価"
+                           << QStringList{"売価_COLOR",      "上", "左", "右", "下", "単価表示",
+                                          "単価フォント切替"};
+    QTest::newRow("Yen") << "円"
+                         << QStringList{"円_color", "enn_上", "enn_下", "円表示", "円フォント切替"};
 }
 
 void TestEntryWindow::everyElementPanelHasItsControls()

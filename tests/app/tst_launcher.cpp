@@ -1,11 +1,11 @@
 // The start-up and help windows with the real label entry window behind "作成", wired as the
 // program wires them: one window of each kind, closing one leaves the others, records survive.
 
+#include "ScriptedDialogs.h"
 #include "app/HelpWindow.h"
 #include "app/LabelEntryForm.h"
 #include "app/LauncherForm.h"
 #include "app/Startup.h"
-#include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +41,7 @@ int entryWindowCount()
         count += dynamic_cast<LabelEntryForm *>(w) ? 1 : 0;
     return count;
 }
-} // namespace
+}  // namespace
 
 class TestLauncher : public QObject {
     Q_OBJECT
@@ -232,14 +232,15 @@ void TestLauncher::manualAddressChoice_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QStringList>("candidates");  // "+" in front: the file exists
-    QTest::addColumn<int>("chosen");               // index into candidates; -1: configured
+    QTest::addColumn<int>("chosen");              // index into candidates; -1: configured
 
-    QTest::newRow("configured wins") << QStringLiteral("https://example.org/")
-                                     << QStringList{QStringLiteral("+a.html")} << -1;
-    QTest::newRow("first existing") << QString()
-                                    << QStringList{QStringLiteral("a.html"), QStringLiteral("+b.html"),
-                                                   QStringLiteral("+c.html")}
-                                    << 1;
+    QTest::newRow("configured wins")
+        << QStringLiteral("https://example.org/") << QStringList{QStringLiteral("+a.html")} << -1;
+    QTest::newRow("first existing")
+        << QString()
+        << QStringList{QStringLiteral("a.html"), QStringLiteral("+b.html"),
+                       QStringLiteral("+c.html")}
+        << 1;
     QTest::newRow("none exists: where it belongs")
         << QString() << QStringList{QStringLiteral("a.html"), QStringLiteral("b.html")} << 0;
     QTest::newRow("a folder is no manual")
@@ -275,7 +276,8 @@ void TestLauncher::manualFoundBesideInstalledProgram()
     // A package built for /usr from a tree configured for /usr/local still finds its manual.
     const QStringList paths = manualCandidatePaths(QStringLiteral("/opt/somewhere/bin"));
     QVERIFY(!paths.isEmpty());
-    QCOMPARE(paths.first(), QStringLiteral("/opt/somewhere/share/doc/shelflabels/manual/index.html"));
+    QCOMPARE(paths.first(),
+             QStringLiteral("/opt/somewhere/share/doc/shelflabels/manual/index.html"));
 }
 
 void TestLauncher::defaultAddressOpensAnExistingManual()

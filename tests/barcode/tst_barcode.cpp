@@ -34,27 +34,40 @@ void TestBarcode::checkDigit_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("check");
     QTest::addColumn<int>("result");
-    QTest::newRow("EAN-13 right") << "4901234567894" << "490123456789" << 4 << kJanOk;
-    QTest::newRow("EAN-13 wrong") << "4901234567890" << "490123456789" << 4 << kJanWrongCheckDigit;
-    QTest::newRow("EAN-8 right") << "49123456" << "4912345" << 6 << kJanOk;
-    QTest::newRow("EAN-8 wrong") << "49123450" << "4912345" << 6 << kJanWrongCheckDigit;
-    QTest::newRow("empty") << "" << "0000000" << 0 << kJanOk;
-    QTest::newRow("3 characters") << "123" << "0000123" << 6 << kJanOk;
-    QTest::newRow("7 characters, no check digit") << "4912345" << "4912345" << 6 << kJanOk;
-    QTest::newRow("9 characters are all data") << "123456789" << "000123456789" << 5 << kJanOk;
-    QTest::newRow("12 characters get one") << "490123456789" << "490123456789" << 4 << kJanOk;
-    QTest::newRow("14 characters") << "12345678901234" << "123456789012" << 8 << kJanOk;
-    QTest::newRow("past the 12th never read") << "123456789012XY" << "123456789012" << 8 << kJanOk;
+    QTest::newRow("EAN-13 right") << "4901234567894"
+                                  << "490123456789" << 4 << kJanOk;
+    QTest::newRow("EAN-13 wrong") << "4901234567890"
+                                  << "490123456789" << 4 << kJanWrongCheckDigit;
+    QTest::newRow("EAN-8 right") << "49123456"
+                                 << "4912345" << 6 << kJanOk;
+    QTest::newRow("EAN-8 wrong") << "49123450"
+                                 << "4912345" << 6 << kJanWrongCheckDigit;
+    QTest::newRow("empty") << ""
+                           << "0000000" << 0 << kJanOk;
+    QTest::newRow("3 characters") << "123"
+                                  << "0000123" << 6 << kJanOk;
+    QTest::newRow("7 characters, no check digit") << "4912345"
+                                                  << "4912345" << 6 << kJanOk;
+    QTest::newRow("9 characters are all data") << "123456789"
+                                               << "000123456789" << 5 << kJanOk;
+    QTest::newRow("12 characters get one") << "490123456789"
+                                           << "490123456789" << 4 << kJanOk;
+    QTest::newRow("14 characters") << "12345678901234"
+                                   << "123456789012" << 8 << kJanOk;
+    QTest::newRow("past the 12th never read") << "123456789012XY"
+                                              << "123456789012" << 8 << kJanOk;
     QTest::newRow("full-width digits")
         << QStringLiteral("４９０１２３４５６７８９４") << "490123456789" << 4 << kJanOk;
-    QTest::newRow("full-width wrong") << QStringLiteral("４９１２３４５０") << "4912345" << 6
-                                      << kJanWrongCheckDigit;
-    QTest::newRow("letter first") << "A9123456" << "A912345" << 0 << kJanNotDigits;
-    QTest::newRow("letter as check digit") << "490123456789X" << "490123456789" << 0
-                                           << kJanNotDigits;
-    QTest::newRow("space inside") << "4901 34567894" << "4901 3456789" << 0 << kJanNotDigits;
-    QTest::newRow("other script digit") << QStringLiteral("49١23456") << QStringLiteral("49١2345")
-                                        << 0 << kJanNotDigits;
+    QTest::newRow("full-width wrong")
+        << QStringLiteral("４９１２３４５０") << "4912345" << 6 << kJanWrongCheckDigit;
+    QTest::newRow("letter first") << "A9123456"
+                                  << "A912345" << 0 << kJanNotDigits;
+    QTest::newRow("letter as check digit") << "490123456789X"
+                                           << "490123456789" << 0 << kJanNotDigits;
+    QTest::newRow("space inside") << "4901 34567894"
+                                  << "4901 3456789" << 0 << kJanNotDigits;
+    QTest::newRow("other script digit")
+        << QStringLiteral("49١23456") << QStringLiteral("49١2345") << 0 << kJanNotDigits;
 }
 
 void TestBarcode::checkDigit()
@@ -127,7 +140,7 @@ Rect printedBarcodeRect(int n)
             labelPointY(g, n, 8.6)};
 }
 
-} // namespace
+}  // namespace
 
 void TestBarcode::pixelGeometry_data()
 {
@@ -271,8 +284,8 @@ void TestBarcode::refusedTextsDrawNothing_data()
     QTest::addColumn<int>("result");
     QTest::newRow("wrong check digit") << "4901234567890" << 35.0 << kJanWrongCheckDigit;
     QTest::newRow("letter") << "49O1234567894" << 35.0 << kJanNotDigits;
-    QTest::newRow("narrower than a hundredth per module") << "4901234567894" << 1.0
-                                                          << kBarcodeTooNarrow;
+    QTest::newRow("narrower than a hundredth per module")
+        << "4901234567894" << 1.0 << kBarcodeTooNarrow;
 }
 
 void TestBarcode::refusedTextsDrawNothing()

@@ -58,8 +58,7 @@ bool isDark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y))
 // The module string between the first and the last dark module, read from the runs of one
 // pixel row; empty when a run is not a whole number of modules or a pixel is neither black
 // nor white (an edge off the pixel grid).
-QString modulesFromRow(const QImage &image, int row, int moduleWidth, int *firstDark,
-                       QString *why)
+QString modulesFromRow(const QImage &image, int row, int moduleWidth, int *firstDark, QString *why)
 {
     int first = -1, last = -1;
     for (int x = 0; x < image.width(); ++x) {
@@ -109,7 +108,7 @@ QString darkSpan(const QString &modules)
     return m.mid(first, last - first + 1);
 }
 
-} // namespace
+}  // namespace
 
 class TestBarcodeDecode : public QObject {
     Q_OBJECT
@@ -198,7 +197,8 @@ void TestBarcodeDecode::printedSymbolsDecode()
         }
 
         const QString decoded = run(zbarimg, {"-q", "--raw", file});
-        QVERIFY2(decoded == label.decoded, qPrintable(name + QStringLiteral(" read as ") + decoded));
+        QVERIFY2(decoded == label.decoded,
+                 qPrintable(name + QStringLiteral(" read as ") + decoded));
 
         const bool ean8 = label.decoded.size() == 8;
         const int w = ean8 ? ean8Width : ean13Width;

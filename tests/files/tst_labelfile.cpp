@@ -170,7 +170,8 @@ void TestLabelFile::refusesTextsShiftJisLacks()
 
     const LabelFileWriteResult result = writeLabelFile(path, sheet, startupPattern());
     QVERIFY(!result.written);
-    QVERIFY2(result.problem.contains(QStringLiteral("ラベル 5 の品名")), qPrintable(result.problem));
+    QVERIFY2(result.problem.contains(QStringLiteral("ラベル 5 の品名")),
+             qPrintable(result.problem));
     QVERIFY(result.problem.contains(QStringLiteral("🍰")));
     QVERIFY(result.problem.contains(QStringLiteral("ラベル 9 のメーカー")));
     QVERIFY(!result.problem.contains(QStringLiteral("ラベル 12")));
@@ -205,16 +206,14 @@ void TestLabelFile::readsRecordLines_data()
         << QStringLiteral("1:") + aText;
     QTest::newRow("placed by number, not position")
         << labelFileText({line(QStringLiteral(" 5"), a)}) << QStringLiteral("5:") + aText;
-    QTest::newRow("0, 31, words and truth values name no label")
-        << labelFileText({line(QStringLiteral("0"), a), line(QStringLiteral("31"), a),
-                          line(QStringLiteral("abc"), a), line(QStringLiteral("-1"), a),
-                          QStringLiteral("#TRUE#,\"x\",\"\",\"\",\"\",\"\",\"\""),
-                          line(QStringLiteral(" 2"), a)})
-        << QStringLiteral("2:") + aText;
-    QTest::newRow("a later line of the same number wins")
-        << labelFileText({line(QStringLiteral(" 3"), a),
-                          line(QStringLiteral(" 3"), {"", "", "後", "", "", ""})})
-        << QStringLiteral("3:||後|||");
+    QTest::newRow("0, 31, words and truth values name no label") << labelFileText(
+        {line(QStringLiteral("0"), a), line(QStringLiteral("31"), a),
+         line(QStringLiteral("abc"), a), line(QStringLiteral("-1"), a),
+         QStringLiteral("#TRUE#,\"x\",\"\",\"\",\"\",\"\",\"\""), line(QStringLiteral(" 2"), a)})
+                                                                 << QStringLiteral("2:") + aText;
+    QTest::newRow("a later line of the same number wins") << labelFileText(
+        {line(QStringLiteral(" 3"), a), line(QStringLiteral(" 3"), {"", "", "後", "", "", ""})})
+                                                          << QStringLiteral("3:||後|||");
     QTest::newRow("numbers round half to even")
         << labelFileText({line(QStringLiteral(" 2.5"), {"x", "", "", "", "", ""}),
                           line(QStringLiteral("3.5"), {"y", "", "", "", "", ""}),
@@ -232,8 +231,8 @@ void TestLabelFile::readsRecordLines_data()
                           line(QStringLiteral(" 2"), {"", "", "次", "", "", ""})})
         << QStringLiteral("1:||品名|||特価\r\n198;2:||次|||");
     QTest::newRow("line ends of LF alone")
-        << labelFileText({line(QStringLiteral(" 1"), a)}).replace(QStringLiteral("\r\n"),
-                                                                  QStringLiteral("\n"))
+        << labelFileText({line(QStringLiteral(" 1"), a)})
+               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         << QStringLiteral("1:") + aText;
 }
 
@@ -298,7 +297,8 @@ void TestLabelFile::damagedFilesGiveWhatCouldBeRead()
              LabelFileStatus::Damaged);
     // A block with letters where a number belongs leaves the pattern as it was.
     QString badBlock = labelFileText({});
-    badBlock.replace(QStringLiteral("\"品名\",\"ＭＳ 明朝\",11"), QStringLiteral("\"品名\",\"ＭＳ 明朝\",big"));
+    badBlock.replace(QStringLiteral("\"品名\",\"ＭＳ 明朝\",11"),
+                     QStringLiteral("\"品名\",\"ＭＳ 明朝\",big"));
     read = parseLabelFile(badBlock, start);
     QCOMPARE(read.status, LabelFileStatus::Damaged);
     QVERIFY(read.pattern == start);

@@ -27,8 +27,8 @@ constexpr LabelElement kAllElements[] = {
 
 QByteArray elementName(LabelElement e)
 {
-    static const char *names[] = {"Jan", "Barcode", "Maker", "ProductName",
-                                  "Spec", "Lot", "Price", "Yen"};
+    static const char *names[] = {"Jan",  "Barcode", "Maker", "ProductName",
+                                  "Spec", "Lot",     "Price", "Yen"};
     return names[int(e)];
 }
 
@@ -41,7 +41,7 @@ LayoutPattern samplePattern()
     }
     return p;
 }
-} // namespace
+}  // namespace
 
 class TestPatternCommands : public QObject {
     Q_OBJECT
@@ -108,13 +108,14 @@ void TestPatternCommands::standInFace_data()
     QTest::newRow("MS Mincho") << QStringLiteral("MS Mincho") << QStringLiteral("IPAMincho");
     QTest::newRow("ＭＳ Ｐ明朝") << QStringLiteral("ＭＳ Ｐ明朝") << QStringLiteral("IPAPMincho");
     QTest::newRow("MS Gothic") << QStringLiteral("MS Gothic") << QStringLiteral("IPAGothic");
-    QTest::newRow("ＭＳ Ｐゴシック") << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
+    QTest::newRow("ＭＳ Ｐゴシック")
+        << QStringLiteral("ＭＳ Ｐゴシック") << QStringLiteral("IPAPGothic");
     QTest::newRow("MS UI Gothic") << QStringLiteral("MS UI Gothic") << QStringLiteral("IPAPGothic");
     QTest::newRow("メイリオ") << QStringLiteral("メイリオ") << QStringLiteral("IPAPGothic");
-    QTest::newRow("case as Windows ignores it") << QStringLiteral("ms pgothic")
-                                                << QStringLiteral("IPAPGothic");
-    QTest::newRow("other face as it is") << QStringLiteral("DejaVu Sans")
-                                         << QStringLiteral("DejaVu Sans");
+    QTest::newRow("case as Windows ignores it")
+        << QStringLiteral("ms pgothic") << QStringLiteral("IPAPGothic");
+    QTest::newRow("other face as it is")
+        << QStringLiteral("DejaVu Sans") << QStringLiteral("DejaVu Sans");
 }
 
 void TestPatternCommands::standInFace()
@@ -132,18 +133,17 @@ void TestPatternCommands::faceToStore_data()
     const QString mincho = kMinchoFace;
     QTest::newRow("stand-in unchanged") << mincho << QStringLiteral("IPAMincho") << mincho;
     QTest::newRow("stand-in by its Japanese name") << mincho << QStringLiteral("IPA明朝") << mincho;
-    QTest::newRow("Latin Windows name kept") << QStringLiteral("MS Mincho")
-                                             << QStringLiteral("IPAMincho")
-                                             << QStringLiteral("MS Mincho");
-    QTest::newRow("shared stand-in keeps メイリオ") << QStringLiteral("メイリオ")
-                                                << QStringLiteral("IPAPGothic")
-                                                << QStringLiteral("メイリオ");
+    QTest::newRow("Latin Windows name kept")
+        << QStringLiteral("MS Mincho") << QStringLiteral("IPAMincho")
+        << QStringLiteral("MS Mincho");
+    QTest::newRow("shared stand-in keeps メイリオ")
+        << QStringLiteral("メイリオ") << QStringLiteral("IPAPGothic") << QStringLiteral("メイリオ");
     QTest::newRow("picked stand-in stored as Windows face")
         << mincho << QStringLiteral("IPAPGothic") << QStringLiteral("ＭＳ Ｐゴシック");
     QTest::newRow("picked stand-in by Japanese name")
         << mincho << QStringLiteral("IPAゴシック") << QStringLiteral("ＭＳ ゴシック");
-    QTest::newRow("other family as chosen") << mincho << QStringLiteral("DejaVu Sans")
-                                            << QStringLiteral("DejaVu Sans");
+    QTest::newRow("other family as chosen")
+        << mincho << QStringLiteral("DejaVu Sans") << QStringLiteral("DejaVu Sans");
     QTest::newRow("from other family to mincho stand-in")
         << QStringLiteral("DejaVu Sans") << QStringLiteral("IPAPMincho")
         << QStringLiteral("ＭＳ Ｐ明朝");
@@ -404,9 +404,14 @@ void TestPatternCommands::nudge_data()
     QTest::addColumn<NudgeDirection>("direction");
     QTest::addColumn<int>("dx");
     QTest::addColumn<int>("dy");
-    const struct { NudgeDirection d; const char *name; int dx, dy; } directions[] = {
-        {NudgeDirection::Right, "右", 1, 0}, {NudgeDirection::Left, "左", -1, 0},
-        {NudgeDirection::Down, "下", 0, 1},  {NudgeDirection::Up, "上", 0, -1}};
+    const struct {
+        NudgeDirection d;
+        const char *name;
+        int dx, dy;
+    } directions[] = {{NudgeDirection::Right, "右", 1, 0},
+                      {NudgeDirection::Left, "左", -1, 0},
+                      {NudgeDirection::Down, "下", 0, 1},
+                      {NudgeDirection::Up, "上", 0, -1}};
     for (LabelElement e : kAllElements)
         for (const auto &d : directions)
             QTest::newRow((elementName(e) + "_" + d.name).constData()) << e << d.d << d.dx << d.dy;
@@ -458,24 +463,42 @@ void TestPatternCommands::printPosition_data()
     QTest::addColumn<double>("originMove");  // 0: refused
     const PrintAxis x = PrintAxis::X, y = PrintAxis::Y;
     const PrintStep plus = PrintStep::Plus, minus = PrintStep::Minus;
-    QTest::newRow("x + 9") << x << plus << "9" << "10" << 1.0;
-    QTest::newRow("x + 10 refused") << x << plus << "10" << "10" << 0.0;
-    QTest::newRow("x + 10.5 refused") << x << plus << "10.5" << "10.5" << 0.0;
-    QTest::newRow("x + 5 read from a file") << x << plus << "5" << "6" << 1.0;
-    QTest::newRow("x + 2.5 typed") << x << plus << "2.5" << "3.5" << 1.0;
-    QTest::newRow("x - 0.7 without binary noise") << x << minus << "0.7" << "-0.3" << -1.0;
-    QTest::newRow("x - 0") << x << minus << "0" << "-1" << -1.0;
-    QTest::newRow("x - 1 to 0") << x << minus << "1" << "0" << -1.0;
-    QTest::newRow("y - 0") << y << minus << "0" << "-1" << -1.0;
-    QTest::newRow("y - -10 refused") << y << minus << "-10" << "-10" << 0.0;
-    QTest::newRow("y - -9.5 still steps") << y << minus << "-9.5" << "-10.5" << -1.0;
-    QTest::newRow("y + -10") << y << plus << "-10" << "-9" << 1.0;
-    QTest::newRow("y + empty counts as 0") << y << plus << "" << "1" << 1.0;
-    QTest::newRow("y + no number counts as 0") << y << plus << "abc" << "1" << 1.0;
-    QTest::newRow("y - 5mm counts as 0") << y << minus << "5mm" << "-1" << -1.0;
-    QTest::newRow("y + full-width digits") << y << plus << "５" << "6" << 1.0;
-    QTest::newRow("y + spaces around") << y << plus << " 3 " << "4" << 1.0;
-    QTest::newRow("y + decimal comma is no number") << y << plus << "2,5" << "1" << 1.0;
+    QTest::newRow("x + 9") << x << plus << "9"
+                           << "10" << 1.0;
+    QTest::newRow("x + 10 refused") << x << plus << "10"
+                                    << "10" << 0.0;
+    QTest::newRow("x + 10.5 refused") << x << plus << "10.5"
+                                      << "10.5" << 0.0;
+    QTest::newRow("x + 5 read from a file") << x << plus << "5"
+                                            << "6" << 1.0;
+    QTest::newRow("x + 2.5 typed") << x << plus << "2.5"
+                                   << "3.5" << 1.0;
+    QTest::newRow("x - 0.7 without binary noise") << x << minus << "0.7"
+                                                  << "-0.3" << -1.0;
+    QTest::newRow("x - 0") << x << minus << "0"
+                           << "-1" << -1.0;
+    QTest::newRow("x - 1 to 0") << x << minus << "1"
+                                << "0" << -1.0;
+    QTest::newRow("y - 0") << y << minus << "0"
+                           << "-1" << -1.0;
+    QTest::newRow("y - -10 refused") << y << minus << "-10"
+                                     << "-10" << 0.0;
+    QTest::newRow("y - -9.5 still steps") << y << minus << "-9.5"
+                                          << "-10.5" << -1.0;
+    QTest::newRow("y + -10") << y << plus << "-10"
+                             << "-9" << 1.0;
+    QTest::newRow("y + empty counts as 0") << y << plus << ""
+                                           << "1" << 1.0;
+    QTest::newRow("y + no number counts as 0") << y << plus << "abc"
+                                               << "1" << 1.0;
+    QTest::newRow("y - 5mm counts as 0") << y << minus << "5mm"
+                                         << "-1" << -1.0;
+    QTest::newRow("y + full-width digits") << y << plus << "５"
+                                           << "6" << 1.0;
+    QTest::newRow("y + spaces around") << y << plus << " 3 "
+                                       << "4" << 1.0;
+    QTest::newRow("y + decimal comma is no number") << y << plus << "2,5"
+                                                    << "1" << 1.0;
 }
 
 void TestPatternCommands::printPosition()
@@ -540,7 +563,8 @@ void TestPatternCommands::changesSurviveSaveAndRestart()
     SheetGeometry restartedGeometry;
     QCOMPARE(loadStartupPattern(restarted, restartedGeometry, location).status,
              PatternLoadStatus::Read);
-    QCOMPARE(restarted.style(LabelElement::ProductName).fontName, QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(restarted.style(LabelElement::ProductName).fontName,
+             QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(restarted.style(LabelElement::ProductName).fontSize, qint16(10));
     QCOMPARE(restarted.adjustX, QStringLiteral("1"));
     QCOMPARE(restarted, pattern);

@@ -16,14 +16,22 @@ namespace {
 QString printed(LabelElement e, const LabelRecord &r)
 {
     switch (e) {
-    case LabelElement::Jan: return janPrintText(r.jan);
-    case LabelElement::Maker: return r.maker;
-    case LabelElement::ProductName: return productNamePrintText(r.productName);
-    case LabelElement::Spec: return r.spec;
-    case LabelElement::Lot: return r.lot;
-    case LabelElement::Price: return pricePrintText(r.price);
-    case LabelElement::Yen: return QStringLiteral("円");
-    case LabelElement::Barcode: break;
+    case LabelElement::Jan:
+        return janPrintText(r.jan);
+    case LabelElement::Maker:
+        return r.maker;
+    case LabelElement::ProductName:
+        return productNamePrintText(r.productName);
+    case LabelElement::Spec:
+        return r.spec;
+    case LabelElement::Lot:
+        return r.lot;
+    case LabelElement::Price:
+        return pricePrintText(r.price);
+    case LabelElement::Yen:
+        return QStringLiteral("円");
+    case LabelElement::Barcode:
+        break;
     }
     return {};
 }
@@ -77,10 +85,9 @@ struct Fixture {
     }
 };
 
-constexpr LabelElement kTextElements[] = {LabelElement::Jan,  LabelElement::Maker,
-                                          LabelElement::ProductName, LabelElement::Spec,
-                                          LabelElement::Lot,  LabelElement::Price,
-                                          LabelElement::Yen};
+constexpr LabelElement kTextElements[] = {
+    LabelElement::Jan, LabelElement::Maker, LabelElement::ProductName, LabelElement::Spec,
+    LabelElement::Lot, LabelElement::Price, LabelElement::Yen};
 const char *const kTextElementNames[] = {"Jan", "Maker", "ProductName", "Spec",
                                          "Lot", "Price", "Yen"};
 
@@ -98,7 +105,7 @@ int placeholderBars(const RecordingSurface &surface)
         bars += c.colour == kBlack;
     return bars;
 }
-} // namespace
+}  // namespace
 
 class TestPatternCommandsDrawn : public QObject {
     Q_OBJECT

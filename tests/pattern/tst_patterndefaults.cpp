@@ -9,9 +9,9 @@ using Sizes = QList<int>;  // Jan, Maker, ProductName, Spec, Lot, Price, Yen
 Q_DECLARE_METATYPE(Sizes)
 
 namespace {
-constexpr LabelElement kFontElements[] = {LabelElement::Jan, LabelElement::Maker, LabelElement::ProductName,
-                                          LabelElement::Spec, LabelElement::Lot, LabelElement::Price,
-                                          LabelElement::Yen};
+constexpr LabelElement kFontElements[] = {
+    LabelElement::Jan, LabelElement::Maker, LabelElement::ProductName, LabelElement::Spec,
+    LabelElement::Lot, LabelElement::Price, LabelElement::Yen};
 }
 
 class TestPatternDefaults : public QObject {
@@ -44,8 +44,15 @@ void TestPatternDefaults::setsTheSet()
     // Start from a pattern the user has changed everywhere.
     LayoutPattern pattern;
     for (ElementStyle &style : pattern.styles)
-        style = ElementStyle{QStringLiteral("IPAGothic"), 30, true, true, 0x123456, kShownText,
-                             kNoUnderlineText, -4, 7};
+        style = ElementStyle{QStringLiteral("IPAGothic"),
+                             30,
+                             true,
+                             true,
+                             0x123456,
+                             kShownText,
+                             kNoUnderlineText,
+                             -4,
+                             7};
     pattern.adjustX = QStringLiteral("5");
     pattern.adjustY = QStringLiteral("abc");
     pattern.borderOn = kBorderOnText;

@@ -21,7 +21,10 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray fixture(const char *name) { return fileBytes(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name)); }
+QByteArray fixture(const char *name)
+{
+    return fileBytes(QStringLiteral(FIXTURES_DIR "/") + QLatin1String(name));
+}
 
 void putFile(const QString &path, const QByteArray &bytes)
 {
@@ -74,7 +77,7 @@ LayoutPattern changedPattern()
     return pattern;
 }
 
-} // namespace
+}  // namespace
 
 class TestPatternFile : public QObject {
     Q_OBJECT
@@ -162,24 +165,31 @@ void TestPatternFile::refusesABrokenBlockWhole_data()
         Q_ASSERT(bytes.contains(f));
         return bytes.replace(f, encodeShiftJis(QString::fromUtf8(to)).value());
     };
-    QTest::newRow("truncated") << fixture("pattern_truncated.txt") << QStringLiteral("7 行目の途中");
+    QTest::newRow("truncated") << fixture("pattern_truncated.txt")
+                               << QStringLiteral("7 行目の途中");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("1 行目の途中");
-    QTest::newRow("letters for a size") << fixture("pattern_garbled.txt") << QStringLiteral("9 行目の 3 番目の項目「大」");
-    QTest::newRow("size past 16 bits") << edited("\"品名\",\"ＭＳ 明朝\",11", "\"品名\",\"ＭＳ 明朝\",40000")
-                                       << QStringLiteral("6 行目の 3 番目");
+    QTest::newRow("letters for a size")
+        << fixture("pattern_garbled.txt") << QStringLiteral("9 行目の 3 番目の項目「大」");
+    QTest::newRow("size past 16 bits")
+        << edited("\"品名\",\"ＭＳ 明朝\",11", "\"品名\",\"ＭＳ 明朝\",40000")
+        << QStringLiteral("6 行目の 3 番目");
     QTest::newRow("size 0") << edited("\"円\",\"ＭＳ 明朝\",12", "\"円\",\"ＭＳ 明朝\",0")
                             << QStringLiteral("10 行目の 3 番目");
     QTest::newRow("negative size") << edited("\"jan\",\"ＭＳ 明朝\",8", "\"jan\",\"ＭＳ 明朝\",-8")
                                    << QStringLiteral("3 行目の 3 番目");
-    QTest::newRow("colour past 32 bits") << edited("\"縁取り\",\"カラーで縁取りする\",0", "\"縁取り\",\"カラーで縁取りする\",4294967295")
+    QTest::newRow("colour past 32 bits") << edited("\"縁取り\",\"カラーで縁取りする\",0",
+                                                   "\"縁取り\",\"カラーで縁取りする\",4294967295")
                                          << QStringLiteral("2 行目の 3 番目");
-    QTest::newRow("word for bold") << edited("\"規格\",\"ＭＳ 明朝\",9,#FALSE#", "\"規格\",\"ＭＳ 明朝\",9,bold")
-                                   << QStringLiteral("7 行目の 4 番目");
-    QTest::newRow("offset with letters") << edited("\"BARCODE\",0,0,0,0,0,0,0,0,0", "\"BARCODE\",0,0,0,0,0,0,0,0,1mm")
-                                         << QStringLiteral("4 行目の 10 番目");
-    QTest::newRow("line with eleven items") << edited("\"品名\",", "\"品名\",\"extra\",") << QStringLiteral("6 行目の項目が 10 個");
+    QTest::newRow("word for bold")
+        << edited("\"規格\",\"ＭＳ 明朝\",9,#FALSE#", "\"規格\",\"ＭＳ 明朝\",9,bold")
+        << QStringLiteral("7 行目の 4 番目");
+    QTest::newRow("offset with letters")
+        << edited("\"BARCODE\",0,0,0,0,0,0,0,0,0", "\"BARCODE\",0,0,0,0,0,0,0,0,1mm")
+        << QStringLiteral("4 行目の 10 番目");
+    QTest::newRow("line with eleven items")
+        << edited("\"品名\",", "\"品名\",\"extra\",") << QStringLiteral("6 行目の項目が 10 個");
     QTest::newRow("quote inside a text") << edited("\"ＭＳ 明朝\",9", "\"ＭＳ \"明朝, 太字\"\",9")
-                                        << QStringLiteral("5 行目の項目が 10 個");
+                                         << QStringLiteral("5 行目の項目が 10 個");
 }
 
 void TestPatternFile::refusesABrokenBlockWhole()
@@ -206,12 +216,16 @@ void TestPatternFile::loadsAtStartup_data()
     const QByteArray saved = blockBytes(changedPattern());
     QTest::newRow("missing") << QByteArray() << int(PatternLoadStatus::Missing) << 0.7 << 0.0;
     QTest::newRow("present") << saved << int(PatternLoadStatus::Read) << 21.5 << 18.5;
-    QTest::newRow("truncated") << fixture("pattern_truncated.txt") << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
-    QTest::newRow("garbled") << fixture("pattern_garbled.txt") << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
+    QTest::newRow("truncated") << fixture("pattern_truncated.txt")
+                               << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
+    QTest::newRow("garbled") << fixture("pattern_garbled.txt") << int(PatternLoadStatus::Damaged)
+                             << 0.7 << 0.0;
     QByteArray utf8 = fixture("pattern_startup_block.txt");
-    utf8.replace(encodeShiftJis(QStringLiteral("ＭＳ 明朝")).value(), QStringLiteral("ＭＳ 明朝").toUtf8());
+    utf8.replace(encodeShiftJis(QStringLiteral("ＭＳ 明朝")).value(),
+                 QStringLiteral("ＭＳ 明朝").toUtf8());
     QTest::newRow("saved as UTF-8") << utf8 << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
-    QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01\x82", 5) << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
+    QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01\x82", 5)
+                            << int(PatternLoadStatus::Damaged) << 0.7 << 0.0;
 }
 
 void TestPatternFile::loadsAtStartup()
@@ -249,7 +263,8 @@ void TestPatternFile::loadsAtStartup()
     }
     QCOMPARE(pattern, expected);
     if (result.status == PatternLoadStatus::Damaged) {
-        QVERIFY2(result.message.contains(QStringLiteral("初期設定のパターンで始めます")), qPrintable(result.message));
+        QVERIFY2(result.message.contains(QStringLiteral("初期設定のパターンで始めます")),
+                 qPrintable(result.message));
         QVERIFY(result.message.contains(QDir::toNativeSeparators(path)));
         QCOMPARE(fileBytes(path), bytes);
     }
@@ -258,8 +273,10 @@ void TestPatternFile::loadsAtStartup()
 void TestPatternFile::loadPrefersTheUsersFileOverTheProgramsOne()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config")) && QDir(dir.path()).mkpath(QStringLiteral("program")));
-    const PatternFileLocation location{dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("program"))};
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("config"))
+            && QDir(dir.path()).mkpath(QStringLiteral("program")));
+    const PatternFileLocation location{dir.filePath(QStringLiteral("config")),
+                                       dir.filePath(QStringLiteral("program"))};
     const QString shipped = QDir(location.programDir).filePath(kPatternFileName);
     putFile(shipped, fixture("pattern_other_writer.txt"));
 
@@ -283,7 +300,8 @@ void TestPatternFile::keepsTheFileInTheUsersConfigurationFolder()
     qputenv("XDG_CONFIG_HOME", before);
     QCOMPARE(location.configDir, home.filePath(QCoreApplication::applicationName()));
     QCOMPARE(location.programDir, QCoreApplication::applicationDirPath());
-    QCOMPARE(patternFileSavePath(location), home.filePath(QCoreApplication::applicationName() + "/data.txt"));
+    QCOMPARE(patternFileSavePath(location),
+             home.filePath(QCoreApplication::applicationName() + "/data.txt"));
 }
 
 void TestPatternFile::takesAnUnreadableFileForADamagedOne()
@@ -325,9 +343,12 @@ void TestPatternFile::savesAfterYes()
     LayoutPattern pattern;
     SheetGeometry geometry;
     QCOMPARE(loadStartupPattern(pattern, geometry, location).status, PatternLoadStatus::Read);
-    pattern.style(LabelElement::Barcode).fontName = changedPattern().style(LabelElement::Barcode).fontName;
-    pattern.style(LabelElement::Barcode).fontSize = changedPattern().style(LabelElement::Barcode).fontSize;
-    pattern.style(LabelElement::Barcode).color = changedPattern().style(LabelElement::Barcode).color;
+    pattern.style(LabelElement::Barcode).fontName =
+        changedPattern().style(LabelElement::Barcode).fontName;
+    pattern.style(LabelElement::Barcode).fontSize =
+        changedPattern().style(LabelElement::Barcode).fontSize;
+    pattern.style(LabelElement::Barcode).color =
+        changedPattern().style(LabelElement::Barcode).color;
     QCOMPARE(pattern, changedPattern());
     QCOMPARE(geometry.originX, 21.5);
 }
@@ -350,7 +371,8 @@ void TestPatternFile::refusesTextsCodePage932Lacks()
     const AskedMessage &message = view.scripted.asked[1];
     QCOMPARE(message.kind, QStringLiteral("message"));
     QCOMPARE(message.title, QStringLiteral("エラー"));
-    QVERIFY2(message.text.contains(QStringLiteral("規格のフォント名：「é」")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QStringLiteral("規格のフォント名：「é」")),
+             qPrintable(message.text));
     QVERIFY(!message.text.contains(QStringLiteral("x座標調整")));
     QCOMPARE(fileBytes(patternFileSavePath(location)), old);
 }
@@ -365,9 +387,11 @@ void TestPatternFile::reportsAFolderThatCannotBeWritten()
     for (const QString &configDir : {regular + QStringLiteral("/shelflabels"), regular}) {
         view.scripted.asked.clear();
         view.scripted.yesNoAnswers = {true};
-        QVERIFY(!savePatternFile(startupPattern(), view, PatternFileLocation{configDir, QString()}));
+        QVERIFY(
+            !savePatternFile(startupPattern(), view, PatternFileLocation{configDir, QString()}));
         QCOMPARE(view.scripted.asked.size(), 2);
-        QVERIFY2(view.scripted.asked[1].text.startsWith(QStringLiteral("パターンを保存できませんでした。")),
+        QVERIFY2(view.scripted.asked[1].text.startsWith(
+                     QStringLiteral("パターンを保存できませんでした。")),
                  qPrintable(view.scripted.asked[1].text));
         QCOMPARE(view.scripted.asked[1].icon, MessageIcon::Critical);
     }

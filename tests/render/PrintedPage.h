@@ -40,4 +40,4 @@ inline QSet<QString> decode(const QString &image)
     return found;
 }
 
-} // namespace printed
+}  // namespace printed

@@ -13,14 +13,22 @@ namespace fixture {
 inline qint16 sizeOf(LabelElement e)
 {
     switch (e) {
-    case LabelElement::Jan: return 9;
-    case LabelElement::ProductName: return 14;
-    case LabelElement::Price: return 24;
-    case LabelElement::Yen: return 11;
-    case LabelElement::Maker: return 7;
-    case LabelElement::Spec: return 8;
-    case LabelElement::Lot: return 6;
-    case LabelElement::Barcode: break;
+    case LabelElement::Jan:
+        return 9;
+    case LabelElement::ProductName:
+        return 14;
+    case LabelElement::Price:
+        return 24;
+    case LabelElement::Yen:
+        return 11;
+    case LabelElement::Maker:
+        return 7;
+    case LabelElement::Spec:
+        return 8;
+    case LabelElement::Lot:
+        return 6;
+    case LabelElement::Barcode:
+        break;
     }
     return 0;
 }
@@ -61,4 +69,4 @@ inline void fill(LabelSheet &sheet, int n, const QString &jan, const QString &na
     r.price = price;
 }
 
-} // namespace fixture
+}  // namespace fixture

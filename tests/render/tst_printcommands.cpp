@@ -67,7 +67,7 @@ QString inkIn(const QImage &page, double left, double top, double right, double 
     return {};
 }
 
-} // namespace
+}  // namespace
 
 class TestPrintCommands : public QObject {
     Q_OBJECT
@@ -84,10 +84,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPrintCommands::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestPrintCommands::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestPrintCommands::toggleZoom_data()
 {

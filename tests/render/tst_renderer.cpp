@@ -72,7 +72,7 @@ bool sameArgs(const QList<double> &a, const QList<double> &b)
 const QString kJan13 = QStringLiteral("4901234567894");
 const QString kJan8 = QStringLiteral("49123456");
 
-} // namespace
+}  // namespace
 
 class TestRenderer : public QObject {
     Q_OBJECT
@@ -104,21 +104,36 @@ void TestRenderer::printedTexts_data()
     const int price = int(LabelElement::Price), name = int(LabelElement::ProductName),
               jan = int(LabelElement::Jan), yen = int(LabelElement::Yen);
     const QString n = QStringLiteral("品");
-    QTest::newRow("price 1980 one space") << price << kJan13 << n << "1980" << " 1980";
-    QTest::newRow("price 12345 unchanged") << price << kJan13 << n << "12345" << "12345";
-    QTest::newRow("price 123456 whole") << price << kJan13 << n << "123456" << "123456";
-    QTest::newRow("price spaces trimmed") << price << kJan13 << n << "  980 " << "  980";
-    QTest::newRow("empty price five spaces") << price << kJan13 << n << "" << "     ";
-    QTest::newRow("full-width space is text") << price << kJan13 << n << "\u3000980" << " \u3000980";
-    QTest::newRow("yen without price") << yen << kJan13 << n << "" << "円";
-    QTest::newRow("name of 1") << name << kJan13 << "あ" << "1" << "        あ";
-    QTest::newRow("name of 3") << name << kJan13 << "あいう" << "1" << "       あいう";
-    QTest::newRow("name of 11") << name << kJan13 << "あいうえおかきくけこさ" << "1"
+    QTest::newRow("price 1980 one space") << price << kJan13 << n << "1980"
+                                          << " 1980";
+    QTest::newRow("price 12345 unchanged") << price << kJan13 << n << "12345"
+                                           << "12345";
+    QTest::newRow("price 123456 whole") << price << kJan13 << n << "123456"
+                                        << "123456";
+    QTest::newRow("price spaces trimmed") << price << kJan13 << n << "  980 "
+                                          << "  980";
+    QTest::newRow("empty price five spaces") << price << kJan13 << n << ""
+                                             << "     ";
+    QTest::newRow("full-width space is text") << price << kJan13 << n << "\u3000980"
+                                              << " \u3000980";
+    QTest::newRow("yen without price") << yen << kJan13 << n << ""
+                                       << "円";
+    QTest::newRow("name of 1") << name << kJan13 << "あ"
+                               << "1"
+                               << "        あ";
+    QTest::newRow("name of 3") << name << kJan13 << "あいう"
+                               << "1"
+                               << "       あいう";
+    QTest::newRow("name of 11") << name << kJan13 << "あいうえおかきくけこさ"
+                                << "1"
                                 << " あいうえおかきくけこさ";
-    QTest::newRow("name of 12") << name << kJan13 << "あいうえおかきくけこさし" << "1"
+    QTest::newRow("name of 12") << name << kJan13 << "あいうえおかきくけこさし"
+                                << "1"
                                 << "あいうえおかきくけこさし";
-    QTest::newRow("jan of 8 four spaces") << jan << kJan8 << n << "1" << "    49123456";
-    QTest::newRow("jan of 12 as digits") << jan << "490123456789" << n << "1" << "490123456789";
+    QTest::newRow("jan of 8 four spaces") << jan << kJan8 << n << "1"
+                                          << "    49123456";
+    QTest::newRow("jan of 12 as digits") << jan << "490123456789" << n << "1"
+                                         << "490123456789";
     QTest::newRow("jan of 13 unchanged") << jan << kJan13 << n << "1" << kJan13;
 }
 
@@ -157,9 +172,9 @@ void TestRenderer::placesAndStyles()
     const struct {
         LabelElement element;
         double x, y;
-    } bases[] = {{LabelElement::Jan, 30, 8.5},   {LabelElement::ProductName, 4, 12},
-                 {LabelElement::Price, 20, 17},  {LabelElement::Yen, 38, 21},
-                 {LabelElement::Maker, 5, 9},    {LabelElement::Spec, 8, 16},
+    } bases[] = {{LabelElement::Jan, 30, 8.5},  {LabelElement::ProductName, 4, 12},
+                 {LabelElement::Price, 20, 17}, {LabelElement::Yen, 38, 21},
+                 {LabelElement::Maker, 5, 9},   {LabelElement::Spec, 8, 16},
                  {LabelElement::Lot, 8, 19}};
     LayoutPattern p = fixture::pattern();
     for (int i = 0; i < kElementCount; ++i) {
@@ -269,7 +284,8 @@ void TestRenderer::previewFramesAndPlaceholders_data()
     QTest::addColumn<bool>("bars");
     QTest::newRow("13 digits") << kJan13 << true << 0 << 0 << true;
     QTest::newRow("8 digits") << kJan8 << true << 0 << 0 << true;
-    QTest::newRow("wrong check digit still placeholder") << "4901234567890" << true << 0 << 0 << true;
+    QTest::newRow("wrong check digit still placeholder")
+        << "4901234567890" << true << 0 << 0 << true;
     QTest::newRow("12 digits none") << "490123456789" << true << 0 << 0 << false;
     QTest::newRow("hidden barcode none") << kJan13 << false << 0 << 0 << false;
     QTest::newRow("nudged barcode") << kJan13 << true << 2 << -1 << true;
@@ -337,7 +353,7 @@ void TestRenderer::paperHasBarcodesButNoFrames()
     fixture::fill(sheet, 2, kJan8, QStringLiteral("二"));
     fixture::fill(sheet, 3, QStringLiteral("4901234567890"), QStringLiteral("三"));  // check digit
     fixture::fill(sheet, 4, QStringLiteral("49A12345"), QStringLiteral("四"));       // a letter
-    fixture::fill(sheet, 5, QStringLiteral("490123456789"), QStringLiteral("五"));  // 12: none
+    fixture::fill(sheet, 5, QStringLiteral("490123456789"), QStringLiteral("五"));   // 12: none
     fixture::fill(sheet, 6, kJan13, QStringLiteral("六"));
     SheetGeometry g;
     Drawn d{RecordingSurface(true, 2.4), {}};  // 600 dpi
@@ -406,8 +422,7 @@ void TestRenderer::failingSurfaceStillRestoresZoom()
     SheetGeometry g;
     FailingSurface surface(true, 2.4);
     surface.failAtOnce = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             drawSheet(surface, sheet, fixture::pattern(), g));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, drawSheet(surface, sheet, fixture::pattern(), g));
     QCOMPARE(g.zoom, 0.5);
 }
 

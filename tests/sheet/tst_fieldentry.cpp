@@ -58,8 +58,12 @@ void TestFieldEntry::clerksRun()
     const int previewsBefore = h.view.previews;
     h.enter("198");
 
-    const LabelRecord expected{"4901234567894", QString::fromUtf8("ミルタ"),
-                               QString::fromUtf8("りんごジュース"), "1L", "A-12", "198"};
+    const LabelRecord expected{"4901234567894",
+                               QString::fromUtf8("ミルタ"),
+                               QString::fromUtf8("りんごジュース"),
+                               "1L",
+                               "A-12",
+                               "198"};
     QCOMPARE(record(h.sheet, 1), expected);
     QCOMPARE(h.sheet.current, qint16(2));
     QVERIFY(h.view.focus == EntryBox::Text1);
@@ -79,10 +83,14 @@ void TestFieldEntry::janBoxStores_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("EAN-13") << "4901234567890" << "4901234567894";
-    QTest::newRow("EAN-8") << "49012340" << "49012347";
-    QTest::newRow("12 digits as typed") << "490123456789" << "490123456789";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("EAN-13") << "4901234567890"
+                            << "4901234567894";
+    QTest::newRow("EAN-8") << "49012340"
+                           << "49012347";
+    QTest::newRow("12 digits as typed") << "490123456789"
+                                        << "490123456789";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("full-width EAN-13 becomes ASCII")
         << QString::fromUtf8("４９０１２３４５６７８９０") << "4901234567894";
     QTest::newRow("full-width 12 digits become ASCII")

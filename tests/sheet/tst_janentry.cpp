@@ -20,26 +20,35 @@ void TestJanEntry::completion_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("completed");
 
-    QTest::newRow("EAN-13 wrong last digit") << "4901234567890" << "4901234567894";
-    QTest::newRow("EAN-13 already right") << "4901234567894" << "4901234567894";
-    QTest::newRow("EAN-13 sum multiple of ten") << "0000000000000" << "0000000000000";
-    QTest::newRow("EAN-8 weights 3,1,...") << "49012340" << "49012347";
-    QTest::newRow("EAN-8 last char not a digit") << "4901234X" << "49012347";
-    QTest::newRow("letters count as 0") << "ABCDEFGHIJKLM" << "ABCDEFGHIJKL0";
+    QTest::newRow("EAN-13 wrong last digit") << "4901234567890"
+                                             << "4901234567894";
+    QTest::newRow("EAN-13 already right") << "4901234567894"
+                                          << "4901234567894";
+    QTest::newRow("EAN-13 sum multiple of ten") << "0000000000000"
+                                                << "0000000000000";
+    QTest::newRow("EAN-8 weights 3,1,...") << "49012340"
+                                           << "49012347";
+    QTest::newRow("EAN-8 last char not a digit") << "4901234X"
+                                                 << "49012347";
+    QTest::newRow("letters count as 0") << "ABCDEFGHIJKLM"
+                                        << "ABCDEFGHIJKL0";
     QTest::newRow("full-width digits keep their value")
         << QString::fromUtf8("４９０１２３４５６７８９０")
         << QString::fromUtf8("４９０１２３４５６７８９") + "4";
-    QTest::newRow("12 digits unchanged") << "490123456789" << "490123456789";
-    QTest::newRow("7 digits unchanged") << "4901234" << "4901234";
-    QTest::newRow("14 digits unchanged") << "49012345678901" << "49012345678901";
-    QTest::newRow("empty unchanged") << "" << "";
+    QTest::newRow("12 digits unchanged") << "490123456789"
+                                         << "490123456789";
+    QTest::newRow("7 digits unchanged") << "4901234"
+                                        << "4901234";
+    QTest::newRow("14 digits unchanged") << "49012345678901"
+                                         << "49012345678901";
+    QTest::newRow("empty unchanged") << ""
+                                     << "";
     // 13 characters, the last outside the BMP: one character, two UTF-16 units.
     QTest::newRow("last character a surrogate pair")
         << QString::fromUtf8("490123456789\xF0\x9F\x98\x80") << "4901234567894";
     // 12 characters in 13 UTF-16 units: not a 13-character code.
-    QTest::newRow("12 characters in 13 units")
-        << QString::fromUtf8("49012345678\xF0\x9F\x98\x80")
-        << QString::fromUtf8("49012345678\xF0\x9F\x98\x80");
+    QTest::newRow("12 characters in 13 units") << QString::fromUtf8("49012345678\xF0\x9F\x98\x80")
+                                               << QString::fromUtf8("49012345678\xF0\x9F\x98\x80");
 }
 
 void TestJanEntry::completion()
@@ -59,7 +68,8 @@ void TestJanEntry::normalisation_data()
     QTest::newRow("mixed widths") << QString::fromUtf8("49０1２") << "49012";
     QTest::newRow("other full-width characters stay")
         << QString::fromUtf8("ＡＢ１　") << QString::fromUtf8("ＡＢ1　");
-    QTest::newRow("ASCII untouched") << "4901234567890" << "4901234567890";
+    QTest::newRow("ASCII untouched") << "4901234567890"
+                                     << "4901234567890";
 }
 
 void TestJanEntry::normalisation()

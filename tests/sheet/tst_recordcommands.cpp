@@ -73,12 +73,9 @@ void TestRecordCommands::navigation_data()
         Command command;
         int from, to;
     } rows[] = {
-        {"<< from 17", goToFirstLabel, 17, 1},
-        {"< from 5", goToPreviousLabel, 5, 4},
-        {"< at 1 stays", goToPreviousLabel, 1, 1},
-        {"> from 5", goToNextLabel, 5, 6},
-        {"> at 30 stays", goToNextLabel, 30, 30},
-        {">> from 5", goToLastLabel, 5, 30},
+        {"<< from 17", goToFirstLabel, 17, 1},     {"< from 5", goToPreviousLabel, 5, 4},
+        {"< at 1 stays", goToPreviousLabel, 1, 1}, {"> from 5", goToNextLabel, 5, 6},
+        {"> at 30 stays", goToNextLabel, 30, 30},  {">> from 5", goToLastLabel, 5, 30},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s, button", r.name) << r.command << r.from << r.to << FocusAt::Button;
@@ -106,8 +103,7 @@ void TestRecordCommands::navigation()
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
     QCOMPARE(h.view.counter, QString(" %1/30").arg(to));
     QCOMPARE(h.view.boxText(EntryBox::Text3), QString("P%1").arg(to));
-    QCOMPARE(h.view.surface.callsOf("drawLine").first().args.first(),
-             labelOriginX(h.geometry, to));
+    QCOMPARE(h.view.surface.callsOf("drawLine").first().args.first(), labelOriginX(h.geometry, to));
     QVERIFY(h.view.focus == EntryBox::Text1);
     for (int n = 1; n <= 30; ++n)
         QCOMPARE(record(h.sheet, n), sampleRecord(n));
@@ -281,7 +277,8 @@ void TestRecordCommands::deleteLabel()
 
     ::deleteLabel(h.sheet, h.view);
 
-    verifyAskedOnce(h.view.scripted, {"yesno", "削除しますか?。", "削除", MessageIcon::Critical, true});
+    verifyAskedOnce(h.view.scripted,
+                    {"yesno", "削除しますか?。", "削除", MessageIcon::Critical, true});
     QCOMPARE(sampleNumbers(h.sheet), labels);
     QCOMPARE(h.sheet.current, qint16(current));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // on No too

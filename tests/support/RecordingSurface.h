@@ -24,7 +24,9 @@ struct SurfaceCall {
 class RecordingSurface : public DrawingSurface {
 public:
     explicit RecordingSurface(bool printer = false, double pixelTwips = 15.0)
-        : m_printer(printer), m_pixelTwips(pixelTwips) {}
+        : m_printer(printer), m_pixelTwips(pixelTwips)
+    {
+    }
 
     QList<SurfaceCall> calls;
 

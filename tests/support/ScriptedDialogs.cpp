@@ -5,7 +5,7 @@ template <typename T> T takeFirstOr(QList<T> &queue, T fallback)
 {
     return queue.isEmpty() ? fallback : queue.takeFirst();
 }
-} // namespace
+}  // namespace
 
 bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
                                bool noIsDefault)

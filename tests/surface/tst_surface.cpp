@@ -73,7 +73,7 @@ int darkColumns(const QImage &image, int row)
         n += qGray(image.pixel(x, row)) < 128;
     return n;
 }
-} // namespace
+}  // namespace
 
 void TestSurface::fillBoxAtCoversBothCornerPixels()
 {

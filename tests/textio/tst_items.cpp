@@ -16,7 +16,8 @@ QStringList describeAll(const QString &text)
     QStringList out;
     while (const std::optional<Item> item = readItem(cursor)) {
         static const char *const forms[] = {"Q:", "N:", "T:", "B:"};
-        out << QLatin1String(forms[int(item->form)]) + item->raw + (item->endsLine ? QStringLiteral("|") : QString());
+        out << QLatin1String(forms[int(item->form)]) + item->raw
+                   + (item->endsLine ? QStringLiteral("|") : QString());
     }
     return out;
 }
@@ -27,7 +28,7 @@ Item itemFrom(const QString &text)
     return readItem(cursor).value_or(Item{});
 }
 
-} // namespace
+}  // namespace
 
 class TestItems : public QObject {
     Q_OBJECT
@@ -49,14 +50,16 @@ void TestItems::readsItems_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("quoted with a comma inside") << QStringLiteral("\"ＭＳ, 明朝\",8\r\n")
-                                                << QStringList{"Q:ＭＳ, 明朝", "N:8|"};
-    QTest::newRow("number where a text belongs") << QStringLiteral("\"3\",3,-3.5,1e2\r\n")
-                                                 << QStringList{"Q:3", "N:3", "N:-3.5", "N:1e2|"};
-    QTest::newRow("truth values keep their kind") << QStringLiteral("#TRUE#,#FALSE#,\"#TRUE#\"\r\n")
-                                                  << QStringList{"T:#TRUE#", "T:#FALSE#", "Q:#TRUE#|"};
+    QTest::newRow("quoted with a comma inside")
+        << QStringLiteral("\"ＭＳ, 明朝\",8\r\n") << QStringList{"Q:ＭＳ, 明朝", "N:8|"};
+    QTest::newRow("number where a text belongs")
+        << QStringLiteral("\"3\",3,-3.5,1e2\r\n") << QStringList{"Q:3", "N:3", "N:-3.5", "N:1e2|"};
+    QTest::newRow("truth values keep their kind")
+        << QStringLiteral("#TRUE#,#FALSE#,\"#TRUE#\"\r\n")
+        << QStringList{"T:#TRUE#", "T:#FALSE#", "Q:#TRUE#|"};
     QTest::newRow("blanks before items skipped, after unquoted ones dropped")
-        << QStringLiteral(" \t\"a b\",\t 12 \t, x y \r\n") << QStringList{"Q:a b", "N:12", "B:x y|"};
+        << QStringLiteral(" \t\"a b\",\t 12 \t, x y \r\n")
+        << QStringList{"Q:a b", "N:12", "B:x y|"};
     QTest::newRow("LF and CR line ends, no end after the last")
         << QStringLiteral("1,2\n3\r4") << QStringList{"N:1", "N:2|", "N:3|", "N:4|"};
     QTest::newRow("empty items; blank lines hold none")
@@ -67,8 +70,8 @@ void TestItems::readsItems_data()
         << QStringLiteral("\"two\r\nlines\",3\r\n") << QStringList{"Q:two\r\nlines", "N:3|"};
     QTest::newRow("a missing closing quote runs to the end")
         << QStringLiteral("\"open,2\r\n3\r\n") << QStringList{"Q:open,2\r\n3\r\n|"};
-    QTest::newRow("letters in a number stay bare") << QStringLiteral("12a,0x1F,1.2.3\r\n")
-                                                   << QStringList{"B:12a", "B:0x1F", "B:1.2.3|"};
+    QTest::newRow("letters in a number stay bare")
+        << QStringLiteral("12a,0x1F,1.2.3\r\n") << QStringList{"B:12a", "B:0x1F", "B:1.2.3|"};
 }
 
 void TestItems::readsItems()
@@ -82,7 +85,8 @@ void TestItems::countsItemsAcrossLines()
 {
     // The first line is one item short: its line takes the first item of the next, which then
     // runs short in turn; the third line is read where it stands again.
-    ItemCursor cursor = itemCursorOver(QStringLiteral("\"edited key\",1\r\n\"b\",2,3\r\n\"c\",4,5\r\n"));
+    ItemCursor cursor =
+        itemCursorOver(QStringLiteral("\"edited key\",1\r\n\"b\",2,3\r\n\"c\",4,5\r\n"));
     const QList<Item> first = readItemLine(cursor, 3);
     QCOMPARE(first.size(), 3);
     QCOMPARE(first[2].raw, QStringLiteral("b"));
@@ -112,27 +116,111 @@ void TestItems::converts_data()
     QTest::addColumn<QString>("truth");
     QTest::addColumn<QString>("asText");
 
-    QTest::newRow("integer") << "3" << "3" << "3" << "true" << "3";
-    QTest::newRow("negative") << "-3" << "-3" << "-3" << "true" << "-3";
-    QTest::newRow("zero") << "0" << "0" << "0" << "false" << "0";
-    QTest::newRow("half down to even") << "10.5" << "10" << "10" << "true" << "10.5";
-    QTest::newRow("half up to even") << "11.5" << "12" << "12" << "true" << "11.5";
-    QTest::newRow("negative half to even") << "-2.5" << "-2" << "-2" << "true" << "-2.5";
-    QTest::newRow("number as text drops its zeros") << "3.50" << "4" << "4" << "true" << "3.5";
-    QTest::newRow("16-bit bound") << "32767" << "32767" << "32767" << "true" << "32767";
-    QTest::newRow("past 16 bits") << "32768" << "-" << "32768" << "true" << "32768";
-    QTest::newRow("past 16 bits by rounding") << "32767.5" << "-" << "32768" << "true" << "32767.5";
-    QTest::newRow("below 16 bits") << "-32769" << "-" << "-32769" << "true" << "-32769";
-    QTest::newRow("past 32 bits") << "2147483648" << "-" << "-" << "true" << "2147483648";
-    QTest::newRow("huge exponent") << "1e999" << "-" << "-" << "-" << "1e999";
-    QTest::newRow("quoted number") << "\" 7 \"" << "7" << "7" << "true" << " 7 ";
-    QTest::newRow("letters") << "\"abc\"" << "-" << "-" << "-" << "abc";
-    QTest::newRow("bare letters") << "abc" << "-" << "-" << "-" << "abc";
-    QTest::newRow("empty quoted") << "\"\"" << "-" << "-" << "-" << "";
-    QTest::newRow("empty bare") << "" << "0" << "0" << "false" << "";
-    QTest::newRow("true") << "#TRUE#" << "-1" << "-1" << "true" << "True";
-    QTest::newRow("false") << "#FALSE#" << "0" << "0" << "false" << "False";
-    QTest::newRow("true as a word") << "\"True\"" << "-" << "-" << "true" << "True";
+    QTest::newRow("integer") << "3"
+                             << "3"
+                             << "3"
+                             << "true"
+                             << "3";
+    QTest::newRow("negative") << "-3"
+                              << "-3"
+                              << "-3"
+                              << "true"
+                              << "-3";
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "0"
+                          << "false"
+                          << "0";
+    QTest::newRow("half down to even") << "10.5"
+                                       << "10"
+                                       << "10"
+                                       << "true"
+                                       << "10.5";
+    QTest::newRow("half up to even") << "11.5"
+                                     << "12"
+                                     << "12"
+                                     << "true"
+                                     << "11.5";
+    QTest::newRow("negative half to even") << "-2.5"
+                                           << "-2"
+                                           << "-2"
+                                           << "true"
+                                           << "-2.5";
+    QTest::newRow("number as text drops its zeros") << "3.50"
+                                                    << "4"
+                                                    << "4"
+                                                    << "true"
+                                                    << "3.5";
+    QTest::newRow("16-bit bound") << "32767"
+                                  << "32767"
+                                  << "32767"
+                                  << "true"
+                                  << "32767";
+    QTest::newRow("past 16 bits") << "32768"
+                                  << "-"
+                                  << "32768"
+                                  << "true"
+                                  << "32768";
+    QTest::newRow("past 16 bits by rounding") << "32767.5"
+                                              << "-"
+                                              << "32768"
+                                              << "true"
+                                              << "32767.5";
+    QTest::newRow("below 16 bits") << "-32769"
+                                   << "-"
+                                   << "-32769"
+                                   << "true"
+                                   << "-32769";
+    QTest::newRow("past 32 bits") << "2147483648"
+                                  << "-"
+                                  << "-"
+                                  << "true"
+                                  << "2147483648";
+    QTest::newRow("huge exponent") << "1e999"
+                                   << "-"
+                                   << "-"
+                                   << "-"
+                                   << "1e999";
+    QTest::newRow("quoted number") << "\" 7 \""
+                                   << "7"
+                                   << "7"
+                                   << "true"
+                                   << " 7 ";
+    QTest::newRow("letters") << "\"abc\""
+                             << "-"
+                             << "-"
+                             << "-"
+                             << "abc";
+    QTest::newRow("bare letters") << "abc"
+                                  << "-"
+                                  << "-"
+                                  << "-"
+                                  << "abc";
+    QTest::newRow("empty quoted") << "\"\""
+                                  << "-"
+                                  << "-"
+                                  << "-"
+                                  << "";
+    QTest::newRow("empty bare") << ""
+                                << "0"
+                                << "0"
+                                << "false"
+                                << "";
+    QTest::newRow("true") << "#TRUE#"
+                          << "-1"
+                          << "-1"
+                          << "true"
+                          << "True";
+    QTest::newRow("false") << "#FALSE#"
+                           << "0"
+                           << "0"
+                           << "false"
+                           << "False";
+    QTest::newRow("true as a word") << "\"True\""
+                                    << "-"
+                                    << "-"
+                                    << "true"
+                                    << "True";
 }
 
 void TestItems::converts()
@@ -193,8 +281,9 @@ void TestItems::writesLinesThatReadBack()
     writeTextItem(writer, QString(), QStringLiteral("ロット"));
     endItemLine(writer);
 
-    QCOMPARE(writer.text, QStringLiteral("\"12” ～ a,b\",\"two lines here \",-3,2147483647,#TRUE#,#FALSE#\r\n"
-                                         "\"\"\r\n"));
+    QCOMPARE(writer.text,
+             QStringLiteral("\"12” ～ a,b\",\"two lines here \",-3,2147483647,#TRUE#,#FALSE#\r\n"
+                            "\"\"\r\n"));
     QVERIFY(writer.unencodable.isEmpty());
     QVERIFY(unencodableMessage(writer).isEmpty());
 

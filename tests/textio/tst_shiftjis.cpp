@@ -21,21 +21,33 @@ private slots:
 void TestShiftJis::encodes_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");      // empty: refused
+    QTest::addColumn<QByteArray>("bytes");     // empty: refused
     QTest::addColumn<QString>("unencodable");  // the character reported as missing
 
-    QTest::newRow("kana") << QStringLiteral("カナかな") << QByteArray::fromHex("83 4a 83 69 82 a9 82 c8") << QString();
-    QTest::newRow("kanji") << QStringLiteral("明朝") << QByteArray::fromHex("96 be 92 a9") << QString();
-    QTest::newRow("full-width") << QStringLiteral("ＭＳ１") << QByteArray::fromHex("82 6c 82 72 82 50") << QString();
-    QTest::newRow("half-width kana and ASCII") << QStringLiteral("ｶﾅ a,\"") << QByteArray::fromHex("b6 c5 20 61 2c 22") << QString();
-    QTest::newRow("circled one (NEC row)") << QStringLiteral("①") << QByteArray::fromHex("87 40") << QString();
-    QTest::newRow("taka (IBM row)") << QStringLiteral("髙") << QByteArray::fromHex("fb fc") << QString();
-    QTest::newRow("wave dash mapped") << QStringLiteral("〜") << QByteArray::fromHex("81 60") << QString();
-    QTest::newRow("minus sign mapped") << QStringLiteral("−5") << QByteArray::fromHex("81 7c 35") << QString();
-    QTest::newRow("yen sign mapped") << QStringLiteral("¥") << QByteArray::fromHex("81 8f") << QString();
-    QTest::newRow("em dash mapped") << QStringLiteral("—") << QByteArray::fromHex("81 5c") << QString();
-    QTest::newRow("emoji refused") << QStringLiteral("品😀名") << QByteArray() << QStringLiteral("😀");
-    QTest::newRow("e acute refused") << QStringLiteral("Café") << QByteArray() << QStringLiteral("é");
+    QTest::newRow("kana") << QStringLiteral("カナかな")
+                          << QByteArray::fromHex("83 4a 83 69 82 a9 82 c8") << QString();
+    QTest::newRow("kanji") << QStringLiteral("明朝") << QByteArray::fromHex("96 be 92 a9")
+                           << QString();
+    QTest::newRow("full-width") << QStringLiteral("ＭＳ１")
+                                << QByteArray::fromHex("82 6c 82 72 82 50") << QString();
+    QTest::newRow("half-width kana and ASCII")
+        << QStringLiteral("ｶﾅ a,\"") << QByteArray::fromHex("b6 c5 20 61 2c 22") << QString();
+    QTest::newRow("circled one (NEC row)")
+        << QStringLiteral("①") << QByteArray::fromHex("87 40") << QString();
+    QTest::newRow("taka (IBM row)")
+        << QStringLiteral("髙") << QByteArray::fromHex("fb fc") << QString();
+    QTest::newRow("wave dash mapped")
+        << QStringLiteral("〜") << QByteArray::fromHex("81 60") << QString();
+    QTest::newRow("minus sign mapped")
+        << QStringLiteral("−5") << QByteArray::fromHex("81 7c 35") << QString();
+    QTest::newRow("yen sign mapped")
+        << QStringLiteral("¥") << QByteArray::fromHex("81 8f") << QString();
+    QTest::newRow("em dash mapped")
+        << QStringLiteral("—") << QByteArray::fromHex("81 5c") << QString();
+    QTest::newRow("emoji refused")
+        << QStringLiteral("品😀名") << QByteArray() << QStringLiteral("😀");
+    QTest::newRow("e acute refused")
+        << QStringLiteral("Café") << QByteArray() << QStringLiteral("é");
 }
 
 void TestShiftJis::encodes()
@@ -71,14 +83,16 @@ void TestShiftJis::refusesFilesLargerThanTheLimit()
     QTemporaryDir dir;
     const QString atLimit = dir.filePath(QStringLiteral("at.txt"));
     const QString overLimit = dir.filePath(QStringLiteral("over.txt"));
-    for (const auto &[path, size] : {std::pair{atLimit, kMaxTextFileBytes}, std::pair{overLimit, kMaxTextFileBytes + 1}}) {
+    for (const auto &[path, size] :
+         {std::pair{atLimit, kMaxTextFileBytes}, std::pair{overLimit, kMaxTextFileBytes + 1}}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(size));
     }
     QCOMPARE(readShiftJisFile(atLimit).status, TextFileStatus::Read);
     QCOMPARE(readShiftJisFile(overLimit).status, TextFileStatus::TooLarge);
-    QCOMPARE(readShiftJisFile(dir.filePath(QStringLiteral("none.txt"))).status, TextFileStatus::Missing);
+    QCOMPARE(readShiftJisFile(dir.filePath(QStringLiteral("none.txt"))).status,
+             TextFileStatus::Missing);
     QCOMPARE(readShiftJisFile(dir.path()).status, TextFileStatus::Unreadable);
 }
 
@@ -94,7 +108,8 @@ void TestShiftJis::writesAtomicallyOrReportsWhy()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.txt")});
 
     // Root may write anywhere, but not below a regular file.
-    const std::optional<QString> error = writeFileAtomically(path + QStringLiteral("/data.txt"), "x");
+    const std::optional<QString> error =
+        writeFileAtomically(path + QStringLiteral("/data.txt"), "x");
     QVERIFY(error);
     QVERIFY2(error->contains(QStringLiteral("書き込めませんでした")), qPrintable(*error));
 }

@@ -20,8 +20,8 @@ const QColor kAccent(0x1f, 0x5f, 0xb4);
 const QColor kPriceRed(0xc8, 0x28, 0x28);
 
 // Bar widths of a made-up symbol: a fixed pattern looks like a barcode and never changes.
-const int kBars[] = {1, 1, 1, 2, 1, 3, 1, 1, 2, 2, 1, 1, 3, 1, 1, 2, 1, 1, 1, 1, 1,
-                     2, 3, 1, 1, 1, 2, 1, 2, 1, 1, 3, 1, 2, 1, 1, 1, 1, 1};
+const int kBars[] = {1, 1, 1, 2, 1, 3, 1, 1, 2, 2, 1, 1, 3, 1, 1, 2, 1, 1, 1, 1,
+                     1, 2, 3, 1, 1, 1, 2, 1, 2, 1, 1, 3, 1, 2, 1, 1, 1, 1, 1};
 
 // Draws the made-up symbol into rect, bar widths scaled to fill it.
 void drawBars(QPainter &p, const QRectF &rect, const QColor &colour)
@@ -56,8 +56,9 @@ void drawLabel(QPainter &p, const QRectF &rect, int variant, bool detailed)
     p.save();
     p.translate(rect.topLeft());
     p.fillRect(QRectF(0, 0, 57 * u, 25.3 * u), Qt::white);
-    const QColor stripe = variant % 3 == 0 ? kAccent : variant % 3 == 1 ? QColor(0x2e, 0x8b, 0x57)
-                                                                         : QColor(0xd9, 0x7a, 0x1e);
+    const QColor stripe = variant % 3 == 0   ? kAccent
+                          : variant % 3 == 1 ? QColor(0x2e, 0x8b, 0x57)
+                                             : QColor(0xd9, 0x7a, 0x1e);
     p.fillRect(QRectF(3 * u, 1.5 * u, 51 * u, 1.2 * u), stripe);
     p.fillRect(QRectF(3 * u, 22.6 * u, 51 * u, 1.2 * u), stripe);
     drawBars(p, QRectF(3.5 * u, 4.5 * u, 17 * u, 10 * u), kInk);
@@ -127,8 +128,8 @@ QImage sheetPicture(int scale)
 
     // One label enlarged, with a lens line from its place on the page.
     const QRectF big(300, 64, 57 * 5.4, 25.3 * 5.4);
-    const QRectF source(page.left() + (11.0 + 57.0) * mm, page.top() + (13.0 + 25.3) * mm,
-                        57 * mm, 25.3 * mm);
+    const QRectF source(page.left() + (11.0 + 57.0) * mm, page.top() + (13.0 + 25.3) * mm, 57 * mm,
+                        25.3 * mm);
     p.setPen(QPen(QColor(0x1f, 0x5f, 0xb4, 140), 1.5, Qt::DashLine));
     p.drawLine(source.topRight(), big.topLeft());
     p.drawLine(source.bottomRight(), big.bottomLeft());
@@ -240,7 +241,7 @@ bool save(const QImage &image, const QDir &dir, const QString &name)
 {
     return image.save(dir.filePath(name), "PNG");
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
