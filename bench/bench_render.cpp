@@ -1,9 +1,11 @@
 // How long the preview redraw and the print command take with a full sheet of 30 labels.
 
 #include "FakeEntryView.h"
+#include "ScriptedPrinterDialog.h"
 #include "pattern/FontFaces.h"
 #include "pattern/PatternDefaults.h"
-#include "render/PrintCommands.h"
+#include "print/PrintCommands.h"
+#include "render/PreviewCommands.h"
 #include "surface/PainterSurface.h"
 
 #include <QFont>
@@ -79,7 +81,8 @@ void BenchRender::printSheetToPdf600()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     FakeEntryView view(&m_sheet);
-    view.scripted.printerSetUp = [pdf](QPrinter &p) {
+    ScriptedPrinterDialog dialog;
+    dialog.answer = [pdf](QPrinter &p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
         p.setResolution(600);
@@ -90,7 +93,7 @@ void BenchRender::printSheetToPdf600()
     QBENCHMARK
     {
         view.focus.reset();
-        printSheet(m_sheet, m_pattern, g, *printer, view);
+        printSheet(m_sheet, m_pattern, g, *printer, dialog, view);
     }
     QVERIFY(QFileInfo(pdf).size() > 0);
 }

@@ -1,10 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "app/Startup.h"
-#include "barcode/Barcode.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
-#include "render/PrintCommands.h"
+#include "print/PrintCommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,15 +52,23 @@ bool mayReplace(const QString &path)
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
 }
 
-QString barcodeProblem(int label, const QString &jan)
+QString barcodeProblem(const MissingBarcode &missing, const QString &jan)
 {
-    QString copy = jan;
-    qint16 checkDigit = 0;
-    const QString reason = janCheckDigit(copy, checkDigit) == kJanNotDigits
-                               ? QStringLiteral("数字以外の文字があるため")
-                               : QStringLiteral("チェックデジットが正しくないため");
+    QString reason;
+    switch (missing.reason) {
+    case NoBarcodeReason::WrongCheckDigit:
+        reason = QStringLiteral("チェックデジットが正しくないため");
+        break;
+    case NoBarcodeReason::NotDigits:
+        reason = QStringLiteral("数字以外の文字があるため");
+        break;
+    case NoBarcodeReason::TooNarrow:
+    case NoBarcodeReason::DrawingFailed:
+        reason = QStringLiteral("バーコードを描けなかったため");
+        break;
+    }
     return QStringLiteral("ラベル%1: JAN「%2」は%3、バーコードなしで印刷しました")
-        .arg(label)
+        .arg(missing.label)
         .arg(jan, reason);
 }
 
@@ -183,8 +190,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         err << outcome.error << Qt::endl;
         return kExitPdfNotWritten;
     }
-    for (const int n : outcome.report.withoutBarcode)
-        err << barcodeProblem(n, record(sheet, n).jan) << Qt::endl;
+    for (const MissingBarcode &missing : outcome.report.withoutBarcode)
+        err << barcodeProblem(missing, record(sheet, missing.label).jan) << Qt::endl;
     for (const int n : outcome.report.failed)
         err << QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
                    .arg(n)

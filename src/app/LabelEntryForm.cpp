@@ -2,6 +2,7 @@
 
 #include "app/ElementPanels.h"
 #include "app/PreviewPicture.h"
+#include "print/PrinterDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -24,6 +24,7 @@ class QPrinter;
 class QPushButton;
 class QScrollBar;
 class PreviewPicture;
+class PrinterDialog;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
 public:
@@ -43,6 +44,9 @@ public:
     SheetGeometry &geometry() { return m_geometry; }
     QString &savePath() { return m_savePath; }
     QPrinter &printer();
+    PrinterDialog &printerDialog();
+    // Tests answer the printer dialog with a scripted one.
+    void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     PreviewPicture &picture() { return *m_picture; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
     std::optional<EntryBox> logicalFocus() const { return m_focus; }
@@ -115,6 +119,7 @@ private:
     QString m_savePath;
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrinterDialog> m_printerDialog;
 
     std::array<QLineEdit *, 6> m_boxes{};
     std::array<QString, 6> m_lastBoxText;

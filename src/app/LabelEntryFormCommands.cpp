@@ -7,7 +7,9 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
-#include "render/PrintCommands.h"
+#include "print/PrintCommands.h"
+#include "print/QtPrinterDialog.h"
+#include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
 
@@ -47,6 +49,18 @@ QPrinter &LabelEntryForm::printer()
     if (!m_printer)
         m_printer = makeSessionPrinter();
     return *m_printer;
+}
+
+PrinterDialog &LabelEntryForm::printerDialog()
+{
+    if (!m_printerDialog)
+        m_printerDialog = std::make_unique<QtPrinterDialog>(this);
+    return *m_printerDialog;
+}
+
+void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
+{
+    m_printerDialog = std::move(dialog);
 }
 
 void LabelEntryForm::openFile(const QString &path)
@@ -105,7 +119,9 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
     onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_geometry, *this); });
-    const auto print = [this] { printSheet(m_sheet, m_pattern, m_geometry, printer(), *this); };
+    const auto print = [this] {
+        printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this);
+    };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
 

@@ -10,8 +10,6 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -130,15 +128,6 @@ std::optional<QString> QtDialogs::saveFileName(const QStringList &filters)
         path += QLatin1Char('.') + suffix;
     m_lastDirectory = QFileInfo(path).absolutePath();
     return path;
-}
-
-bool QtDialogs::setUpPrinter(QPrinter &printer)
-{
-    QPrintDialog dialog(&printer, m_parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::openUrl(const QString &address)

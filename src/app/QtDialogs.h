@@ -1,5 +1,5 @@
 #pragma once
-// The Dialogs of the running program: Qt's message boxes and its font, colour, file and print
+// The Dialogs of the running program: Qt's message boxes and its font, colour and file
 // dialogs, and the desktop's "open" action for web addresses.
 
 #include "view/Dialogs.h"
@@ -22,7 +22,6 @@ public:
     std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters) override;
-    bool setUpPrinter(QPrinter &printer) override;
     void openUrl(const QString &address) override;
 
 private:

@@ -4,6 +4,7 @@
 // values and tells the window through EntryView what to show.
 
 #include "pattern/LayoutPattern.h"
+#include "pattern/PatternFile.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +17,7 @@ enum class NudgeDirection { Right, Left, Down, Up };
 enum class PrintAxis { X, Y };
 enum class PrintStep { Plus, Minus };
 
+inline const QString kSavePatternQuestion = QStringLiteral("保存しますか？");
 inline const QString kResetPatternQuestion = QStringLiteral("設定をデフォルトにもどしますか？");
 
 // The size to store for a size the font dialog returned: half to even to whole points (a native
@@ -46,3 +48,10 @@ void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
 // together, refused at 10 and -10.
 void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
                        PrintAxis axis, PrintStep step);
+
+// pt保存: after "保存しますか？" writes the pattern into data.txt in the configuration folder,
+// replacing it whole or not at all. Failures, and texts code page 932 cannot hold, are told in
+// a message and leave the previous file as it was. Nothing is redrawn and the focus stays.
+// True when the file was written.
+bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
+                     const PatternFileLocation &location = defaultPatternFileLocation());

@@ -6,8 +6,6 @@
 #include "textio/ItemWriter.h"
 #include "textio/ShiftJis.h"
 #include "textio/TextFile.h"
-#include "view/Dialogs.h"
-#include "view/EntryView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -251,33 +249,6 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
                        "初期設定のパターンで始めます。ファイルはそのまま残してあります。")
             .arg(QDir::toNativeSeparators(result.path), problem);
     return result;
-}
-
-bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
-                     const PatternFileLocation &location)
-{
-    Dialogs &dialogs = view.dialogs();
-    if (!dialogs.askYesNo(kSavePatternQuestion, QString(), MessageIcon::None, false))
-        return false;
-    ItemWriter writer;
-    writePatternBlock(writer, pattern);
-    const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
-    if (!writer.unencodable.isEmpty() || !bytes) {
-        dialogs.showMessage(unencodableMessage(writer), kErrorTitle, MessageIcon::Critical);
-        return false;
-    }
-    const auto fail = [&](const QString &reason) {
-        dialogs.showMessage(QStringLiteral("パターンを保存できませんでした。\n%1").arg(reason),
-                            kErrorTitle, MessageIcon::Critical);
-        return false;
-    };
-    if (location.configDir.isEmpty() || !QDir().mkpath(location.configDir))
-        return fail(QStringLiteral("設定フォルダ「%1」を作れませんでした。")
-                        .arg(QDir::toNativeSeparators(location.configDir)));
-    if (const std::optional<QString> error =
-            writeFileAtomically(patternFileSavePath(location), *bytes))
-        return fail(*error);
-    return true;
 }
 
 PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,

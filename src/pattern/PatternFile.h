@@ -6,13 +6,11 @@
 
 #include <QString>
 
-class EntryView;
 struct ItemCursor;
 struct ItemWriter;
 struct SheetGeometry;
 
 inline const QString kPatternFileName = QStringLiteral("data.txt");
-inline const QString kSavePatternQuestion = QStringLiteral("保存しますか？");
 
 // Appends the ten lines. Texts that code page 932 cannot hold are listed in
 // writer.unencodable by element and field, so the caller can refuse to write the file.
@@ -61,11 +59,4 @@ loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
 // then loadStartupPattern.
 PatternLoadResult
 loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
-                     const PatternFileLocation &location = defaultPatternFileLocation());
-
-// pt保存: after "保存しますか？" writes the pattern into data.txt in the configuration folder,
-// replacing it whole or not at all. Failures, and texts code page 932 cannot hold, are told in
-// a message and leave the previous file as it was. Nothing is redrawn and the focus stays.
-// True when the file was written.
-bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
                      const PatternFileLocation &location = defaultPatternFileLocation());

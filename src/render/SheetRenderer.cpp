@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -123,11 +124,13 @@ void drawText(DrawingSurface &surface, const LayoutPattern &pattern, const Sheet
     surface.printText(elementText(place.element, record));
 }
 
-// True when the label got its bars; a JAN the bar drawing refuses or cannot read leaves the
-// area empty and the rest of the label is drawn as usual.
-bool drawBarcodeOrPlaceholder(DrawingSurface &surface, const LabelSheet &sheet,
-                              const LayoutPattern &pattern, const SheetGeometry &g, int n,
-                              const QString &jan)
+// Why the label got no bars, or nothing when it got them; a JAN the bar drawing refuses or
+// cannot read leaves the area empty and the rest of the label is drawn as usual.
+std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
+                                                        const LabelSheet &sheet,
+                                                        const LayoutPattern &pattern,
+                                                        const SheetGeometry &g, int n,
+                                                        const QString &jan)
 {
     const ElementStyle &bar = pattern.style(LabelElement::Barcode);
     if (sheet.outputMode != OutputMode::Printer) {
@@ -136,16 +139,26 @@ bool drawBarcodeOrPlaceholder(DrawingSurface &surface, const LabelSheet &sheet,
             surface.setCurrentY(labelPointY(g, n, 2 + bar.offsetY));
             surface.fillBox(b.width * g.zoom, 6.3 * g.zoom, kBlack);
         }
-        return true;
+        return std::nullopt;
     }
+    int result = kJanOk;
     try {
-        return drawBarcode(surface, jan, labelPointX(g, n, 10 + bar.offsetX),
-                           labelPointY(g, n, 3 + bar.offsetY), labelPointX(g, n, 45 + bar.offsetX),
-                           labelPointY(g, n, 8.6 + bar.offsetY))
-               == kJanOk;
+        result = drawBarcode(
+            surface, jan, labelPointX(g, n, 10 + bar.offsetX), labelPointY(g, n, 3 + bar.offsetY),
+            labelPointX(g, n, 45 + bar.offsetX), labelPointY(g, n, 8.6 + bar.offsetY));
     } catch (...) {
         surface.setScaleMillimetres();  // in case it had switched to pixels
-        return false;
+        return NoBarcodeReason::DrawingFailed;
+    }
+    switch (result) {
+    case kJanOk:
+        return std::nullopt;
+    case kJanWrongCheckDigit:
+        return NoBarcodeReason::WrongCheckDigit;
+    case kJanNotDigits:
+        return NoBarcodeReason::NotDigits;
+    default:
+        return NoBarcodeReason::TooNarrow;
     }
 }
 
@@ -162,9 +175,10 @@ void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPat
             surface.fillBox(46 * g.zoom, 1 * g.zoom, Colour(pattern.borderColor));
         }
     }
-    if (isShown(pattern, LabelElement::Barcode) && hasBarcodeLength(r.jan)
-        && !drawBarcodeOrPlaceholder(surface, sheet, pattern, g, n, r.jan))
-        report.withoutBarcode.append(n);
+    if (isShown(pattern, LabelElement::Barcode) && hasBarcodeLength(r.jan))
+        if (const std::optional<NoBarcodeReason> missing =
+                drawBarcodeOrPlaceholder(surface, sheet, pattern, g, n, r.jan))
+            report.withoutBarcode.append({n, *missing});
     for (const TextPlace &place : kTextPlaces)
         if (isShown(pattern, place.element))
             drawText(surface, pattern, g, n, place, r);

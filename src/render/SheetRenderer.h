@@ -10,11 +10,25 @@
 #include <QList>
 #include <QString>
 
+// Why a label whose JAN has 13 or 8 characters was printed without bars.
+enum class NoBarcodeReason {
+    WrongCheckDigit,
+    NotDigits,     // a character that is not a digit
+    TooNarrow,     // the bar area is too narrow for the modules to be told apart
+    DrawingFailed  // the bar drawing stopped part-way
+};
+
+struct MissingBarcode {
+    int label = 0;  // 1 to 30
+    NoBarcodeReason reason = NoBarcodeReason::WrongCheckDigit;
+    bool operator==(const MissingBarcode &) const = default;
+};
+
 // What went wrong while a sheet was drawn; the page itself is always drawn to its end.
 struct SheetDrawReport {
-    // Labels (1 to 30) printed without bars although their JAN has 13 or 8 characters: a wrong
-    // check digit or a character that is not a digit. Only printing draws barcodes.
-    QList<int> withoutBarcode;
+    // Labels printed without bars although their JAN has 13 or 8 characters, in label order.
+    // Only printing draws barcodes.
+    QList<MissingBarcode> withoutBarcode;
     // Labels whose drawing failed part-way; every other label was still drawn.
     QList<int> failed;
 

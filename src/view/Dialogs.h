@@ -1,14 +1,13 @@
 #pragma once
-// Every dialog the commands show: questions, messages, font, colour, file, printer and the
-// system's "open" action on a web address. A cancelled dialog is an empty optional.
+// Every dialog the commands show: questions, messages, font, colour, file and the system's
+// "open" action on a web address (the printer dialog is printing's own). A cancelled dialog is
+// an empty optional.
 
 #include "surface/Colour.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class QPrinter;
 
 // The title of every error message the program shows.
 inline const QString kErrorTitle = QStringLiteral("エラー");
@@ -44,7 +43,5 @@ public:
     virtual std::optional<Colour> chooseColour(std::optional<Colour> initial);
     virtual std::optional<QString> openFileName(const QStringList &filters) = 0;
     virtual std::optional<QString> saveFileName(const QStringList &filters) = 0;
-    // The printer dialog; the chosen printer and its settings are put into the printer.
-    virtual bool setUpPrinter(QPrinter &printer) = 0;
     virtual void openUrl(const QString &address) = 0;
 };

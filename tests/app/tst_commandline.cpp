@@ -1,7 +1,7 @@
 // The command line and the headless PDF export: what automation relies on, its exit statuses,
 // its lines on standard error and a page whose bars a foreign decoder reads.
 
-#include "../render/PrintedPage.h"
+#include "PrintedPage.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "files/LabelFile.h"

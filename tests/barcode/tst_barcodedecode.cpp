@@ -1,4 +1,4 @@
-// Printed symbols judged by a decoder nobody here wrote: bars drawn into a PDF printer at its
+// Printed symbols judged by a decoder nobody here wrote: bars drawn into a PDF at the printer's
 // resolution, rasterised by pdftoppm at the same resolution, read back by zbarimg, and every
 // module measured in the rasterised pixels.
 
@@ -7,7 +7,8 @@
 #include "surface/SheetGeometry.h"
 
 #include <QImage>
-#include <QPrinter>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -146,13 +147,11 @@ void TestBarcodeDecode::printedSymbolsDecode()
     SheetGeometry g;
     g.zoom = 1.0;
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setFullPage(true);
-        PainterSurface surface(&printer, true);
+        QPdfWriter writer(pdf);
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(), QPageLayout::Millimeter));
+        PainterSurface surface(&writer, true);
         QVERIFY(surface.begin());
         surface.setScaleMillimetres();
         for (int i = 0; i < kLabels.size(); ++i) {

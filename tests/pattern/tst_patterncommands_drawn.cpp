@@ -3,7 +3,7 @@
 #include "FakeEntryView.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternDefaults.h"
-#include "render/PrintCommands.h"
+#include "render/PreviewCommands.h"
 #include "render/SheetRenderer.h"
 
 #include <QPointF>

@@ -1,6 +1,7 @@
 // The pattern block byte for byte, data.txt at the Load, and the button pt保存.
 
 #include "FakeEntryView.h"
+#include "pattern/PatternCommands.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
 #include "surface/SheetGeometry.h"

@@ -367,7 +367,8 @@ void TestRenderer::paperHasBarcodesButNoFrames()
     // Label 1 at origin 21.5, 18.5 on 600 dpi starts at pixel 744, 507.
     QCOMPARE(modules.first().args.at(0), 744.0);
     QCOMPARE(modules.first().args.at(1), 507.0);
-    QCOMPARE(d.report.withoutBarcode, QList<int>({3, 4}));
+    QCOMPARE(d.report.withoutBarcode, QList<MissingBarcode>({{3, NoBarcodeReason::WrongCheckDigit},
+                                                             {4, NoBarcodeReason::NotDigits}}));
     QVERIFY(d.report.failed.isEmpty());
     // Every label still has all its texts, the refused JANs included.
     QCOMPARE(d.surface.texts().size(), 6 * 7);

@@ -45,9 +45,3 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QStringList &filters)
     fileFilters.append(filters);
     return takeFirstOr(saveAnswers, std::optional<QString>{});
 }
-
-bool ScriptedDialogs::setUpPrinter(QPrinter &printer)
-{
-    ++printerDialogs;
-    return printerSetUp ? printerSetUp(printer) : false;
-}

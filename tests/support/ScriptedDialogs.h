@@ -24,15 +24,12 @@ public:
     QList<std::optional<Colour>> colourAnswers;
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
-    // Called with the printer to set it up (say, to a PDF file); no hook cancels.
-    std::function<bool(QPrinter &)> printerSetUp;
 
     QList<AskedMessage> asked;
     QList<FontChoice> fontInitials;
     QStringList openedUrls;
     int colourDialogs = 0;
     QList<std::optional<Colour>> colourInitials;  // what each colour dialog opened on
-    int printerDialogs = 0;
     QList<QStringList> fileFilters;
 
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
@@ -43,6 +40,5 @@ public:
     std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters) override;
-    bool setUpPrinter(QPrinter &printer) override;
     void openUrl(const QString &address) override { openedUrls.append(address); }
 };

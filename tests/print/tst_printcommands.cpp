@@ -1,11 +1,12 @@
-// The zoom toggle and printing as a user would check it: the print command writes a PDF through a
-// scripted printer dialog, pdftoppm rasterises it and zbarimg, a decoder nobody here wrote, reads
+// Printing as a user would check it: the print command writes a PDF through a scripted printer
+// dialog, pdftoppm rasterises it and zbarimg, a decoder nobody here wrote, reads
 // the bars.
 
 #include "FakeEntryView.h"
 #include "PrintedPage.h"
 #include "RenderFixture.h"
-#include "render/PrintCommands.h"
+#include "ScriptedPrinterDialog.h"
+#include "print/PrintCommands.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -24,20 +25,21 @@ struct PrintRun {
     SheetGeometry geometry;
     std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     FakeEntryView view{&sheet};
+    ScriptedPrinterDialog dialog;
 
     // The dialog answers "print to file" with this path, at 600 dpi; an empty path cancels.
     void answerDialogWith(const QString &pdfPath)
     {
         if (pdfPath.isEmpty())
             return;
-        view.scripted.printerSetUp = [pdfPath](QPrinter &p) {
+        dialog.answer = [pdfPath](QPrinter &p) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdfPath);
             p.setResolution(600);
             return true;
         };
     }
-    PrintOutcome print() { return printSheet(sheet, pattern, geometry, *printer, view); }
+    PrintOutcome print() { return printSheet(sheet, pattern, geometry, *printer, dialog, view); }
 };
 
 // The 30 labels: EAN-13 on odd labels, EAN-8 on even ones, then a 12-digit JAN and an empty one.
@@ -73,8 +75,6 @@ class TestPrintCommands : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void toggleZoom_data();
-    void toggleZoom();
     void printedPageDecodes_data();
     void printedPageDecodes();
     void cancelPrintsNothing();
@@ -85,36 +85,6 @@ private:
 };
 
 void TestPrintCommands::initTestCase() { QVERIFY(m_dir.isValid()); }
-
-void TestPrintCommands::toggleZoom_data()
-{
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<double>("zoom");
-    QTest::newRow("to 100%") << kZoomTo100 << kZoomTo50 << 1.0;
-    QTest::newRow("back to 50%") << kZoomTo50 << kZoomTo100 << 0.5;
-    QTest::newRow("any other text") << QString() << kZoomTo100 << 0.5;
-}
-
-void TestPrintCommands::toggleZoom()
-{
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(double, zoom);
-    LabelSheet sheet;
-    FakeEntryView view(&sheet);
-    SheetGeometry g;
-    g.zoomToggle = before;
-    g.zoom = zoom == 1.0 ? 0.5 : 1.0;
-    QList<double> redrawnAt;
-    view.onPreview = [&] { redrawnAt.append(g.zoom); };
-    ::toggleZoom(g, view);
-    QCOMPARE(g.zoomToggle, after);
-    QCOMPARE(g.zoom, zoom);
-    QCOMPARE(view.refreshes, 1);
-    QCOMPARE(redrawnAt, QList<double>({zoom}));
-    QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Text1));
-}
 
 void TestPrintCommands::printedPageDecodes_data()
 {
@@ -177,7 +147,7 @@ void TestPrintCommands::cancelPrintsNothing()
     run.geometry.zoomToggle = kZoomTo50;
     const PrintOutcome outcome = run.print();
     QCOMPARE(outcome.result, PrintResult::Cancelled);
-    QCOMPARE(run.view.scripted.printerDialogs, 1);
+    QCOMPARE(run.dialog.shown, 1);
     QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
     QCOMPARE(run.geometry.zoom, 1.0);
     QVERIFY(run.view.scripted.asked.isEmpty());

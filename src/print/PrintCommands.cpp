@@ -1,4 +1,6 @@
-#include "render/PrintCommands.h"
+#include "print/PrintCommands.h"
+
+#include "print/PrinterDialog.h"
 
 #include "surface/PainterSurface.h"
 #include "view/Dialogs.h"
@@ -36,27 +38,6 @@ std::unique_ptr<QPrinter> makeSessionPrinter()
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(QPageLayout::Portrait);
     return printer;
-}
-
-void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
-                 SheetGeometry &geometry)
-{
-    sheet.outputMode = OutputMode::Preview;
-    drawSheet(preview, sheet, pattern, geometry);
-}
-
-void toggleZoom(SheetGeometry &geometry, EntryView &view)
-{
-    if (geometry.zoomToggle == kZoomTo100) {
-        geometry.zoomToggle = kZoomTo50;
-        geometry.zoom = 1.0;
-    } else {
-        geometry.zoomToggle = kZoomTo100;
-        geometry.zoom = 0.5;
-    }
-    view.refreshStateTexts();
-    view.showPreview();
-    view.moveFocusToJanBox();
 }
 
 PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
@@ -97,10 +78,10 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
 }
 
 PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, EntryView &view)
+                        QPrinter &printer, PrinterDialog &dialog, EntryView &view)
 {
     PrintOutcome outcome;
-    if (view.dialogs().setUpPrinter(printer)) {
+    if (dialog.setUpPrinter(printer)) {
         outcome = printPage(printer, sheet, pattern, geometry);
         if (outcome.result == PrintResult::Failed)
             view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);

@@ -1,5 +1,5 @@
 #pragma once
-// The preview, zoom and print commands of the entry window, over its plain values.
+// The print command of the entry window and the printer it keeps for the session.
 
 #include "render/SheetRenderer.h"
 
@@ -7,6 +7,7 @@
 #include <memory>
 
 class EntryView;
+class PrinterDialog;
 class QPrinter;
 
 enum class PrintResult { Printed, Cancelled, Failed };
@@ -21,14 +22,6 @@ struct PrintOutcome {
 // dialog stay for the next print: high resolution (Qt's default is 96 dpi), A4 portrait.
 std::unique_ptr<QPrinter> makeSessionPrinter();
 
-// The preview command up to its focus move, which is the window's: output mode preview, then
-// the whole sheet on the preview picture.
-void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
-                 SheetGeometry &geometry);
-
-// The zoom button: switches between 50 % and 100 % and redraws through the view.
-void toggleZoom(SheetGeometry &geometry, EntryView &view);
-
 // One page on the printer as it is set up, without asking: output mode printer, the sheet at
 // zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
 // corner, a printer's at its printable area. When the job fails the output mode and zoom are
@@ -39,4 +32,4 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
 // The print command: the printer dialog, the page, then the focus into the JAN box. A cancel
 // prints and changes nothing; a failed job is reported in a message titled "エラー".
 PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, EntryView &view);
+                        QPrinter &printer, PrinterDialog &dialog, EntryView &view);

@@ -1,0 +1,15 @@
+#pragma once
+// Qt's print dialog as the print command shows it: the whole page, no ranges or selection.
+
+#include "print/PrinterDialog.h"
+
+class QWidget;
+
+class QtPrinterDialog : public PrinterDialog {
+public:
+    explicit QtPrinterDialog(QWidget *parent = nullptr) : m_parent(parent) {}
+    bool setUpPrinter(QPrinter &printer) override;
+
+private:
+    QWidget *m_parent;
+};
