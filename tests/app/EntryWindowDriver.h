@@ -30,7 +30,7 @@ struct EntryWindowDriver {
         return focus ? form.box(*focus) : nullptr;
     }
     QString text(EntryBox box) const { return form.boxText(box); }
-    QString counter() const { return form.findChild<QLabel *>("Label6")->text(); }
+    QString counter() const { return form.findChild<QLabel *>(QStringLiteral("Label6"))->text(); }
     QPushButton *button(const char *name) const
     {
         return form.findChild<QPushButton *>(QString::fromUtf8(name));

@@ -97,31 +97,47 @@ void TestCommandLine::parse_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("labelFile");
     QTest::newRow("windows") << QStringList() << A::Windows << "" << 600 << "";
-    QTest::newRow("windows with a file")
-        << QStringList{"a.csv"} << A::Windows << "" << 600 << "a.csv";
-    QTest::newRow("export") << QStringList{"--print-pdf", "o.pdf"} << A::PrintPdf << "o.pdf" << 600
-                            << "";
-    QTest::newRow("export all") << QStringList{"--print-pdf", "o.pdf", "--dpi", "300", "a.csv"}
+    QTest::newRow("windows with a file") << QStringList{QStringLiteral("a.csv")} << A::Windows
+                                         << QStringLiteral("") << 600 << QStringLiteral("a.csv");
+    QTest::newRow("export") << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf")}
+                            << A::PrintPdf << QStringLiteral("o.pdf") << 600 << "";
+    QTest::newRow("export all") << QStringList{QStringLiteral("--print-pdf"),
+                                               QStringLiteral("o.pdf"), QStringLiteral("--dpi"),
+                                               QStringLiteral("300"), QStringLiteral("a.csv")}
                                 << A::PrintPdf << "o.pdf" << 300 << "a.csv";
-    QTest::newRow("equals forms") << QStringList{"a.csv", "--dpi=1200", "--print-pdf=o.pdf"}
+    QTest::newRow("equals forms") << QStringList{QStringLiteral("a.csv"),
+                                                 QStringLiteral("--dpi=1200"),
+                                                 QStringLiteral("--print-pdf=o.pdf")}
                                   << A::PrintPdf << "o.pdf" << 1200 << "a.csv";
-    QTest::newRow("help wins") << QStringList{"--print-pdf", "o.pdf", "--help"} << A::Help << ""
-                               << 600 << "";
-    QTest::newRow("short help") << QStringList{"-h"} << A::Help << "" << 600 << "";
-    QTest::newRow("no output") << QStringList{"--print-pdf"} << A::Invalid << "" << 600 << "";
-    QTest::newRow("dpi zero") << QStringList{"--print-pdf", "o.pdf", "--dpi", "0"} << A::Invalid
-                              << "" << 600 << "";
-    QTest::newRow("dpi text") << QStringList{"--print-pdf", "o.pdf", "--dpi", "abc"} << A::Invalid
-                              << "" << 600 << "";
-    QTest::newRow("dpi huge") << QStringList{"--print-pdf", "o.pdf", "--dpi=100000"} << A::Invalid
-                              << "" << 600 << "";
-    QTest::newRow("dpi missing") << QStringList{"--print-pdf", "o.pdf", "--dpi"} << A::Invalid << ""
-                                 << 600 << "";
-    QTest::newRow("two files") << QStringList{"--print-pdf", "o.pdf", "a", "b"} << A::Invalid << ""
-                               << 600 << "";
-    QTest::newRow("dpi alone") << QStringList{"--dpi", "300"} << A::Invalid << "" << 600 << "";
+    QTest::newRow("help wins") << QStringList{QStringLiteral("--print-pdf"),
+                                              QStringLiteral("o.pdf"), QStringLiteral("--help")}
+                               << A::Help << QStringLiteral("") << 600 << "";
+    QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << A::Help
+                                << QStringLiteral("") << 600 << QStringLiteral("");
+    QTest::newRow("no output") << QStringList{QStringLiteral("--print-pdf")} << A::Invalid
+                               << QStringLiteral("") << 600 << QStringLiteral("");
+    QTest::newRow("dpi zero") << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                                             QStringLiteral("--dpi"), QStringLiteral("0")}
+                              << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi text") << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                                             QStringLiteral("--dpi"), QStringLiteral("abc")}
+                              << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi huge") << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                                             QStringLiteral("--dpi=100000")}
+                              << A::Invalid << "" << 600 << "";
+    QTest::newRow("dpi missing") << QStringList{QStringLiteral("--print-pdf"),
+                                                QStringLiteral("o.pdf"), QStringLiteral("--dpi")}
+                                 << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("two files") << QStringList{QStringLiteral("--print-pdf"),
+                                              QStringLiteral("o.pdf"), QStringLiteral("a"),
+                                              QStringLiteral("b")}
+                               << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("dpi alone") << QStringList{QStringLiteral("--dpi"), QStringLiteral("300")}
+                               << A::Invalid << QStringLiteral("") << 600 << QStringLiteral("");
     QTest::newRow("unknown option")
-        << QStringList{"--print-pdf", "o.pdf", "--fast"} << A::Invalid << "" << 600 << "";
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                       QStringLiteral("--fast")}
+        << A::Invalid << QStringLiteral("") << 600 << QStringLiteral("");
 }
 
 void TestCommandLine::parse()
@@ -147,10 +163,12 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode_data()
     QTest::addColumn<int>("printerDpi");
     QTest::addColumn<int>("modulePixels");  // at that resolution; drawn in whole device pixels
     QTest::newRow("default 600 dpi") << QStringList() << 600 << 7;
-    QTest::newRow("300 dpi") << QStringList{"--dpi", "300"} << 300 << 3;
+    QTest::newRow("300 dpi") << QStringList{QStringLiteral("--dpi"), QStringLiteral("300")} << 300
+                             << 3;
     // The coarsest page the export writes still has one whole pixel per module.
-    QTest::newRow("lowest dpi") << QStringList{"--dpi", QString::number(kMinimumDpi)} << kMinimumDpi
-                                << 1;
+    QTest::newRow("lowest dpi") << QStringList{QStringLiteral("--dpi"),
+                                               QString::number(kMinimumDpi)}
+                                << kMinimumDpi << 1;
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode()
@@ -161,7 +179,8 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the page");
     const QString pdf = m_dir.filePath(QStringLiteral("export-%1.pdf").arg(printerDpi));
-    const Export e = exportPdf(QStringList{"--print-pdf", pdf, m_labelFile} + dpiArgs);
+    const Export e =
+        exportPdf(QStringList{QStringLiteral("--print-pdf"), pdf, m_labelFile} + dpiArgs);
     QCOMPARE(e.status, kExitPrinted);
     QCOMPARE(e.errorLines.size(), 2);
     QVERIFY(e.errorLines.at(0).startsWith(QStringLiteral("ラベル2: ")));
@@ -205,7 +224,7 @@ void TestCommandLine::noLabelFileWritesNothing()
 {
     QFETCH(QByteArray, contents);
     const QString input =
-        m_dir.filePath(QStringLiteral("input-%1.csv").arg(QTest::currentDataTag()));
+        m_dir.filePath(QStringLiteral("input-%1.csv").arg(QLatin1String(QTest::currentDataTag())));
     if (!contents.isEmpty()) {
         QFile f(input);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -243,7 +262,8 @@ void TestCommandLine::existingOutput()
 {
     QFETCH(QByteArray, contents);
     QFETCH(bool, replaced);
-    const QString out = m_dir.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()));
+    const QString out =
+        m_dir.filePath(QStringLiteral("out-%1").arg(QLatin1String(QTest::currentDataTag())));
     {
         QFile f(out);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -67,8 +67,8 @@ void TestEntryCommands::navigationAtTheBounds()
     w.click(button.toUtf8().constData());
 
     QCOMPARE(w.form.sheet().current, qint16(to));
-    QCOMPARE(w.counter(), QString(" %1/30").arg(to));
-    QCOMPARE(w.text(EntryBox::Text3), QString("P%1").arg(to));
+    QCOMPARE(w.counter(), QStringLiteral(" %1/30").arg(to));
+    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P%1").arg(to));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
     // Redrawn and framed again, also where the label stays.
     if (from == to)
@@ -100,10 +100,10 @@ void TestEntryCommands::copyPrevious()
     w.showLabel(4);
     w.click("コピー");
     QCOMPARE(record(w.form.sheet(), 4), sampleRecord(3));
-    QCOMPARE(w.counter(), QString(" 5/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 5/30"));
     w.click("コピー");
     QCOMPARE(record(w.form.sheet(), 5), sampleRecord(3));
-    QCOMPARE(w.counter(), QString(" 6/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 6/30"));
 
     // At label 1 nothing is copied.
     w.click("cmdfirst");
@@ -116,8 +116,8 @@ void TestEntryCommands::copyPrevious()
 void TestEntryCommands::copyWithoutProductNameAboveDoesNothing()
 {
     EntryWindowDriver w;
-    record(w.form.sheet(), 3).jan = "4901234567894";
-    record(w.form.sheet(), 3).price = "100";
+    record(w.form.sheet(), 3).jan = QStringLiteral("4901234567894");
+    record(w.form.sheet(), 3).price = QStringLiteral("100");
     record(w.form.sheet(), 4) = sampleRecord(4);
     w.showLabel(4);
     const QImage before = w.form.picture().image();
@@ -138,12 +138,12 @@ void TestEntryCommands::copyByMnemonicFromMakerBox()
     record(w.form.sheet(), 3) = sampleRecord(3);
     w.showLabel(4);
     w.enter();
-    w.type("typed");
+    w.type(QStringLiteral("typed"));
     w.button("コピー")->click();
 
     QCOMPARE(record(w.form.sheet(), 4), sampleRecord(3));
     QCOMPARE(record(w.form.sheet(), 5), LabelRecord{});
-    QCOMPARE(w.counter(), QString(" 5/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 5/30"));
 }
 
 void TestEntryCommands::typingGoesOnAfterMnemonicWithNothingToCopy()
@@ -154,11 +154,11 @@ void TestEntryCommands::typingGoesOnAfterMnemonicWithNothingToCopy()
     w.showLabel(8);
     w.enter();
     QLineEdit *maker = w.focusedBox();
-    w.type("AB");
+    w.type(QStringLiteral("AB"));
     w.button("コピー")->click();
-    QTest::keyClicks(maker, "C");
+    QTest::keyClicks(maker, QStringLiteral("C"));
     QTest::keyClick(maker, Qt::Key_Return);
-    QCOMPARE(record(w.form.sheet(), 8).maker, QString("ABC"));
+    QCOMPARE(record(w.form.sheet(), 8).maker, QStringLiteral("ABC"));
 }
 
 void TestEntryCommands::copyAllFromLabel7()
@@ -170,8 +170,8 @@ void TestEntryCommands::copyAllFromLabel7()
 
     QCOMPARE(sampleNumbers(w.form.sheet()), QList<int>(30, 1));
     QCOMPARE(w.form.sheet().current, qint16(7));
-    QCOMPARE(w.counter(), QString(" 7/30"));
-    QCOMPARE(w.text(EntryBox::Text3), QString("P1"));
+    QCOMPARE(w.counter(), QStringLiteral(" 7/30"));
+    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P1"));
 }
 
 void TestEntryCommands::deleteLabel_data()
@@ -238,9 +238,9 @@ void TestEntryCommands::insertRefused_data()
     QTest::addColumn<LabelRecord>("last");
 
     LabelRecord product;
-    product.productName = "P30";
+    product.productName = QStringLiteral("P30");
     LabelRecord janOnly;
-    janOnly.jan = "4901234567894";
+    janOnly.jan = QStringLiteral("4901234567894");
     QTest::newRow("label 30 has a product name") << product;
     QTest::newRow("label 30 has only a JAN") << janOnly;
 }
@@ -293,7 +293,7 @@ void TestEntryCommands::clearSheetAnsweredYes()
         QCOMPARE(scratchRecord(w.form.sheet(), n), LabelRecord{});
     QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  "));
     QCOMPARE(w.form.sheet().title, QString());
-    QCOMPARE(w.counter(), QString(" 5/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 5/30"));
     QVERIFY(w.text(EntryBox::Text3).isEmpty());
 }
 

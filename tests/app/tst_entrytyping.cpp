@@ -47,33 +47,33 @@ void TestEntryTyping::initTestCase()
 void TestEntryTyping::clerksRun()
 {
     EntryWindowDriver w;
-    QCOMPARE(w.counter(), QString(" 1/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 1/30"));
 
-    w.typeAndEnter("4901234567890");
+    w.typeAndEnter(QStringLiteral("4901234567890"));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text2));
-    QCOMPARE(w.text(EntryBox::Text1), QString("4901234567894"));
+    QCOMPARE(w.text(EntryBox::Text1), QStringLiteral("4901234567894"));
     w.typeAndEnter(QString::fromUtf8("ミルタ"));
     w.typeAndEnter(QString::fromUtf8("りんごジュース"));
-    w.typeAndEnter("1L");
-    w.typeAndEnter("A-12");
+    w.typeAndEnter(QStringLiteral("1L"));
+    w.typeAndEnter(QStringLiteral("A-12"));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text5));
-    w.typeAndEnter("198");
+    w.typeAndEnter(QStringLiteral("198"));
 
-    const LabelRecord expected{"4901234567894",
+    const LabelRecord expected{QStringLiteral("4901234567894"),
                                QString::fromUtf8("ミルタ"),
                                QString::fromUtf8("りんごジュース"),
-                               "1L",
-                               "A-12",
-                               "198"};
+                               QStringLiteral("1L"),
+                               QStringLiteral("A-12"),
+                               QStringLiteral("198")};
     QCOMPARE(record(w.form.sheet(), 1), expected);
     QCOMPARE(w.form.sheet().current, qint16(2));
-    QCOMPARE(w.counter(), QString(" 2/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 2/30"));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
     for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
                          EntryBox::Text6, EntryBox::Text5})
         QVERIFY2(w.text(box).isEmpty(), qPrintable(w.text(box)));
     // No Enter left a line break or a character behind.
-    QVERIFY(!record(w.form.sheet(), 1).price.contains('\r'));
+    QVERIFY(!record(w.form.sheet(), 1).price.contains(u'\r'));
 }
 
 void TestEntryTyping::janCodes_data()
@@ -106,21 +106,21 @@ void TestEntryTyping::lastLabelStaysCurrent()
 {
     EntryWindowDriver w;
     w.click("Cmdlast");
-    QCOMPARE(w.counter(), QString(" 30/30"));
+    QCOMPARE(w.counter(), QStringLiteral(" 30/30"));
     w.enterUntil(EntryBox::Text5);
-    w.typeAndEnter("500");
+    w.typeAndEnter(QStringLiteral("500"));
 
-    QCOMPARE(record(w.form.sheet(), 30).price, QString("500"));
+    QCOMPARE(record(w.form.sheet(), 30).price, QStringLiteral("500"));
     QCOMPARE(w.form.sheet().current, qint16(30));
-    QCOMPARE(w.counter(), QString(" 30/30"));
-    QCOMPARE(w.text(EntryBox::Text5), QString("500"));
+    QCOMPARE(w.counter(), QStringLiteral(" 30/30"));
+    QCOMPARE(w.text(EntryBox::Text5), QStringLiteral("500"));
 }
 
 void TestEntryTyping::wholeSheetByEnterAlone()
 {
     EntryWindowDriver w;
     for (int n = 1; n <= 30; ++n) {
-        QCOMPARE(w.counter(), QString(" %1/30").arg(n));
+        QCOMPARE(w.counter(), QStringLiteral(" %1/30").arg(n));
         w.typeLabel(sampleRecord(n));
     }
     for (int n = 1; n <= 30; ++n)
@@ -154,33 +154,39 @@ void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand()
     // The record command then does not run: it would act on label 2 before the clerk has seen it.
     QFETCH(QString, button);
     EntryWindowDriver w;
-    record(w.form.sheet(), 2) = {"4901234567894", "M", "P", "S", "L", "980"};
+    record(w.form.sheet(), 2) = {QStringLiteral("4901234567894"),
+                                 QStringLiteral("M"),
+                                 QStringLiteral("P"),
+                                 QStringLiteral("S"),
+                                 QStringLiteral("L"),
+                                 QStringLiteral("980")};
     w.enterUntil(EntryBox::Text5);
-    w.type("250");
+    w.type(QStringLiteral("250"));
     w.click(button.toUtf8().constData());
 
-    QCOMPARE(record(w.form.sheet(), 1).price, QString("250"));
+    QCOMPARE(record(w.form.sheet(), 1).price, QStringLiteral("250"));
     QCOMPARE(w.form.sheet().current, qint16(2));
-    QCOMPARE(w.counter(), QString(" 2/30"));
-    QCOMPARE(record(w.form.sheet(), 2).productName, QString("P"));
-    QCOMPARE(w.text(EntryBox::Text3), QString("P"));
+    QCOMPARE(w.counter(), QStringLiteral(" 2/30"));
+    QCOMPARE(record(w.form.sheet(), 2).productName, QStringLiteral("P"));
+    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P"));
 }
 
 void TestEntryTyping::recallStepsBackThroughEarlierLabels()
 {
     EntryWindowDriver w;
-    record(w.form.sheet(), 1).maker = "A";
-    record(w.form.sheet(), 3).maker = "C";
+    record(w.form.sheet(), 1).maker = QStringLiteral("A");
+    record(w.form.sheet(), 3).maker = QStringLiteral("C");
     w.showLabel(4);
     w.enter();  // into the maker box
 
-    for (const QString maker : {"C", "", "A", "A"}) {
+    for (const QString &maker :
+         {QStringLiteral("C"), QStringLiteral(""), QStringLiteral("A"), QStringLiteral("A")}) {
         w.click("前候補");
         QCOMPARE(w.text(EntryBox::Text2), maker);
         QCOMPARE(record(w.form.sheet(), 4).maker, maker);
         QVERIFY(w.recallEnabled());
     }
-    QCOMPARE(record(w.form.sheet(), 3).maker, QString("C"));
+    QCOMPARE(record(w.form.sheet(), 3).maker, QStringLiteral("C"));
 }
 
 void TestEntryTyping::recallButtonFollowsTheFocus()
@@ -208,7 +214,7 @@ void TestEntryTyping::longLoadedTextShownAndStoredWhole()
     const QString longMaker = QString::fromUtf8("とても長いメーカー名");
     EntryWindowDriver w;
     record(w.form.sheet(), 1).maker = longMaker;
-    record(w.form.sheet(), 2).maker = "B";
+    record(w.form.sheet(), 2).maker = QStringLiteral("B");
     w.showLabel(1);
     QCOMPARE(w.text(EntryBox::Text2), longMaker);
     w.enterUntil(EntryBox::Text3);
@@ -240,7 +246,8 @@ void TestEntryTyping::pastedTextKeepsTheTypingLimit_data()
         << int(EntryBox::Text3) << "XYZ" << 0 << "a\r\nb"
         << "a bXYZ" << 3;
     QTest::newRow("a wide character fills the sixth place")
-        << int(EntryBox::Text2) << "abcde" << 5 << beyondBmp << "abcde" + beyondBmp << 7;
+        << int(EntryBox::Text2) << QStringLiteral("abcde") << 5 << beyondBmp
+        << QStringLiteral("abcde") + beyondBmp << 7;
     QTest::newRow("a wide character past the limit goes whole")
         << int(EntryBox::Text2) << "abcdef" << 6 << beyondBmp << "abcdef" << 6;
 }
@@ -272,8 +279,8 @@ void TestEntryTyping::clickIntoBoxOfInactiveWindow()
     QApplication::setActiveWindow(nullptr);
     QTest::mouseClick(w.form.box(EntryBox::Text4), Qt::LeftButton);
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text4));
-    w.typeAndEnter("500ml");
-    QCOMPARE(record(w.form.sheet(), 1).spec, QString("500ml"));
+    w.typeAndEnter(QStringLiteral("500ml"));
+    QCOMPARE(record(w.form.sheet(), 1).spec, QStringLiteral("500ml"));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text6));
 }
 
@@ -292,7 +299,7 @@ void TestEntryTyping::menuBarFromTheKeyboardStoresNothing()
     EntryWindowDriver w;
     QApplication::setActiveWindow(&w.form);
     w.enterUntil(EntryBox::Text5);
-    w.type("250");
+    w.type(QStringLiteral("250"));
     QLineEdit *price = w.focusedBox();
     QTest::keyClick(price, Qt::Key(key), Qt::AltModifier);
     for (int i = 0; i < 2 && QApplication::focusWidget() != price; ++i)
@@ -305,7 +312,7 @@ void TestEntryTyping::menuBarFromTheKeyboardStoresNothing()
     QCOMPARE(w.form.sheet().current, qint16(1));
     QVERIFY(record(w.form.sheet(), 1).price.isEmpty());
     w.enter();
-    QCOMPARE(record(w.form.sheet(), 1).price, QString("250"));
+    QCOMPARE(record(w.form.sheet(), 1).price, QStringLiteral("250"));
     QCOMPARE(w.form.sheet().current, qint16(2));
 }
 
@@ -323,12 +330,12 @@ void TestEntryTyping::menuCommandEndingNowhereLeavesTheBoxAsItWas()
     QFETCH(QString, action);
     EntryWindowDriver w;
     w.enterUntil(EntryBox::Text3);
-    w.type("abc");
+    w.type(QStringLiteral("abc"));
     w.form.findChild<QAction *>(action)->trigger();
-    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abc"));
+    QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abc"));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text3));
-    w.typeAndEnter("d");
-    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abcd"));
+    w.typeAndEnter(QStringLiteral("d"));
+    QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abcd"));
 }
 
 void TestEntryTyping::closingTheWindowKeepsTheTypedText()
@@ -336,9 +343,9 @@ void TestEntryTyping::closingTheWindowKeepsTheTypedText()
     // Closed from the title bar, with no command to store the box first.
     EntryWindowDriver w;
     w.enterUntil(EntryBox::Text3);
-    w.type("abc");
+    w.type(QStringLiteral("abc"));
     w.form.close();
-    QCOMPARE(record(w.form.sheet(), 1).productName, QString("abc"));
+    QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abc"));
 }
 
 QTEST_MAIN(TestEntryTyping)

@@ -46,12 +46,12 @@ void TestEntryWindow::afterLoad()
     LabelEntryForm form(&dialogs);
     form.load();
     QCOMPARE(form.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
-    QCOMPARE(form.findChild<QLabel *>("Label6")->text(), QStringLiteral("1/30"));
-    QVERIFY(!form.findChild<QPushButton *>("前候補")->isEnabled());
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("1/30"));
+    QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("前候補"))->isEnabled());
     QCOMPARE(form.geometry().zoom, 0.5);
     form.show();
     QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
-    QCOMPARE(form.findChild<QLabel *>("Label6")->text(), QStringLiteral(" 1/30"));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral(" 1/30"));
 }
 
 void TestEntryWindow::captionsThatAreEasyToGetWrong_data()
@@ -97,31 +97,50 @@ void TestEntryWindow::everyElementPanelHasItsControls_data()
 {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("Jan") << "JANコード"
-                         << QStringList{"JAN_COLOR", "jan_上",  "jan_左",         "jan_右",
-                                        "jan_下",    "jan表示", "janフォント切替"};
-    QTest::newRow("Barcode") << "バーコード"
-                             << QStringList{"bar_上", "bar_左", "bar_右", "bar_下", "BARCODE"};
-    QTest::newRow("Maker") << "メーカー" << QStringList{"メーカー_color",
-                                                        "maker_上",
-                                                        "maker_下",
-                                                        "メーカー表示",
-                                                        "メーカーフォント切替",
-                                                        "メーカーU表示"};
-    QTest::newRow("ProductName") << "品名"
-                                 << QStringList{"品名_color", "品名_上", "品名表示",
-                                                "品名フォント切替", "品名U表示"};
-    QTest::newRow("Spec") << "規格"
-                          << QStringList{"規格_color", "規格_右", "規格表示", "規格フォント切替",
-                                         "規格U表示"};
-    QTest::newRow("Lot") << "ロット"
-                         << QStringList{"色_color", "rot_左", "ロット表示", "ロットフォント切替",
-                                        "ロットU表示"};
-    QTest::newRow("Price") << "売価"
-                           << QStringList{"売価_COLOR",      "上", "左", "右", "下", "単価表示",
-                                          "単価フォント切替"};
-    QTest::newRow("Yen") << "円"
-                         << QStringList{"円_color", "enn_上", "enn_下", "円表示", "円フォント切替"};
+    QTest::newRow("Jan") << QStringLiteral("JANコード")
+                         << QStringList{QStringLiteral("JAN_COLOR"),      QStringLiteral("jan_上"),
+                                        QStringLiteral("jan_左"),         QStringLiteral("jan_右"),
+                                        QStringLiteral("jan_下"),         QStringLiteral("jan表示"),
+                                        QStringLiteral("janフォント切替")};
+    QTest::newRow("Barcode") << QStringLiteral("バーコード")
+                             << QStringList{QStringLiteral("bar_上"), QStringLiteral("bar_左"),
+                                            QStringLiteral("bar_右"), QStringLiteral("bar_下"),
+                                            QStringLiteral("BARCODE")};
+    QTest::newRow("Maker") << QStringLiteral("メーカー")
+                           << QStringList{QStringLiteral("メーカー_color"),
+                                          QStringLiteral("maker_上"),
+                                          QStringLiteral("maker_下"),
+                                          QStringLiteral("メーカー表示"),
+                                          QStringLiteral("メーカーフォント切替"),
+                                          QStringLiteral("メーカーU表示")};
+    QTest::newRow("ProductName") << QStringLiteral("品名")
+                                 << QStringList{QStringLiteral("品名_color"),
+                                                QStringLiteral("品名_上"),
+                                                QStringLiteral("品名表示"),
+                                                QStringLiteral("品名フォント切替"),
+                                                QStringLiteral("品名U表示")};
+    QTest::newRow("Spec") << QStringLiteral("規格")
+                          << QStringList{QStringLiteral("規格_color"), QStringLiteral("規格_右"),
+                                         QStringLiteral("規格表示"),
+                                         QStringLiteral("規格フォント切替"),
+                                         QStringLiteral("規格U表示")};
+    QTest::newRow("Lot") << QStringLiteral("ロット")
+                         << QStringList{QStringLiteral("色_color"), QStringLiteral("rot_左"),
+                                        QStringLiteral("ロット表示"),
+                                        QStringLiteral("ロットフォント切替"),
+                                        QStringLiteral("ロットU表示")};
+    QTest::newRow("Price") << QStringLiteral("売価")
+                           << QStringList{QStringLiteral("売価_COLOR"),
+                                          QStringLiteral("上"),
+                                          QStringLiteral("左"),
+                                          QStringLiteral("右"),
+                                          QStringLiteral("下"),
+                                          QStringLiteral("単価表示"),
+                                          QStringLiteral("単価フォント切替")};
+    QTest::newRow("Yen") << QStringLiteral("円")
+                         << QStringList{QStringLiteral("円_color"), QStringLiteral("enn_上"),
+                                        QStringLiteral("enn_下"), QStringLiteral("円表示"),
+                                        QStringLiteral("円フォント切替")};
 }
 
 void TestEntryWindow::everyElementPanelHasItsControls()
@@ -136,9 +155,10 @@ void TestEntryWindow::everyElementPanelHasItsControls()
         QVERIFY2(group->findChild<QPushButton *>(name), qPrintable(name));
     // The show toggle starts as "shown", the underline toggle as "not underlined".
     for (QPushButton *b : group->findChildren<QPushButton *>())
-        if (b->objectName().endsWith("U表示"))
+        if (b->objectName().endsWith(QStringLiteral("U表示")))
             QCOMPARE(b->text(), QStringLiteral("アンダーライン有"));
-        else if (b->objectName().endsWith("表示") || b->objectName() == "BARCODE")
+        else if (b->objectName().endsWith(QStringLiteral("表示"))
+                 || b->objectName() == QStringLiteral("BARCODE"))
             QCOMPARE(b->text(), QStringLiteral("表示しない"));
 }
 

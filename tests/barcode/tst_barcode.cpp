@@ -81,11 +81,14 @@ void TestBarcode::checkDigit()
 
 void TestBarcode::firstDigitParity()
 {
-    const QStringList published = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
-                                   "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
+    const QStringList published = {QStringLiteral("OOOOOO"), QStringLiteral("OOEOEE"),
+                                   QStringLiteral("OOEEOE"), QStringLiteral("OOEEEO"),
+                                   QStringLiteral("OEOOEE"), QStringLiteral("OEEOOE"),
+                                   QStringLiteral("OEEEOO"), QStringLiteral("OEOEOE"),
+                                   QStringLiteral("OEOEEO"), QStringLiteral("OEEOEO")};
     for (qint16 d = 0; d < 10; ++d)
         QCOMPARE(leftParity(d), published[d]);
-    QCOMPARE(hexParity("a5g"), QStringLiteral("EOEOOEOEOOOO"));
+    QCOMPARE(hexParity(QStringLiteral("a5g")), QStringLiteral("EOEOOEOEOOOO"));
 }
 
 void TestBarcode::moduleString_data()
@@ -185,7 +188,8 @@ void TestBarcode::pixelGeometry()
         for (int c = 0; c < moduleWidth; ++c) {
             const int x = x0 + i * moduleWidth + c;
             if (image.pixel(x, row) != want)
-                QFAIL(qPrintable(QString("module %1 column %2 (x %3)").arg(i).arg(c).arg(x)));
+                QFAIL(
+                    qPrintable(QStringLiteral("module %1 column %2 (x %3)").arg(i).arg(c).arg(x)));
         }
     }
     const int bar = x0 + int(modules.indexOf(u'2')) * moduleWidth;
@@ -228,10 +232,10 @@ void TestBarcode::pathByScale()
 
     RecordingSurface s(true, pixelTwips);
     s.setScaleMode(scale);
-    QCOMPARE(drawBarcode(s, "4901234567894", left, 2, right, 3), kJanOk);
+    QCOMPARE(drawBarcode(s, QStringLiteral("4901234567894"), left, 2, right, 3), kJanOk);
     QCOMPARE(s.scaleMode(), scale);
 
-    const QList<SurfaceCall> boxes = s.callsOf("fillBoxAt");
+    const QList<SurfaceCall> boxes = s.callsOf(QStringLiteral("fillBoxAt"));
     QCOMPARE(boxes.size(), 113);
     const ScaleMode drawnIn = moduleWidth > 0 ? ScaleMode::Pixels : scale;
     for (const SurfaceCall &c : boxes)
@@ -263,9 +267,9 @@ void TestBarcode::fractionalBoxes()
 
     RecordingSurface s(false, 15.0);
     s.setScaleMode(scale);
-    QCOMPARE(drawBarcode(s, "4901234567894", 5, 3, 5 + width, 8.6), kJanOk);
-    const QList<SurfaceCall> boxes = s.callsOf("fillBoxAt");
-    const QString modules = eanModules("4901234567894");
+    QCOMPARE(drawBarcode(s, QStringLiteral("4901234567894"), 5, 3, 5 + width, 8.6), kJanOk);
+    const QList<SurfaceCall> boxes = s.callsOf(QStringLiteral("fillBoxAt"));
+    const QString modules = eanModules(QStringLiteral("4901234567894"));
     QCOMPARE(boxes.size(), modules.size());
     for (int i = 0; i < boxes.size(); ++i) {
         const SurfaceCall &c = boxes[i];

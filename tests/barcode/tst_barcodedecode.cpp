@@ -26,18 +26,18 @@ struct PrintedLabel {
 // Label n + 1 of the sheet. The refused ones sit between good ones: the labels after them must
 // still get their bars.
 const QList<PrintedLabel> kLabels = {
-    {"4901234567894", "4901234567894"},
-    {"49123456", "49123456"},
-    {"9784101092058", "9784101092058"},
-    {"4901234567890", {}},  // wrong check digit
-    {"49O1234567894", {}},  // a letter O among the digits
-    {"1234567890128", "1234567890128"},
-    {"5901234123457", "5901234123457"},
-    {QStringLiteral("４５１２３４５０"), "45123450"},  // typed in full-width mode
-    {"0012345678905", "0012345678905"},
-    {"7634980123478", "7634980123478"},
-    {"96385074", "96385074"},
-    {"2837465019289", "2837465019289"},
+    {QStringLiteral("4901234567894"), QStringLiteral("4901234567894")},
+    {QStringLiteral("49123456"), QStringLiteral("49123456")},
+    {QStringLiteral("9784101092058"), QStringLiteral("9784101092058")},
+    {QStringLiteral("4901234567890"), {}},  // wrong check digit
+    {QStringLiteral("49O1234567894"), {}},  // a letter O among the digits
+    {QStringLiteral("1234567890128"), QStringLiteral("1234567890128")},
+    {QStringLiteral("5901234123457"), QStringLiteral("5901234123457")},
+    {QStringLiteral("４５１２３４５０"), QStringLiteral("45123450")},  // typed in full-width mode
+    {QStringLiteral("0012345678905"), QStringLiteral("0012345678905")},
+    {QStringLiteral("7634980123478"), QStringLiteral("7634980123478")},
+    {QStringLiteral("96385074"), QStringLiteral("96385074")},
+    {QStringLiteral("2837465019289"), QStringLiteral("2837465019289")},
 };
 
 QString tool(const char *name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
@@ -142,7 +142,7 @@ void TestBarcodeDecode::printedSymbolsDecode()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString pdf = dir.filePath("sheet.pdf");
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
 
     SheetGeometry g;
     g.zoom = 1.0;
@@ -176,10 +176,11 @@ void TestBarcodeDecode::printedSymbolsDecode()
         const QString prefix = dir.filePath(QStringLiteral("label%1").arg(n));
         int code = -1;
         run(pdftoppm,
-            {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", "-x",
-             QString::number(left), "-y", QString::number(top), "-W",
-             QString::number(mmToPixels(41, dpi)), "-H", QString::number(mmToPixels(10, dpi)), pdf,
-             prefix},
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-x"),
+             QString::number(left), QStringLiteral("-y"), QString::number(top),
+             QStringLiteral("-W"), QString::number(mmToPixels(41, dpi)), QStringLiteral("-H"),
+             QString::number(mmToPixels(10, dpi)), pdf, prefix},
             &code);
         QCOMPARE(code, 0);
         const QString file = prefix + QStringLiteral(".png");
@@ -195,7 +196,7 @@ void TestBarcodeDecode::printedSymbolsDecode()
             continue;
         }
 
-        const QString decoded = run(zbarimg, {"-q", "--raw", file});
+        const QString decoded = run(zbarimg, {QStringLiteral("-q"), QStringLiteral("--raw"), file});
         QVERIFY2(decoded == label.decoded,
                  qPrintable(name + QStringLiteral(" read as ") + decoded));
 

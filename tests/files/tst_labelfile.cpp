@@ -78,10 +78,17 @@ QString describe(const std::array<LabelRecord, kLabelCount> &records)
 // something changed on every line of its block.
 void fillSample(LabelSheet &sheet, LayoutPattern &pattern)
 {
-    record(sheet, 1) = {"4901234567894", "ﾐﾙﾀ食品", "りんご, ふじ", "１個", "L-01", "150"};
-    record(sheet, 2) = {"", "", "", "", "", "98"};
-    record(sheet, 7) = {"45678901", "髙橋商店", "純米吟醸　生酒", "720ml", "", "1,280"};
-    record(sheet, 30) = {"490123456789", " 右寄せ ", "①限定", "", "ロット,2", ""};
+    record(sheet, 1) = {QStringLiteral("4901234567894"), QStringLiteral("ﾐﾙﾀ食品"),
+                        QStringLiteral("りんご, ふじ"),  QStringLiteral("１個"),
+                        QStringLiteral("L-01"),          QStringLiteral("150")};
+    record(sheet, 2) = {QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                        QStringLiteral(""), QStringLiteral(""), QStringLiteral("98")};
+    record(sheet, 7) = {
+        QStringLiteral("45678901"), QStringLiteral("髙橋商店"), QStringLiteral("純米吟醸　生酒"),
+        QStringLiteral("720ml"),    QStringLiteral(""),         QStringLiteral("1,280")};
+    record(sheet, 30) = {QStringLiteral("490123456789"), QStringLiteral(" 右寄せ "),
+                         QStringLiteral("①限定"),        QStringLiteral(""),
+                         QStringLiteral("ロット,2"),     QStringLiteral("")};
     pattern = startupPattern();
     pattern.adjustX = QStringLiteral("3");
     pattern.adjustY = QStringLiteral("-2");
@@ -198,7 +205,9 @@ void TestLabelFile::readsRecordLines_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("records");
 
-    const LabelRecord a{"4901234567894", "メーカー", "品名, 大", "規格", "ロット", "150"};
+    const LabelRecord a{QStringLiteral("4901234567894"), QStringLiteral("メーカー"),
+                        QStringLiteral("品名, 大"),      QStringLiteral("規格"),
+                        QStringLiteral("ロット"),        QStringLiteral("150")};
     const QString aText = QStringLiteral("4901234567894|メーカー|品名, 大|規格|ロット|150");
 
     QTest::newRow("marker without quotes")
@@ -212,23 +221,39 @@ void TestLabelFile::readsRecordLines_data()
          QStringLiteral("#TRUE#,\"x\",\"\",\"\",\"\",\"\",\"\""), line(QStringLiteral(" 2"), a)})
                                                                  << QStringLiteral("2:") + aText;
     QTest::newRow("a later line of the same number wins") << labelFileText(
-        {line(QStringLiteral(" 3"), a), line(QStringLiteral(" 3"), {"", "", "後", "", "", ""})})
+        {line(QStringLiteral(" 3"), a),
+         line(QStringLiteral(" 3"), {QStringLiteral(""), QStringLiteral(""), QStringLiteral("後"),
+                                     QStringLiteral(""), QStringLiteral(""), QStringLiteral("")})})
                                                           << QStringLiteral("3:||後|||");
-    QTest::newRow("numbers round half to even")
-        << labelFileText({line(QStringLiteral(" 2.5"), {"x", "", "", "", "", ""}),
-                          line(QStringLiteral("3.5"), {"y", "", "", "", "", ""}),
-                          line(QStringLiteral("30.4"), {"z", "", "", "", "", ""})})
-        << QStringLiteral("2:x|||||;4:y|||||;30:z|||||");
+    QTest::newRow("numbers round half to even") << labelFileText(
+        {line(QStringLiteral(" 2.5"), {QStringLiteral("x"), QStringLiteral(""), QStringLiteral(""),
+                                       QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}),
+         line(QStringLiteral("3.5"), {QStringLiteral("y"), QStringLiteral(""), QStringLiteral(""),
+                                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}),
+         line(QStringLiteral("30.4"),
+              {QStringLiteral("z"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+               QStringLiteral(""), QStringLiteral("")})})
+                                                << QStringLiteral("2:x|||||;4:y|||||;30:z|||||");
     QTest::newRow("JAN codes are read unchanged")
-        << labelFileText({line(QStringLiteral(" 1"), {"490123456789", "", "", "", "", ""}),
-                          line(QStringLiteral(" 2"), {"4901234567890", "", "", "", "", ""})})
+        << labelFileText(
+               {line(QStringLiteral(" 1"),
+                     {QStringLiteral("490123456789"), QStringLiteral(""), QStringLiteral(""),
+                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}),
+                line(QStringLiteral(" 2"),
+                     {QStringLiteral("4901234567890"), QStringLiteral(""), QStringLiteral(""),
+                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("")})})
         << QStringLiteral("1:490123456789|||||;2:4901234567890|||||");
     QTest::newRow("unquoted items keep their characters")
         << labelFileText({QStringLiteral(" 4,0123456789012,ACME,#TRUE#,1.50,,0150")})
         << QStringLiteral("4:0123456789012|ACME|#TRUE#|1.50||0150");
     QTest::newRow("a line break inside a quoted price stays in the price")
-        << labelFileText({line(QStringLiteral(" 1"), {"", "", "品名", "", "", "特価\r\n198"}),
-                          line(QStringLiteral(" 2"), {"", "", "次", "", "", ""})})
+        << labelFileText(
+               {line(QStringLiteral(" 1"),
+                     {QStringLiteral(""), QStringLiteral(""), QStringLiteral("品名"),
+                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("特価\r\n198")}),
+                line(QStringLiteral(" 2"),
+                     {QStringLiteral(""), QStringLiteral(""), QStringLiteral("次"),
+                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("")})})
         << QStringLiteral("1:||品名|||特価\r\n198;2:||次|||");
     QTest::newRow("line ends of LF alone")
         << labelFileText({line(QStringLiteral(" 1"), a)})
@@ -290,7 +315,9 @@ void TestLabelFile::damagedFilesGiveWhatCouldBeRead()
 
     // One item too many on a record line shifts everything after it.
     const QString shifted = labelFileText(
-        {line(QStringLiteral(" 1"), {"a", "", "", "", "", ""}) + QStringLiteral(",\"extra\"")});
+        {line(QStringLiteral(" 1"), {QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""),
+                                     QStringLiteral(""), QStringLiteral(""), QStringLiteral("")})
+         + QStringLiteral(",\"extra\"")});
     QCOMPARE(parseLabelFile(shifted, start).status, LabelFileStatus::Damaged);
     // So does a second item on the marker line.
     QCOMPARE(parseLabelFile(labelFileText({}, QStringLiteral("\"ミルタ\",\"\"")), start).status,

@@ -94,8 +94,15 @@ struct SavedSheet {
 SavedSheet savedSheet()
 {
     SavedSheet saved;
-    record(saved.sheet, 1) = {"4901234567894", "ﾐﾙﾀ", "りんご, ふじ", "１個", "L1", "150"};
-    record(saved.sheet, 4) = {"490123456789", "", "梨", "", "", "98"};
+    record(saved.sheet, 1) = {
+        QStringLiteral("4901234567894"), QStringLiteral("ﾐﾙﾀ"), QStringLiteral("りんご, ふじ"),
+        QStringLiteral("１個"),          QStringLiteral("L1"),  QStringLiteral("150")};
+    record(saved.sheet, 4) = {QStringLiteral("490123456789"),
+                              QStringLiteral(""),
+                              QStringLiteral("梨"),
+                              QStringLiteral(""),
+                              QStringLiteral(""),
+                              QStringLiteral("98")};
     saved.pattern.adjustX = QStringLiteral("2");
     saved.pattern.style(LabelElement::Price).fontSize = 36;
     saved.pattern.style(LabelElement::Lot).shown = kHiddenText;
@@ -441,7 +448,12 @@ void TestLabelFileCommands::saveShowsLabelOne()
     QFETCH(EntryBox, box);
     FileWindow w;
     w.belongTo(path(QStringLiteral("seven.csv")));
-    record(w.sheet, 1) = {"4901234567894", "メ", "一番", "", "", "100"};
+    record(w.sheet, 1) = {QStringLiteral("4901234567894"),
+                          QStringLiteral("メ"),
+                          QStringLiteral("一番"),
+                          QStringLiteral(""),
+                          QStringLiteral(""),
+                          QStringLiteral("100")};
     w.sheet.current = 7;
     w.view.rerunJanBoxFocus();
     w.view.moveFocusTo(box);
@@ -450,7 +462,10 @@ void TestLabelFileCommands::saveShowsLabelOne()
     w.storeFocusedBox();
     QVERIFY(w.save());
     QCOMPARE(recordField(record(w.sheet, 7), box).left(7), QStringLiteral("4901234"));
-    QVERIFY(record(w.sheet, 1) == (LabelRecord{"4901234567894", "メ", "一番", "", "", "100"}));
+    QVERIFY(record(w.sheet, 1)
+            == (LabelRecord{QStringLiteral("4901234567894"), QStringLiteral("メ"),
+                            QStringLiteral("一番"), QStringLiteral(""), QStringLiteral(""),
+                            QStringLiteral("100")}));
     QCOMPARE(w.sheet.current, qint16(1));
     QCOMPARE(w.view.boxes[EntryBox::Text1], QStringLiteral("4901234567894"));
     QCOMPARE(w.view.boxes[EntryBox::Text3], QStringLiteral("一番"));

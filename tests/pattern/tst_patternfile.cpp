@@ -302,7 +302,7 @@ void TestPatternFile::keepsTheFileInTheUsersConfigurationFolder()
     QCOMPARE(location.configDir, home.filePath(QCoreApplication::applicationName()));
     QCOMPARE(location.programDir, QCoreApplication::applicationDirPath());
     QCOMPARE(patternFileSavePath(location),
-             home.filePath(QCoreApplication::applicationName() + "/data.txt"));
+             home.filePath(QCoreApplication::applicationName() + QStringLiteral("/data.txt")));
 }
 
 void TestPatternFile::takesAnUnreadableFileForADamagedOne()

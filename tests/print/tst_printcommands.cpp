@@ -104,7 +104,8 @@ void TestPrintCommands::printedPageDecodes()
     run.geometry.zoomToggle = toggle;
     run.geometry.zoom = zoomAfter;
     const QSet<QString> expected = fillSheet(run.sheet);
-    const QString pdf = m_dir.filePath(QStringLiteral("sheet-%1.pdf").arg(QTest::currentDataTag()));
+    const QString pdf =
+        m_dir.filePath(QStringLiteral("sheet-%1.pdf").arg(QLatin1String(QTest::currentDataTag())));
     run.answerDialogWith(pdf);
 
     const PrintOutcome outcome = run.print();

@@ -13,7 +13,7 @@ namespace {
 // The four lines of the last current-label frame drawn: x, y, dx, dy each.
 QList<QList<double>> lastFrame(const RecordingSurface &surface)
 {
-    const QList<SurfaceCall> lines = surface.callsOf("drawLine");
+    const QList<SurfaceCall> lines = surface.callsOf(QStringLiteral("drawLine"));
     QList<QList<double>> out;
     for (qsizetype i = qMax<qsizetype>(0, lines.size() - 4); i < lines.size(); ++i)
         out.append(lines[i].args);
@@ -44,33 +44,33 @@ void TestFieldEntry::clerksRun()
 {
     EntryHarness h;
     h.open();
-    QCOMPARE(h.view.counter, QString(" 1/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 1/30"));
 
-    h.enter("4901234567890");
+    h.enter(QStringLiteral("4901234567890"));
     QVERIFY(h.view.focus == EntryBox::Text2);
-    QCOMPARE(h.view.boxText(EntryBox::Text1), QString("4901234567894"));
+    QCOMPARE(h.view.boxText(EntryBox::Text1), QStringLiteral("4901234567894"));
     h.enter(QString::fromUtf8("ミルタ"));
     h.enter(QString::fromUtf8("りんごジュース"));
-    h.enter("1L");
+    h.enter(QStringLiteral("1L"));
     QVERIFY(h.view.focus == EntryBox::Text6);
-    h.enter("A-12");
+    h.enter(QStringLiteral("A-12"));
     QVERIFY(h.view.focus == EntryBox::Text5);
     const int previewsBefore = h.view.previews;
-    h.enter("198");
+    h.enter(QStringLiteral("198"));
 
-    const LabelRecord expected{"4901234567894",
+    const LabelRecord expected{QStringLiteral("4901234567894"),
                                QString::fromUtf8("ミルタ"),
                                QString::fromUtf8("りんごジュース"),
-                               "1L",
-                               "A-12",
-                               "198"};
+                               QStringLiteral("1L"),
+                               QStringLiteral("A-12"),
+                               QStringLiteral("198")};
     QCOMPARE(record(h.sheet, 1), expected);
     QCOMPARE(h.sheet.current, qint16(2));
     QVERIFY(h.view.focus == EntryBox::Text1);
-    QCOMPARE(h.view.counter, QString(" 2/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
     // Leaving the price box redraws, and so does the JAN box taking the focus.
     QCOMPARE(h.view.previews - previewsBefore, 2);
-    QCOMPARE(h.view.surface.calls.last().op, QString("drawLine"));
+    QCOMPARE(h.view.surface.calls.last().op, QStringLiteral("drawLine"));
     QCOMPARE(lastFrame(h.view.surface).first().first(), labelOriginX(h.geometry, 2));
     for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
                          EntryBox::Text6, EntryBox::Text5})
@@ -116,13 +116,13 @@ void TestFieldEntry::priceBoxAtLastLabelKeepsIt()
     h.sheet.current = 30;
     h.open();
     h.view.moveFocusTo(EntryBox::Text5);
-    h.enter("500");
+    h.enter(QStringLiteral("500"));
 
-    QCOMPARE(record(h.sheet, 30).price, QString("500"));
+    QCOMPARE(record(h.sheet, 30).price, QStringLiteral("500"));
     QCOMPARE(h.sheet.current, qint16(30));
-    QCOMPARE(h.view.counter, QString(" 30/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 30/30"));
     // The boxes show label 30 again, price included.
-    QCOMPARE(h.view.boxText(EntryBox::Text5), QString("500"));
+    QCOMPARE(h.view.boxText(EntryBox::Text5), QStringLiteral("500"));
 }
 
 void TestFieldEntry::leavingPriceBoxOtherwise_data()
@@ -146,17 +146,17 @@ void TestFieldEntry::leavingPriceBoxOtherwise()
     h.sheet.current = 1;
     h.open();
     h.view.moveFocusTo(EntryBox::Text5);
-    h.view.boxes[EntryBox::Text5] = "250";
+    h.view.boxes[EntryBox::Text5] = QStringLiteral("250");
     if (toButton)
         h.view.moveFocusToButton();
     else
         h.view.moveFocusTo(target);
 
     LabelRecord first = sampleRecord(1);
-    first.price = "250";
+    first.price = QStringLiteral("250");
     QCOMPARE(record(h.sheet, 1), first);
     QCOMPARE(h.sheet.current, qint16(2));
-    QCOMPARE(h.view.counter, QString(" 2/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
     QVERIFY(h.view.focus == EntryBox::Text1);
     // The box clicked into lost the focus again on the way into Text1: it must not have carried
     // label 1's text into label 2.
@@ -189,7 +189,7 @@ void TestFieldEntry::frame()
     RecordingSurface surface;
     highlightCurrentLabel(surface, geometry, qint16(label));
 
-    const QList<SurfaceCall> lines = surface.callsOf("drawLine");
+    const QList<SurfaceCall> lines = surface.callsOf(QStringLiteral("drawLine"));
     QCOMPARE(lines.size(), 4);
     const double w = 57 * zoom, h = 25.3 * zoom;
     const QList<QList<double>> expected{
@@ -207,26 +207,27 @@ void TestFieldEntry::frame()
 void TestFieldEntry::recallStepsBack()
 {
     EntryHarness h;
-    record(h.sheet, 1).maker = "A";
-    record(h.sheet, 3).maker = "C";
+    record(h.sheet, 1).maker = QStringLiteral("A");
+    record(h.sheet, 3).maker = QStringLiteral("C");
     h.sheet.current = 4;
     h.open();
     h.view.moveFocusTo(EntryBox::Text2);
     h.view.moveFocusToButton();  // the click on 前候補 takes the focus
 
-    const QStringList offered{"C", "", "A", "A"};
+    const QStringList offered{QStringLiteral("C"), QStringLiteral(""), QStringLiteral("A"),
+                              QStringLiteral("A")};
     for (const QString &maker : offered) {
         recallPrevious(h.sheet, h.recall, h.view);
         QCOMPARE(h.view.boxText(EntryBox::Text2), maker);
         QCOMPARE(record(h.sheet, 4).maker, maker);
     }
     QCOMPARE(h.recall.label, qint16(1));
-    QCOMPARE(record(h.sheet, 3).maker, QString("C"));
+    QCOMPARE(record(h.sheet, 3).maker, QStringLiteral("C"));
 
     // Focusing a recall box starts the walk again at the current label.
     h.view.moveFocusTo(EntryBox::Text2);
     recallPrevious(h.sheet, h.recall, h.view);
-    QCOMPARE(record(h.sheet, 4).maker, QString("C"));
+    QCOMPARE(record(h.sheet, 4).maker, QStringLiteral("C"));
 }
 
 void TestFieldEntry::recallFillsEachBoxFromItsField_data()
@@ -277,7 +278,7 @@ void TestFieldEntry::recallButtonFollowsFocus()
     QVERIFY(h.view.recallEnabled);  // the click on the button itself keeps it on
     h.view.moveFocusTo(EntryBox::Text5);
     QVERIFY(!h.view.recallEnabled);
-    QCOMPARE(h.recall.box, QString("6"));  // the price box leaves the walk as it was
+    QCOMPARE(h.recall.box, QStringLiteral("6"));  // the price box leaves the walk as it was
 
     h.view.moveFocusTo(EntryBox::Text3);  // leaving the price box ends in the JAN box
     QVERIFY(!h.view.recallEnabled);

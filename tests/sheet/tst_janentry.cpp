@@ -34,7 +34,7 @@ void TestJanEntry::completion_data()
                                         << "ABCDEFGHIJKL0";
     QTest::newRow("full-width digits keep their value")
         << QString::fromUtf8("４９０１２３４５６７８９０")
-        << QString::fromUtf8("４９０１２３４５６７８９") + "4";
+        << QString::fromUtf8("４９０１２３４５６７８９") + QStringLiteral("4");
     QTest::newRow("12 digits unchanged") << "490123456789"
                                          << "490123456789";
     QTest::newRow("7 digits unchanged") << "4901234"

@@ -15,7 +15,12 @@ void TestLabelSheet::clearAllRecordsEmptiesRecordsAndScratchOnly()
 {
     LabelSheet sheet;
     for (int n = 1; n <= kLabelCount; ++n) {
-        record(sheet, n) = {"4901234567894", "M", "P", "S", "L", "100"};
+        record(sheet, n) = {QStringLiteral("4901234567894"),
+                            QStringLiteral("M"),
+                            QStringLiteral("P"),
+                            QStringLiteral("S"),
+                            QStringLiteral("L"),
+                            QStringLiteral("100")};
         scratchRecord(sheet, n).lot = QStringLiteral("x");
     }
     sheet.current = 17;

@@ -101,9 +101,10 @@ void TestRecordCommands::navigation()
 
     QCOMPARE(h.sheet.current, qint16(to));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
-    QCOMPARE(h.view.counter, QString(" %1/30").arg(to));
-    QCOMPARE(h.view.boxText(EntryBox::Text3), QString("P%1").arg(to));
-    QCOMPARE(h.view.surface.callsOf("drawLine").first().args.first(), labelOriginX(h.geometry, to));
+    QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(to));
+    QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P%1").arg(to));
+    QCOMPARE(h.view.surface.callsOf(QStringLiteral("drawLine")).first().args.first(),
+             labelOriginX(h.geometry, to));
     QVERIFY(h.view.focus == EntryBox::Text1);
     for (int n = 1; n <= 30; ++n)
         QCOMPARE(record(h.sheet, n), sampleRecord(n));
@@ -117,14 +118,14 @@ void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
     h.sheet.current = 5;
     h.open();
     h.view.moveFocusTo(EntryBox::Text5);
-    h.view.boxes[EntryBox::Text5] = "120";
+    h.view.boxes[EntryBox::Text5] = QStringLiteral("120");
     h.view.moveFocusToButton();
     goToNextLabel(h.sheet, h.view);
 
-    QCOMPARE(record(h.sheet, 5).price, QString("120"));
+    QCOMPARE(record(h.sheet, 5).price, QStringLiteral("120"));
     QCOMPARE(h.sheet.current, qint16(7));
-    QCOMPARE(h.view.counter, QString(" 7/30"));
-    QCOMPARE(h.view.surface.callsOf("drawLine").last().args.first(),
+    QCOMPARE(h.view.counter, QStringLiteral(" 7/30"));
+    QCOMPARE(h.view.surface.callsOf(QStringLiteral("drawLine")).last().args.first(),
              labelOriginX(h.geometry, 7) + 57 * h.geometry.zoom);
 }
 
@@ -160,7 +161,7 @@ void TestRecordCommands::copyPrevious()
     copyPreviousLabel(h.sheet, h.view);
     QCOMPARE(record(h.sheet, 4), record(h.sheet, 3));
     QCOMPARE(h.sheet.current, qint16(5));
-    QCOMPARE(h.view.counter, QString(" 5/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 5/30"));
 
     h.view.moveFocusToButton();
     copyPreviousLabel(h.sheet, h.view);
@@ -174,14 +175,14 @@ void TestRecordCommands::copyPrevious()
     copyPreviousLabel(h.sheet, h.view);
     QCOMPARE(record(h.sheet, 30), sampleRecord(29));
     QCOMPARE(h.sheet.current, qint16(30));
-    QCOMPARE(h.view.counter, QString(" 30/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 30/30"));
 }
 
 void TestRecordCommands::copyPreviousWithoutProductNameDoesNothing()
 {
     EntryHarness h;
-    record(h.sheet, 3).jan = "4901234567894";
-    record(h.sheet, 3).price = "100";
+    record(h.sheet, 3).jan = QStringLiteral("4901234567894");
+    record(h.sheet, 3).price = QStringLiteral("100");
     record(h.sheet, 4) = sampleRecord(4);
     h.sheet.current = 4;
     placeFocus(h, FocusAt::Button);
@@ -222,7 +223,7 @@ void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
     h.sheet.current = 4;
     h.open();
     h.view.moveFocusTo(EntryBox::Text2);
-    h.view.boxes[EntryBox::Text2] = "typed";
+    h.view.boxes[EntryBox::Text2] = QStringLiteral("typed");
     entryBoxLostFocus(EntryBox::Text2, h.sheet, h.view);
 
     copyPreviousLabel(h.sheet, h.view);
@@ -247,7 +248,7 @@ void TestRecordCommands::copyFirstToAll()
         QCOMPARE(record(h.sheet, n), sampleRecord(1));
     QCOMPARE(h.sheet.current, qint16(7));
     QCOMPARE(h.view.janFocusRuns, runs + 1);
-    QCOMPARE(h.view.boxText(EntryBox::Text3), QString("P1"));
+    QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P1"));
 }
 
 void TestRecordCommands::deleteLabel_data()
@@ -277,8 +278,8 @@ void TestRecordCommands::deleteLabel()
 
     ::deleteLabel(h.sheet, h.view);
 
-    verifyAskedOnce(h.view.scripted,
-                    {"yesno", "削除しますか?。", "削除", MessageIcon::Critical, true});
+    verifyAskedOnce(h.view.scripted, {QStringLiteral("yesno"), QStringLiteral("削除しますか?。"),
+                                      QStringLiteral("削除"), MessageIcon::Critical, true});
     QCOMPARE(sampleNumbers(h.sheet), labels);
     QCOMPARE(h.sheet.current, qint16(current));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // on No too
@@ -319,11 +320,11 @@ void TestRecordCommands::insertRefused_data()
     QTest::addColumn<LabelRecord>("last");
 
     LabelRecord product;
-    product.productName = "P30";
+    product.productName = QStringLiteral("P30");
     LabelRecord janOnly;
-    janOnly.jan = "4901234567894";
+    janOnly.jan = QStringLiteral("4901234567894");
     LabelRecord priceOnly;
-    priceOnly.price = "100";
+    priceOnly.price = QStringLiteral("100");
     QTest::newRow("label 30 has a product name") << product;
     QTest::newRow("label 30 has only a JAN") << janOnly;
     QTest::newRow("label 30 has only a price") << priceOnly;
@@ -343,8 +344,9 @@ void TestRecordCommands::insertRefused()
 
     ::insertLabel(h.sheet, h.view);
 
-    verifyAskedOnce(h.view.scripted, {"message", "最後尾にデータがあります。挿入できません。",
-                                      "エラー", MessageIcon::Critical, false});
+    verifyAskedOnce(h.view.scripted, {QStringLiteral("message"),
+                                      QStringLiteral("最後尾にデータがあります。挿入できません。"),
+                                      QStringLiteral("エラー"), MessageIcon::Critical, false});
     QVERIFY(h.sheet.records == before.records);
     QCOMPARE(h.view.janFocusRuns, runs + 1);
 }
@@ -363,7 +365,7 @@ void TestRecordCommands::clearSheet()
     EntryHarness h;
     fillLabels(h.sheet, 1, 30);
     h.sheet.scratch[4] = sampleRecord(5);
-    h.sheet.title = "labels.csv";
+    h.sheet.title = QStringLiteral("labels.csv");
     h.sheet.current = 12;
     placeFocus(h, FocusAt::JanBox);
     h.view.caption = windowCaption(h.sheet.title);
@@ -374,13 +376,14 @@ void TestRecordCommands::clearSheet()
     ::clearSheet(h.sheet, h.view);
 
     verifyAskedOnce(h.view.scripted,
-                    {"yesno", "データを全部クリアしますか？", "", MessageIcon::None, false});
+                    {QStringLiteral("yesno"), QStringLiteral("データを全部クリアしますか？"),
+                     QStringLiteral(""), MessageIcon::None, false});
     QCOMPARE(h.sheet.current, qint16(12));
     if (!yes) {
         QVERIFY(h.sheet.records == before.records);
         QCOMPARE(h.sheet.title, before.title);
         QCOMPARE(h.view.previews, previews);
-        QCOMPARE(h.view.boxText(EntryBox::Text3), QString("P12"));
+        QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P12"));
         return;
     }
     for (int n = 1; n <= 30; ++n) {
@@ -389,7 +392,7 @@ void TestRecordCommands::clearSheet()
     }
     QCOMPARE(h.sheet.title, QString());
     QCOMPARE(h.view.caption, QString::fromUtf8("ミルタ入力画面  "));
-    QCOMPARE(h.view.counter, QString(" 12/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 12/30"));
     QCOMPARE(h.view.previews - previews, 2);
     for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
                          EntryBox::Text6, EntryBox::Text5})

@@ -13,7 +13,7 @@
 
 class FakeEntryView : public EntryView {
 public:
-    explicit FakeEntryView(LabelSheet *sheet = nullptr) : sheet(sheet) {}
+    explicit FakeEntryView(LabelSheet *labels = nullptr) : sheet(labels) {}
 
     LabelSheet *sheet;
     ScriptedDialogs scripted;

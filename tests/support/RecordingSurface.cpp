@@ -31,10 +31,10 @@ void RecordingSurface::printText(const QString &text)
     m_x = 0;
 }
 
-void RecordingSurface::add(const QString &op, QList<double> args, Colour c, const QString &text)
+void RecordingSurface::add(const char *op, QList<double> args, Colour c, const QString &text)
 {
     SurfaceCall call;
-    call.op = op;
+    call.op = QString::fromLatin1(op);
     call.text = text;
     call.args = std::move(args);
     call.colour = c;

@@ -67,7 +67,7 @@ public:
     int drawWidth() const { return m_drawWidth; }
 
 private:
-    void add(const QString &op, QList<double> args, Colour c, const QString &text = {});
+    void add(const char *op, QList<double> args, Colour c, const QString &text = {});
 
     bool m_printer;
     double m_pixelTwips;

@@ -9,7 +9,8 @@
 inline LabelRecord sampleRecord(int n)
 {
     const QString k = QString::number(n);
-    return {"J" + k, "M" + k, "P" + k, "S" + k, "L" + k, "Y" + k};
+    return {QStringLiteral("J") + k, QStringLiteral("M") + k, QStringLiteral("P") + k,
+            QStringLiteral("S") + k, QStringLiteral("L") + k, QStringLiteral("Y") + k};
 }
 
 inline void fillLabels(LabelSheet &sheet, int from, int to)

@@ -51,27 +51,39 @@ void TestItems::readsItems_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("quoted with a comma inside")
-        << QStringLiteral("\"ＭＳ, 明朝\",8\r\n") << QStringList{"Q:ＭＳ, 明朝", "N:8|"};
+        << QStringLiteral("\"ＭＳ, 明朝\",8\r\n")
+        << QStringList{QStringLiteral("Q:ＭＳ, 明朝"), QStringLiteral("N:8|")};
     QTest::newRow("number where a text belongs")
-        << QStringLiteral("\"3\",3,-3.5,1e2\r\n") << QStringList{"Q:3", "N:3", "N:-3.5", "N:1e2|"};
+        << QStringLiteral("\"3\",3,-3.5,1e2\r\n")
+        << QStringList{QStringLiteral("Q:3"), QStringLiteral("N:3"), QStringLiteral("N:-3.5"),
+                       QStringLiteral("N:1e2|")};
     QTest::newRow("truth values keep their kind")
         << QStringLiteral("#TRUE#,#FALSE#,\"#TRUE#\"\r\n")
-        << QStringList{"T:#TRUE#", "T:#FALSE#", "Q:#TRUE#|"};
+        << QStringList{QStringLiteral("T:#TRUE#"), QStringLiteral("T:#FALSE#"),
+                       QStringLiteral("Q:#TRUE#|")};
     QTest::newRow("blanks before items skipped, after unquoted ones dropped")
         << QStringLiteral(" \t\"a b\",\t 12 \t, x y \r\n")
-        << QStringList{"Q:a b", "N:12", "B:x y|"};
+        << QStringList{QStringLiteral("Q:a b"), QStringLiteral("N:12"), QStringLiteral("B:x y|")};
     QTest::newRow("LF and CR line ends, no end after the last")
-        << QStringLiteral("1,2\n3\r4") << QStringList{"N:1", "N:2|", "N:3|", "N:4|"};
+        << QStringLiteral("1,2\n3\r4")
+        << QStringList{QStringLiteral("N:1"), QStringLiteral("N:2|"), QStringLiteral("N:3|"),
+                       QStringLiteral("N:4|")};
     QTest::newRow("empty items; blank lines hold none")
-        << QStringLiteral(",\"\",\r\n\r\n  \r\n7") << QStringList{"B:", "Q:", "B:|", "N:7|"};
+        << QStringLiteral(",\"\",\r\n\r\n  \r\n7")
+        << QStringList{QStringLiteral("B:"), QStringLiteral("Q:"), QStringLiteral("B:|"),
+                       QStringLiteral("N:7|")};
     QTest::newRow("a double quote inside a text ends it")
-        << QStringLiteral("\"12\"\" tall\",x\r\n") << QStringList{"Q:12", "B:x|"};
+        << QStringLiteral("\"12\"\" tall\",x\r\n")
+        << QStringList{QStringLiteral("Q:12"), QStringLiteral("B:x|")};
     QTest::newRow("a quoted item runs across a line end")
-        << QStringLiteral("\"two\r\nlines\",3\r\n") << QStringList{"Q:two\r\nlines", "N:3|"};
+        << QStringLiteral("\"two\r\nlines\",3\r\n")
+        << QStringList{QStringLiteral("Q:two\r\nlines"), QStringLiteral("N:3|")};
     QTest::newRow("a missing closing quote runs to the end")
-        << QStringLiteral("\"open,2\r\n3\r\n") << QStringList{"Q:open,2\r\n3\r\n|"};
+        << QStringLiteral("\"open,2\r\n3\r\n") << QStringList{QStringLiteral("Q:open,2\r\n3\r\n|")};
     QTest::newRow("letters in a number stay bare")
-        << QStringLiteral("12a,0x1F,1.2.3\r\n") << QStringList{"B:12a", "B:0x1F", "B:1.2.3|"};
+        << QStringLiteral("12a,0x1F,1.2.3\r\n")
+        << QStringList{QStringLiteral("B:12a"), QStringLiteral("B:0x1F"),
+                       QStringLiteral("B:1.2.3|")};
 }
 
 void TestItems::readsItems()
