@@ -39,7 +39,7 @@ void BenchEntry::enterInPriceBoxShowsNextLabel()
     QBENCHMARK
     {
         form.sheet().current = 5;
-        form.moveLogicalFocus(EntryBox::Text5);
+        form.moveFocusTo(EntryBox::Text5);
         QTest::keyClick(form.box(EntryBox::Text5), Qt::Key_Return);
     }
 }

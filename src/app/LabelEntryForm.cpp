@@ -1,17 +1,14 @@
 #include "app/LabelEntryForm.h"
 
-#include "app/ElementPanels.h"
 #include "app/PreviewPicture.h"
 #include "print/PrinterDialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,19 +30,18 @@ struct EntryBoxRow {
     EntryBox box;
     const char *name;
     const char *caption;
-    int typingLimit;  // 0: none
     bool rightAligned;
     bool japaneseInput;
 };
 
 // In tab order; the index of a row is the EntryBox value.
 const EntryBoxRow kEntryBoxes[] = {
-    {EntryBox::Text1, "Text1", "JANコード OR 空白", 0, true, false},
-    {EntryBox::Text2, "Text2", "メーカー等", 6, false, true},
-    {EntryBox::Text3, "Text3", "品名等", 13, false, true},
-    {EntryBox::Text4, "Text4", "規格等", 0, false, false},
-    {EntryBox::Text6, "Text6", "ロット等", 0, false, false},
-    {EntryBox::Text5, "Text5", "売価等", 0, true, false},
+    {EntryBox::Text1, "Text1", "JANコード OR 空白", true, false},
+    {EntryBox::Text2, "Text2", "メーカー等", false, true},
+    {EntryBox::Text3, "Text3", "品名等", false, true},
+    {EntryBox::Text4, "Text4", "規格等", false, false},
+    {EntryBox::Text6, "Text6", "ロット等", false, false},
+    {EntryBox::Text5, "Text5", "売価等", true, false},
 };
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
@@ -67,33 +63,6 @@ QFont gothic(double points)
     return f;
 }
 
-// Line breaks pasted into a box become spaces; other control characters are dropped.
-QString cleanedText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            out += QLatin1Char(' ');
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QLatin1Char(' ');
-        } else if (c.category() != QChar::Other_Control) {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Characters as the user counts them: a character outside the BMP is one, not two.
-qsizetype characterCount(const QString &text)
-{
-    return text.size()
-           - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
-}
-
 }  // namespace
 
 LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(parent)
@@ -107,34 +76,17 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
     buildWindow();
     buildMenu();
+    m_typing = std::make_unique<EntryTyping>(m_boxes);
+    m_focusControl = new FocusController(this, m_boxes, menuBar(),
+                                         {.gained = [this](EntryBox b) { boxGotFocus(b); },
+                                          .lost = [this](EntryBox b) { boxLostFocus(b); },
+                                          .currentLabel = [this] { return m_sheet.current; }});
     connectCommands();
-    // Qt's focus moving to another control of this window (a click, Tab past the boxes) takes
-    // the focus from the box as the program sees it. Menus and other windows are not inside
-    // it, and a box gaining Qt's focus is handled by the box's own event filter.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        // The menu bar takes Qt's focus while Alt alone or Alt+F opens it from the keyboard;
-        // like a menu opened by the mouse, that is no move away from the box.
-        if (!now || !isAncestorOf(now) || boxOf(now) || qobject_cast<QMenuBar *>(now))
-            return;
-        // Only a press moves the focus on the way to a click; focus handed back after a
-        // dialog or by Tab must not make the next click skip leaving the box.
-        const qint16 before = m_sheet.current;
-        if (m_focus)
-            moveLogicalFocus(std::nullopt);
-        const bool pressed = QGuiApplication::mouseButtons() != Qt::NoButton;
-        m_pressedControl = pressed ? now : nullptr;
-        m_pressAdvancedLabel = pressed && m_sheet.current != before;
-    });
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
 }
 
 LabelEntryForm::~LabelEntryForm() = default;
-
-QPushButton *LabelEntryForm::button(const QString &name) const
-{
-    return findChild<QPushButton *>(name);
-}
 
 void LabelEntryForm::buildWindow()
 {
@@ -228,13 +180,12 @@ QWidget *LabelEntryForm::buildEntryPanel()
         if (row.box == EntryBox::Text5)
             edit->setFont(gothic(14.25));
         edit->setMinimumWidth(130);
-        edit->installEventFilter(this);
         const int index = int(&row - kEntryBoxes);
         grid->addWidget(caption, index, 0);
         grid->addWidget(edit, index, 1);
         m_boxes[std::size_t(row.box)] = edit;
         const EntryBox box = row.box;
-        connect(edit, &QLineEdit::textEdited, this, [this, box] { cleanUserEdit(box); });
+        connect(edit, &QLineEdit::textEdited, this, [this, box] { m_typing->edited(box); });
     }
     return frame;
 }
@@ -245,14 +196,15 @@ QWidget *LabelEntryForm::buildRecordCommands()
     auto *v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(3);
-    QPushButton *recall = makeButton("前候補", u8("前候補 "), panel);
-    recall->setEnabled(false);
-    v->addWidget(recall);
+    m_recallButton = makeButton("前候補", u8("前候補 "), panel);
+    m_recallButton->setEnabled(false);
+    v->addWidget(m_recallButton);
     v->addWidget(makeButton("コピー", u8("前のデータをコピーする &C"), panel));
     v->addWidget(makeButton("全コピー", u8("１項目を全コピー"), panel));
     v->addWidget(makeButton("全クリア", u8("全画面クリア"), panel));
     v->addWidget(makeButton("デフォルト", u8("デフォルトパターンに戻す"), panel));
-    v->addWidget(makeButton("縁取", kBorderOffText, panel));
+    m_borderButton = makeButton("縁取", kBorderOffText, panel);
+    v->addWidget(m_borderButton);
     v->addWidget(buildPrintPosition());
     v->addStretch(1);
     return panel;
@@ -332,10 +284,12 @@ QWidget *LabelEntryForm::buildElementPanels()
             QPushButton *b = makeButton(name, text, frame);
             b->setFixedHeight(22);
             toggles->addWidget(b);
+            return b;
         };
-        toggle(row.showToggle, kShownText);
+        const std::size_t index = std::size_t(&row - kElementPanels);
+        m_showToggles[index] = toggle(row.showToggle, kShownText);
         if (row.underlineToggle)
-            toggle(row.underlineToggle, kNoUnderlineText);
+            m_underlineToggles[index] = toggle(row.underlineToggle, kNoUnderlineText);
         h->addLayout(toggles, 1);
         if (row.fontButton) {
             QPushButton *f =
@@ -361,7 +315,8 @@ QWidget *LabelEntryForm::buildPreviewArea()
     topRow->addWidget(m_hScroll, 1);
     topRow->addWidget(
         makeButton("pt保存", u8("この印字位置やフォントパターンを保存しておく"), area));
-    topRow->addWidget(makeButton("倍率", kZoomTo100, area));
+    m_zoomButton = makeButton("倍率", kZoomTo100, area);
+    topRow->addWidget(m_zoomButton);
     grid->addLayout(topRow, 0, 0, 1, 2);
     m_frame = new QFrame(area);
     m_frame->setObjectName(QStringLiteral("picFrame"));
@@ -408,52 +363,6 @@ void LabelEntryForm::buildMenu()
         action->setObjectName(u8(item.name));
         action->setShortcut(item.key);
         action->setShortcutContext(Qt::WindowShortcut);
-    }
-}
-
-std::optional<EntryBox> LabelEntryForm::boxOf(const QWidget *widget) const
-{
-    const auto found = std::find(m_boxes.begin(), m_boxes.end(), widget);
-    if (found == m_boxes.end())
-        return std::nullopt;
-    return EntryBox(found - m_boxes.begin());
-}
-
-void LabelEntryForm::runButtonCommand(QWidget *button, const std::function<void()> &command,
-                                      ClickKind kind)
-{
-    // A click that moved Qt's focus onto the button has already taken it from the box; a
-    // mnemonic or a click of an inactive window has not.
-    bool advanced = false;
-    if (m_pressedControl == button) {
-        advanced = m_pressAdvancedLabel;
-    } else if (m_focus) {
-        const qint16 before = m_sheet.current;
-        moveLogicalFocus(std::nullopt);
-        advanced = m_sheet.current != before;
-    }
-    m_pressedControl = nullptr;
-    m_pressAdvancedLabel = false;
-    if (advanced && kind == ClickKind::RecordCommand)
-        return;
-    command();
-    // A mnemonic clicks without taking the caret from the box; when the command moved the
-    // focus nowhere, the box the caret is in still has it, or the next typing would be lost.
-    if (!m_focus)
-        m_focus = boxOf(focusWidget());
-}
-
-void LabelEntryForm::runMenuCommand(const std::function<void()> &command)
-{
-    const std::optional<EntryBox> before = m_focus;
-    if (m_focus)
-        moveLogicalFocus(std::nullopt);
-    command();
-    // A command that leaves the focus nowhere hands it back to the box it came from, as it
-    // was: the box's focus handling would select its text, and the next key would replace it.
-    if (!m_focus && before) {
-        m_focus = before;
-        box(*before)->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -507,9 +416,8 @@ void LabelEntryForm::load()
     setCaption(windowCaption(m_sheet.title));
     setCounterText(QStringLiteral("1/30"));
     refreshStateTexts();
-    m_focus.reset();
+    m_focusControl->reset();
     m_recall = RecallState{};
-    m_focusSettled = false;
     setRecallEnabled(false);
     drawGridStep();
 }
@@ -517,9 +425,7 @@ void LabelEntryForm::load()
 void LabelEntryForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_focusSettled) {
-        m_focusSettled = true;
-        moveLogicalFocus(EntryBox::Text1);
+    if (m_focusControl->settleOnShow()) {
         if (!m_startupNotice.isEmpty()) {
             const QString notice = m_startupNotice;
             m_startupNotice.clear();
@@ -537,128 +443,22 @@ void LabelEntryForm::closeEvent(QCloseEvent *event)
 {
     // The sheet outlives the window: closing it from the title bar must not leave the text
     // typed into the focused box out of the record.
-    if (m_focus)
-        moveLogicalFocus(std::nullopt);
+    m_focusControl->leaveBoxes();
     QMainWindow::closeEvent(event);
-}
-
-void LabelEntryForm::moveLogicalFocus(std::optional<EntryBox> target)
-{
-    if (m_focus == target) {
-        if (target)
-            box(*target)->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const std::optional<EntryBox> losing = m_focus;
-    m_focus = target;
-    if (losing)
-        boxLostFocus(*losing);
-    // The losing box's handling may itself have moved the focus on (the price box does);
-    // then that move has run the gaining box's handling already.
-    if (m_focus != target)
-        return;
-    if (target) {
-        box(*target)->setFocus(Qt::OtherFocusReason);
-        boxGotFocus(*target);
-    }
 }
 
 bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_frame && event->type() == QEvent::Resize) {
+    if (watched == m_frame && event->type() == QEvent::Resize)
         updateScrollRanges();
-        return false;
-    }
-    auto *edit = qobject_cast<QLineEdit *>(watched);
-    const auto found = std::find(m_boxes.begin(), m_boxes.end(), edit);
-    if (!edit || found == m_boxes.end())
-        return QMainWindow::eventFilter(watched, event);
-    const auto which = EntryBox(found - m_boxes.begin());
-    switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // A line edit claims Ctrl+V, Ctrl+A and friends for itself; the menu's shortcuts
-        // must win in every box.
-        auto *key = static_cast<QKeyEvent *>(event);
-        for (QAction *action : menuBar()->findChildren<QAction *>())
-            if (!action->shortcut().isEmpty() && action->shortcut()[0] == key->keyCombination()) {
-                event->ignore();
-                return true;
-            }
-        return false;
-    }
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            enterPressed(which);
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
-            enterPressed(which);
-            return true;
-        }
-        return false;
-    }
-    case QEvent::MouseButtonPress:
-        // A click into a box of a window that is not active gives Qt's focus to the box without
-        // a focus event, and none follows that tells it from a window switch: what is typed
-        // there next must be stored from this box.
-        if (!isActiveWindow() && m_focus != which) {
-            m_pressedControl = nullptr;
-            moveLogicalFocus(which);
-        }
-        return false;
-    case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
-            || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-            m_pressedControl = nullptr;
-            moveLogicalFocus(which);
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
-}
-
-void LabelEntryForm::cleanUserEdit(EntryBox which)
-{
-    QLineEdit *edit = box(which);
-    const qsizetype limit = kEntryBoxes[std::size_t(which)].typingLimit;
-    const QString raw = edit->text();
-    QString text = cleanedText(raw);
-    // The caret stays behind what was typed: a pasted line break made one space moves it less.
-    qsizetype cursor = cleanedText(raw.left(edit->cursorPosition())).size();
-    const qsizetype before = characterCount(m_lastBoxText[std::size_t(which)]);
-    const qsizetype length = characterCount(text);
-    // The typing limit holds the user's own edits only; a longer text put in by the program
-    // stays whole.
-    if (limit > 0 && length > limit && length > before) {
-        qsizetype excess = length - std::max(limit, before);
-        qsizetype from = cursor;
-        for (; excess > 0 && from > 0; --excess) {
-            --from;
-            // Never half of a character outside the BMP: it would be stored broken.
-            if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate())
-                --from;
-        }
-        text.remove(from, cursor - from);
-        cursor = from;
-    }
-    if (text != raw) {
-        edit->setText(text);
-        edit->setCursorPosition(int(std::min(cursor, text.size())));
-    }
-    m_lastBoxText[std::size_t(which)] = text;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString LabelEntryForm::boxText(EntryBox which) const { return box(which)->text(); }
 
 void LabelEntryForm::setBoxText(EntryBox which, const QString &text)
 {
-    box(which)->setText(text);
-    box(which)->setCursorPosition(0);
-    m_lastBoxText[std::size_t(which)] = text;
+    m_typing->setText(which, text);
 }
 
 void LabelEntryForm::selectBoxText(EntryBox which)
@@ -669,10 +469,7 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 
 void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, m_sheet); }
 
-void LabelEntryForm::setRecallEnabled(bool enabled)
-{
-    button(QStringLiteral("前候補"))->setEnabled(enabled);
-}
+void LabelEntryForm::setRecallEnabled(bool enabled) { m_recallButton->setEnabled(enabled); }
 
 void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(text); }
 
@@ -680,14 +477,14 @@ DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); 
 
 void LabelEntryForm::refreshStateTexts()
 {
-    for (const ElementPanelRow &row : kElementPanels) {
-        const ElementStyle &style = m_pattern.style(row.element);
-        button(u8(row.showToggle))->setText(style.shown);
-        if (row.underlineToggle)
-            button(u8(row.underlineToggle))->setText(style.underline);
+    for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
+        const ElementStyle &style = m_pattern.style(kElementPanels[i].element);
+        m_showToggles[i]->setText(style.shown);
+        if (m_underlineToggles[i])
+            m_underlineToggles[i]->setText(style.underline);
     }
-    button(QStringLiteral("縁取"))->setText(m_pattern.borderOn);
-    button(QStringLiteral("倍率"))->setText(m_geometry.zoomToggle);
+    m_borderButton->setText(m_pattern.borderOn);
+    m_zoomButton->setText(m_geometry.zoomToggle);
     if (m_adjustX->text() != m_pattern.adjustX)
         m_adjustX->setText(m_pattern.adjustX);
     if (m_adjustY->text() != m_pattern.adjustY)

@@ -2,6 +2,9 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
+#include "app/ElementPanels.h"
+#include "app/EntryTyping.h"
+#include "app/FocusController.h"
 #include "app/QtDialogs.h"
 #include "pattern/LayoutPattern.h"
 #include "sheet/FieldEntry.h"
@@ -10,7 +13,6 @@
 #include "view/EntryView.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -49,14 +51,15 @@ public:
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     PreviewPicture &picture() { return *m_picture; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
-    std::optional<EntryBox> logicalFocus() const { return m_focus; }
+    std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
+    // The JAN box's focus handling, run although it may hold the focus (the label changed).
+    void rerunJanBoxFocus() { m_focusControl->rerunJanBox(); }
 
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
     void moveFocusToJanBox() override { moveFocusTo(EntryBox::Text1); }
-    void moveFocusTo(EntryBox box) override { moveLogicalFocus(box); }
-    void rerunJanBoxFocus() override;
-    bool janBoxHasFocus() const override { return m_focus == EntryBox::Text1; }
+    void moveFocusTo(EntryBox box) override { m_focusControl->moveTo(box); }
+    void endInJanBox() override { m_focusControl->endInJanBox(); }
     void showPreview() override;
     DrawingSurface &previewSurface() override;
     QString boxText(EntryBox box) const override;
@@ -67,11 +70,6 @@ public:
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
     void setCounterText(const QString &text) override;
     void refreshStateTexts() override;
-
-    // The one way the focus moves between the boxes and away from them (empty: a button or
-    // other control): the losing box's handling runs, then the gaining box's, at once; nothing
-    // happens when the target already has the focus.
-    void moveLogicalFocus(std::optional<EntryBox> target);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,20 +89,9 @@ private:
     void updateScrollRanges();
     void loadStartupPatternStep();
     void drawGridStep();
-    void enterPressed(EntryBox box);
     void boxGotFocus(EntryBox box);
     void boxLostFocus(EntryBox box);
-    void cleanUserEdit(EntryBox box);
-    // The record commands act on the label shown; the others on the whole sheet or pattern.
-    enum class ClickKind { Command, RecordCommand };
-    // Runs a command of a button: the focus leaves the boxes first, as a click takes it. When
-    // leaving the price box has moved on to the next label, a record command does not run:
-    // it would act on a label the clerk has not seen yet.
-    void runButtonCommand(QWidget *button, const std::function<void()> &command, ClickKind kind);
-    // Runs a command of a menu item or shortcut: the focused box stores its text first.
-    void runMenuCommand(const std::function<void()> &command);
-    QPushButton *button(const QString &name) const;
-    std::optional<EntryBox> boxOf(const QWidget *widget) const;
+    using ClickKind = FocusController::ClickKind;
     // Connects a button of the window to a command run as a click runs it.
     void onClick(const QString &name, std::function<void()> command,
                  ClickKind kind = ClickKind::Command);
@@ -122,13 +109,14 @@ private:
     std::unique_ptr<PrinterDialog> m_printerDialog;
 
     std::array<QLineEdit *, 6> m_boxes{};
-    std::array<QString, 6> m_lastBoxText;
-    std::optional<EntryBox> m_focus;
-    // The control a mouse press last gave Qt's focus to, and whether taking the focus from the
-    // boxes on the way moved on to the next label; the click that follows the press uses both.
-    QPointer<QWidget> m_pressedControl;
-    bool m_pressAdvancedLabel = false;
-    bool m_focusSettled = false;  // the first focus has gone to Text1 since the Load
+    std::unique_ptr<EntryTyping> m_typing;
+    FocusController *m_focusControl = nullptr;
+    // The buttons whose texts show state, held from construction.
+    std::array<QPushButton *, std::size(kElementPanels)> m_showToggles{};
+    std::array<QPushButton *, std::size(kElementPanels)> m_underlineToggles{};  // null: none
+    QPushButton *m_recallButton = nullptr;                                      // 前候補
+    QPushButton *m_borderButton = nullptr;                                      // 縁取
+    QPushButton *m_zoomButton = nullptr;                                        // 倍率
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;

@@ -27,16 +27,12 @@ void LabelEntryForm::loadStartupPatternStep()
 
 void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), m_geometry); }
 
-void LabelEntryForm::enterPressed(EntryBox which) { moveLogicalFocus(nextEntryBox(which)); }
-
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
     entryBoxGotFocus(which, m_sheet, m_geometry, m_recall, *this);
 }
 
 void LabelEntryForm::boxLostFocus(EntryBox which) { entryBoxLostFocus(which, m_sheet, *this); }
-
-void LabelEntryForm::rerunJanBoxFocus() { janBoxGotFocus(m_sheet, m_geometry, *this); }
 
 void LabelEntryForm::showPreview()
 {
@@ -65,15 +61,17 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 
 void LabelEntryForm::openFile(const QString &path)
 {
-    runMenuCommand([this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
+    m_focusControl->runMenuCommand(
+        [this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
 }
 
 void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind)
 {
-    QPushButton *b = button(name);
+    auto *b = findChild<QPushButton *>(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this,
-            [this, b, kind, command = std::move(command)] { runButtonCommand(b, command, kind); });
+    connect(b, &QPushButton::clicked, this, [this, b, kind, command = std::move(command)] {
+        m_focusControl->runButtonCommand(b, command, kind);
+    });
 }
 
 void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
@@ -81,7 +79,7 @@ void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
     QAction *a = findChild<QAction *>(name);
     Q_ASSERT_X(a, "onMenu", qPrintable(name));
     connect(a, &QAction::triggered, this,
-            [this, command = std::move(command)] { runMenuCommand(command); });
+            [this, command = std::move(command)] { m_focusControl->runMenuCommand(command); });
 }
 
 void LabelEntryForm::connectCommands()

@@ -13,28 +13,6 @@ const QString kOverwriteQuestion = QStringLiteral("はすでに存在します�
 const QString kOverwriteTitle = QStringLiteral("削除");
 const QString kFirstLabelCounter = QStringLiteral("1/30");
 
-// Ends a command in the JAN box. When it already holds the focus a move would run nothing and
-// leave the boxes, the counter and the frame on the label that was current before, so its
-// handling runs explicitly.
-void endInJanBox(EntryView &view)
-{
-    if (view.janBoxHasFocus())
-        view.rerunJanBoxFocus();
-    else
-        view.moveFocusToJanBox();
-}
-
-// The redraw, ending in the JAN box. The redraw's own move into the box runs the box's handling,
-// unless the box holds the focus already; then that handling, which starts with the redraw,
-// runs instead, so the frame and the counter follow the sheet.
-void redrawInJanBox(EntryView &view)
-{
-    if (view.janBoxHasFocus())
-        view.rerunJanBoxFocus();
-    else
-        view.showPreview();
-}
-
 // Label 1 becomes current behind the focused box. The boxes show it before the focus moves, so
 // the box that loses the focus on the way into Text1 stores what label 1 already holds instead
 // of writing the old label's text over it.
@@ -65,7 +43,7 @@ bool writeOrReport(const QString &path, const LabelSheet &sheet, const LayoutPat
 void afterSave(LabelSheet &sheet, EntryView &view)
 {
     makeFirstLabelCurrent(sheet, view);
-    endInJanBox(view);
+    view.endInJanBox();
 }
 
 }  // namespace
@@ -80,7 +58,7 @@ void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
     // Unlike the full clear, which keeps savePath for the overwrite save, a new sheet belongs to
     // no file: the next save asks for a name instead of replacing the file opened before.
     belongTo(sheet, savePath, QString(), view);
-    redrawInJanBox(view);
+    view.endInJanBox();
 }
 
 void openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view)
@@ -106,7 +84,7 @@ void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
     // could be read of it.
     const bool complete = contents.status == LabelFileStatus::Complete;
     belongTo(sheet, savePath, complete ? path : QString(), view);
-    redrawInJanBox(view);
+    view.endInJanBox();
     if (!complete)
         view.dialogs().showMessage(kPartlyReadMessage, QString(), MessageIcon::Exclamation);
 }

@@ -10,18 +10,6 @@ const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
 const QString kDeleteTitle = QStringLiteral("削除");
 const QString kInsertRefused = QStringLiteral("最後尾にデータがあります。挿入できません。");
 
-// Every command ends in the JAN box, whose focus handling redraws, frames the label, sets the
-// counter and reloads the boxes. When the JAN box held the focus as the command began (a click
-// from the price box hands it there first; a mnemonic or a menu moves no focus), a move into it
-// would do nothing and the preview would keep an old frame, so its handling runs explicitly.
-void endInJanBox(EntryView &view, bool janHeldFocus)
-{
-    if (janHeldFocus)
-        view.rerunJanBoxFocus();
-    else
-        view.moveFocusToJanBox();
-}
-
 // The boxes always show the current record before the focus moves, so a box that stores its
 // text on the way into Text1 writes back what the record already holds.
 void setCurrent(LabelSheet &sheet, EntryView &view, int labelNumber)
@@ -32,9 +20,8 @@ void setCurrent(LabelSheet &sheet, EntryView &view, int labelNumber)
 
 void goToLabel(LabelSheet &sheet, EntryView &view, int labelNumber)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     setCurrent(sheet, view, labelNumber);
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 }  // namespace
@@ -79,16 +66,14 @@ void goToLastLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, 
 
 void clearCurrentLabel(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     currentRecord(sheet) = LabelRecord{};
     view.loadEntryBoxes();
     view.showPreview();
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 void copyPreviousLabel(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     if (sheet.current > 1) {
         const LabelRecord &previous = record(sheet, sheet.current - 1);
         if (!holdsData(previous))
@@ -96,33 +81,30 @@ void copyPreviousLabel(LabelSheet &sheet, EntryView &view)
         currentRecord(sheet) = previous;
         setCurrent(sheet, view, sheet.current + 1);
     }
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 void copyFirstLabelToAll(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     const LabelRecord first = record(sheet, 1);
     sheet.records.fill(first);
     view.loadEntryBoxes();
     view.showPreview();
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 void deleteLabel(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     if (view.dialogs().askYesNo(kDeleteQuestion, kDeleteTitle, MessageIcon::Critical, true)) {
         deleteRecordAt(sheet, sheet.current);
         view.loadEntryBoxes();
         view.showPreview();
     }
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 void insertLabel(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     // Any text of label 30 counts, not only its product name: the shift would drop it.
     if (holdsAnyText(record(sheet, kLabelCount))) {
         view.dialogs().showMessage(kInsertRefused, kErrorTitle, MessageIcon::Critical);
@@ -131,12 +113,11 @@ void insertLabel(LabelSheet &sheet, EntryView &view)
         view.loadEntryBoxes();
         view.showPreview();
     }
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }
 
 void clearSheet(LabelSheet &sheet, EntryView &view)
 {
-    const bool janHeldFocus = view.janBoxHasFocus();
     // No title of its own: the message box shows the application's.
     if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
         return;
@@ -145,5 +126,5 @@ void clearSheet(LabelSheet &sheet, EntryView &view)
     sheet.title.clear();
     view.setCaption(windowCaption(sheet.title));
     view.showPreview();
-    endInJanBox(view, janHeldFocus);
+    view.endInJanBox();
 }

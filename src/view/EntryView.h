@@ -22,12 +22,11 @@ public:
     // Moves the logical focus into a box, running the losing box's handling, then the gaining
     // one's.
     virtual void moveFocusTo(EntryBox box) = 0;
-    // Runs the JAN box's focus handling even though it has the focus: for commands that change
-    // the current label behind it.
-    virtual void rerunJanBoxFocus() = 0;
-    // Whether the JAN box holds the logical focus, so that a move into it would run nothing.
-    // The window overrides this; the default suits views without a focus of their own.
-    virtual bool janBoxHasFocus() const { return false; }
+    // The one way a command that changed the sheet or the current label ends: in the JAN box,
+    // whose focus handling (redraw, frame, counter, boxes) then runs once after the change,
+    // wherever the focus was as the command began. The window notes that before it runs a
+    // command, so no command asks where the focus is.
+    virtual void endInJanBox() = 0;
     // The common redraw: output mode preview, the sheet on the preview picture, focus to Text1.
     virtual void showPreview() = 0;
 

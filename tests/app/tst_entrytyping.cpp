@@ -22,6 +22,8 @@ private slots:
     void tabWalksLikeEnter();
     void clickFromPriceBoxAdvancesBeforeTheCommand_data();
     void clickFromPriceBoxAdvancesBeforeTheCommand();
+    void clickFromLastPriceBoxRunsTheCommand_data();
+    void clickFromLastPriceBoxRunsTheCommand();
     void recallStepsBackThroughEarlierLabels();
     void recallButtonFollowsTheFocus();
     void longLoadedTextShownAndStoredWhole();
@@ -169,6 +171,35 @@ void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand()
     QCOMPARE(w.counter(), QStringLiteral(" 2/30"));
     QCOMPARE(record(w.form.sheet(), 2).productName, QStringLiteral("P"));
     QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P"));
+}
+
+void TestEntryTyping::clickFromLastPriceBoxRunsTheCommand_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("to");
+    QTest::newRow("previous") << QStringLiteral("cmdprevious") << 29;
+    QTest::newRow("first") << QStringLiteral("cmdfirst") << 1;
+}
+
+void TestEntryTyping::clickFromLastPriceBoxRunsTheCommand()
+{
+    // Leaving the price box of label 30 stays on label 30 and hands the focus to the JAN box
+    // before the command runs; the command's own move into it would show nothing, yet the
+    // counter and the boxes must follow the label it went to.
+    QFETCH(QString, button);
+    QFETCH(int, to);
+    EntryWindowDriver w;
+    fillLabels(w.form.sheet(), 1, 30);
+    w.showLabel(30);
+    w.enterUntil(EntryBox::Text5);
+    w.type(QStringLiteral("250"));
+    w.click(button.toUtf8().constData());
+
+    QCOMPARE(record(w.form.sheet(), 30).price, QStringLiteral("250"));
+    QCOMPARE(w.form.sheet().current, qint16(to));
+    QCOMPARE(w.counter(), QStringLiteral(" %1/30").arg(to));
+    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P%1").arg(to));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
 }
 
 void TestEntryTyping::recallStepsBackThroughEarlierLabels()

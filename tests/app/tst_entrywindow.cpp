@@ -217,7 +217,7 @@ void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
     // Made active at once, without waiting for the window system, so Qt's focus moves.
     QApplication::setActiveWindow(&form);
     form.sheet().current = 5;
-    form.moveLogicalFocus(EntryBox::Text5);
+    form.moveFocusTo(EntryBox::Text5);
     form.setBoxText(EntryBox::Text5, QStringLiteral("1980"));
     // Clicking into the print-position box leaves the price box as any click away does.
     form.findChild<QLineEdit *>(QStringLiteral("x座標調整"))->setFocus(Qt::MouseFocusReason);
@@ -235,7 +235,7 @@ void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
     form.sheet().current = 4;
     // Qt hands the focus back to a button after its dialog closes, without any mouse press.
     form.findChild<QPushButton *>(QStringLiteral("削除"))->setFocus(Qt::OtherFocusReason);
-    form.moveLogicalFocus(EntryBox::Text3);
+    form.moveFocusTo(EntryBox::Text3);
     QTest::keyClicks(form.box(EntryBox::Text3), QStringLiteral("apple"));
     // The mnemonic's click: the product name must be stored before the command looks.
     form.findChild<QPushButton *>(QStringLiteral("コピー"))->click();

@@ -27,6 +27,11 @@ struct EntryHarness {
 
     // As the window is shown: Text1 takes the focus.
     void open() { view.moveFocusToJanBox(); }
+    // Runs a command on the sheet as the window runs it.
+    template <typename Command> void run(Command command)
+    {
+        view.runCommand([&] { command(sheet, view); });
+    }
     // Types a text over the focused box's and presses Enter.
     void enter(const QString &text)
     {

@@ -97,7 +97,7 @@ void TestRecordCommands::navigation()
     const int runs = h.view.janFocusRuns;
     h.view.surface.calls.clear();
 
-    command(h.sheet, h.view);
+    h.run(command);
 
     QCOMPARE(h.sheet.current, qint16(to));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
@@ -120,7 +120,7 @@ void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
     h.view.moveFocusTo(EntryBox::Text5);
     h.view.boxes[EntryBox::Text5] = QStringLiteral("120");
     h.view.moveFocusToButton();
-    goToNextLabel(h.sheet, h.view);
+    h.run(goToNextLabel);
 
     QCOMPARE(record(h.sheet, 5).price, QStringLiteral("120"));
     QCOMPARE(h.sheet.current, qint16(7));
@@ -137,7 +137,7 @@ void TestRecordCommands::clearEmptiesOnlyCurrent()
     placeFocus(h, FocusAt::Button);
     const int previews = h.view.previews;
 
-    clearCurrentLabel(h.sheet, h.view);
+    h.run(clearCurrentLabel);
 
     QCOMPARE(record(h.sheet, 8), LabelRecord{});
     for (int n = 1; n <= 30; ++n)
@@ -158,13 +158,13 @@ void TestRecordCommands::copyPrevious()
     h.sheet.current = 4;
     placeFocus(h, FocusAt::Button);
 
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
     QCOMPARE(record(h.sheet, 4), record(h.sheet, 3));
     QCOMPARE(h.sheet.current, qint16(5));
     QCOMPARE(h.view.counter, QStringLiteral(" 5/30"));
 
     h.view.moveFocusToButton();
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
     QCOMPARE(record(h.sheet, 5), record(h.sheet, 3));
     QCOMPARE(h.sheet.current, qint16(6));
 
@@ -172,7 +172,7 @@ void TestRecordCommands::copyPrevious()
     h.sheet.current = 30;
     record(h.sheet, 29) = sampleRecord(29);
     h.view.moveFocusToButton();
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
     QCOMPARE(record(h.sheet, 30), sampleRecord(29));
     QCOMPARE(h.sheet.current, qint16(30));
     QCOMPARE(h.view.counter, QStringLiteral(" 30/30"));
@@ -189,7 +189,7 @@ void TestRecordCommands::copyPreviousWithoutProductNameDoesNothing()
     const int previews = h.view.previews;
     const int runs = h.view.janFocusRuns;
 
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
 
     QCOMPARE(record(h.sheet, 4), sampleRecord(4));
     QCOMPARE(h.sheet.current, qint16(4));
@@ -205,7 +205,7 @@ void TestRecordCommands::copyPreviousAtFirstLabel()
     placeFocus(h, FocusAt::Button);
     const int runs = h.view.janFocusRuns;
 
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
 
     QCOMPARE(record(h.sheet, 1), sampleRecord(1));
     QCOMPARE(record(h.sheet, 2), LabelRecord{});
@@ -226,7 +226,7 @@ void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
     h.view.boxes[EntryBox::Text2] = QStringLiteral("typed");
     entryBoxLostFocus(EntryBox::Text2, h.sheet, h.view);
 
-    copyPreviousLabel(h.sheet, h.view);
+    h.run(copyPreviousLabel);
 
     QCOMPARE(record(h.sheet, 4), sampleRecord(3));
     QCOMPARE(record(h.sheet, 5), LabelRecord{});
@@ -242,7 +242,7 @@ void TestRecordCommands::copyFirstToAll()
     placeFocus(h, FocusAt::JanBox);
     const int runs = h.view.janFocusRuns;
 
-    copyFirstLabelToAll(h.sheet, h.view);
+    h.run(copyFirstLabelToAll);
 
     for (int n = 1; n <= 30; ++n)
         QCOMPARE(record(h.sheet, n), sampleRecord(1));
@@ -276,7 +276,7 @@ void TestRecordCommands::deleteLabel()
     h.view.scripted.yesNoAnswers = {yes};
     const int runs = h.view.janFocusRuns;
 
-    ::deleteLabel(h.sheet, h.view);
+    h.run(::deleteLabel);
 
     verifyAskedOnce(h.view.scripted, {QStringLiteral("yesno"), QStringLiteral("削除しますか?。"),
                                       QStringLiteral("削除"), MessageIcon::Critical, true});
@@ -306,7 +306,7 @@ void TestRecordCommands::insertLabel()
     placeFocus(h, FocusAt::JanBox);
     const int previews = h.view.previews;
 
-    ::insertLabel(h.sheet, h.view);
+    h.run(::insertLabel);
 
     QVERIFY(h.view.scripted.asked.isEmpty());
     QCOMPARE(sampleNumbers(h.sheet), labels);
@@ -342,7 +342,7 @@ void TestRecordCommands::insertRefused()
     const LabelSheet before = h.sheet;
     const int runs = h.view.janFocusRuns;
 
-    ::insertLabel(h.sheet, h.view);
+    h.run(::insertLabel);
 
     verifyAskedOnce(h.view.scripted, {QStringLiteral("message"),
                                       QStringLiteral("最後尾にデータがあります。挿入できません。"),
@@ -373,7 +373,7 @@ void TestRecordCommands::clearSheet()
     const LabelSheet before = h.sheet;
     const int previews = h.view.previews;
 
-    ::clearSheet(h.sheet, h.view);
+    h.run(::clearSheet);
 
     verifyAskedOnce(h.view.scripted,
                     {QStringLiteral("yesno"), QStringLiteral("データを全部クリアしますか？"),

@@ -28,6 +28,22 @@ void FakeEntryView::moveFocusToButton()
         onFocusLost(*losing);
 }
 
+void FakeEntryView::endInJanBox()
+{
+    if (janHeldFocusAtStart.value_or(focus == EntryBox::Text1))
+        rerunJanBoxFocus();
+    else
+        moveFocusToJanBox();
+}
+
+void FakeEntryView::runCommand(const std::function<void()> &command)
+{
+    const std::optional<bool> outer = janHeldFocusAtStart;
+    janHeldFocusAtStart = focus == EntryBox::Text1;
+    command();
+    janHeldFocusAtStart = outer;
+}
+
 void FakeEntryView::rerunJanBoxFocus()
 {
     ++janFocusRuns;

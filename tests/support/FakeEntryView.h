@@ -33,14 +33,19 @@ public:
     // gaining box's (Text2 to Text6; Text1 runs onJanFocus) unless a nested move went elsewhere.
     std::function<void(EntryBox)> onFocusLost;
     std::function<void(EntryBox)> onFocusGained;
+    std::optional<bool> janHeldFocusAtStart;  // set while runCommand runs
 
     Dialogs &dialogs() override { return scripted; }
     void moveFocusToJanBox() override;
     void moveFocusTo(EntryBox box) override;
-    void rerunJanBoxFocus() override;
-    bool janBoxHasFocus() const override { return focus == EntryBox::Text1; }
+    void endInJanBox() override;
+    // The JAN box's focus handling, run although it may hold the focus.
+    void rerunJanBoxFocus();
     // A click on a button: the focused box loses the focus to it.
     void moveFocusToButton();
+    // Runs a command as the window does once the focused box has stored its text: noting
+    // whether the JAN box held the focus as it began, for endInJanBox.
+    void runCommand(const std::function<void()> &command);
     void showPreview() override;
     DrawingSurface &previewSurface() override { return surface; }
     QString boxText(EntryBox box) const override { return boxes.value(box); }

@@ -1,0 +1,30 @@
+#pragma once
+// The typing rules of the six entry boxes: pasted line breaks become spaces and other control
+// characters are dropped, and the maker and product-name boxes hold the user's own typing to
+// their limits without ever cutting a longer text the program put in.
+
+#include "view/EntryView.h"
+
+#include <QString>
+#include <array>
+
+class QLineEdit;
+
+// How many characters the user may type into a box; 0: no limit.
+int typingLimit(EntryBox box);
+
+class EntryTyping {
+public:
+    explicit EntryTyping(const std::array<QLineEdit *, 6> &boxes) : m_boxes(boxes) {}
+
+    // The program puts a text into a box, the caret at its start.
+    void setText(EntryBox box, const QString &text);
+    // The user has edited the box (typed, pasted, an input method committed): the rules apply
+    // to the text it holds now.
+    void edited(EntryBox box);
+
+private:
+    std::array<QLineEdit *, 6> m_boxes;
+    // Each box's text as the program set it or the rules last left it.
+    std::array<QString, 6> m_lastText;
+};
