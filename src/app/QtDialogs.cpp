@@ -110,7 +110,8 @@ std::optional<QString> QtDialogs::openFileName(const QStringList &filters)
     return path;
 }
 
-std::optional<QString> QtDialogs::saveFileName(const QStringList &filters)
+std::optional<QString> QtDialogs::saveFileName(const QStringList &filters,
+                                               const QString &startFolder)
 {
     QFileDialog dialog(m_parent);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -118,7 +119,9 @@ std::optional<QString> QtDialogs::saveFileName(const QStringList &filters)
     // The save command asks its own question about an existing file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilters(filters);
-    if (!m_lastDirectory.isEmpty())
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
+    else if (!m_lastDirectory.isEmpty())
         dialog.setDirectory(m_lastDirectory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

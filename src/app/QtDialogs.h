@@ -21,7 +21,8 @@ public:
     std::optional<Colour> chooseColour() override { return chooseColour(std::nullopt); }
     std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
-    std::optional<QString> saveFileName(const QStringList &filters) override;
+    std::optional<QString> saveFileName(const QStringList &filters,
+                                        const QString &startFolder) override;
     void openUrl(const QString &address) override;
 
 private:

@@ -92,7 +92,10 @@ void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
 bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
                      EntryView &view)
 {
-    const std::optional<QString> path = view.dialogs().saveFileName(labelFileFilters());
+    // The folder of the file the sheet last belonged to, where the clerk keeps the sheets.
+    const QString startFolder = savePath.isEmpty() ? QString() : QFileInfo(savePath).absolutePath();
+    const std::optional<QString> path =
+        view.dialogs().saveFileName(labelFileFilters(), startFolder);
     if (!path) {
         view.moveFocusToJanBox();
         return false;
@@ -115,9 +118,10 @@ bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &s
 bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
                    EntryView &view)
 {
-    // Without a file of its own (untitled, or a full clear before any file was opened or saved)
-    // there is nowhere to save to but where the user says.
-    if (sheet.title == kUntitled || savePath.isEmpty())
+    // Whenever the caption shows no file (untitled, or after a full clear) the clerk cannot see
+    // where an overwrite would go: a full clear followed by a save would otherwise replace the
+    // last file with an empty sheet. So the save asks for a name, as save-as does.
+    if (sheet.title == kUntitled || sheet.title.isEmpty() || savePath.isEmpty())
         return saveLabelFileAs(sheet, pattern, savePath, view);
     if (!writeOrReport(savePath, sheet, pattern, view)) {
         view.moveFocusToJanBox();

@@ -23,3 +23,13 @@ TextFileContent readShiftJisFile(const QString &path);
 // Replaces or creates path with bytes, atomically. Empty on success, otherwise a Japanese
 // message naming the file and the reason, ready to show.
 std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// For tests, a stand-in for a full disk: while one lives, every file the program writes fails
+// as a full disk makes it fail, once `allowed` bytes of that file have been written.
+class FullDiskForTesting {
+public:
+    explicit FullDiskForTesting(qint64 allowed);
+    ~FullDiskForTesting();
+    FullDiskForTesting(const FullDiskForTesting &) = delete;
+    FullDiskForTesting &operator=(const FullDiskForTesting &) = delete;
+};

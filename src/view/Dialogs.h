@@ -42,6 +42,8 @@ public:
     // above. Dialogs that cannot start on a colour fall back to the form above.
     virtual std::optional<Colour> chooseColour(std::optional<Colour> initial);
     virtual std::optional<QString> openFileName(const QStringList &filters) = 0;
-    virtual std::optional<QString> saveFileName(const QStringList &filters) = 0;
+    // Opens in startFolder when one is given, else where the previous file dialog was left.
+    virtual std::optional<QString> saveFileName(const QStringList &filters,
+                                                const QString &startFolder) = 0;
     virtual void openUrl(const QString &address) = 0;
 };

@@ -7,11 +7,15 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternDefaults.h"
 #include "sheet/RecordCommands.h"
+#include "textio/TextFile.h"
 #include "view/Dialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 Q_DECLARE_METATYPE(EntryBox)
 
@@ -127,7 +131,7 @@ private slots:
     void saveAsNewNameBelongsToIt();
     void saveWithoutFileAsksForName_data();
     void saveWithoutFileAsksForName();
-    void saveAfterFullClearWritesToLastFile();
+    void saveAfterFullClearAsksForName();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void saveShowsLabelOne_data();
@@ -368,20 +372,34 @@ void TestLabelFileCommands::saveWithoutFileAsksForName()
     QCOMPARE(w.savePath, file);
 }
 
-void TestLabelFileCommands::saveAfterFullClearWritesToLastFile()
+void TestLabelFileCommands::saveAfterFullClearAsksForName()
 {
+    // Opened, then emptied by the full clear: the caption names no file, so the save must not
+    // quietly replace the 30 labels on disk with empty records.
     const QString file = path(QStringLiteral("cleared.csv"));
     FileWindow w;
+    record(w.sheet, 3).productName = QStringLiteral("残す");
+    QVERIFY(writeLabelFile(file, w.sheet, w.pattern).written);
+    const QByteArray onDisk = fileBytes(file);
     w.belongTo(file);
     w.dialogs().yesNoAnswers.append(true);
     clearSheet(w.sheet, w.view);
     QCOMPARE(w.sheet.title, QString());
 
+    QVERIFY(!w.save());  // the save dialog, cancelled
+    QCOMPARE(w.dialogs().fileFilters.size(), 1);
+    QCOMPARE(w.dialogs().saveStartFolders, QStringList{m_dir.path()});
+    QCOMPARE(fileBytes(file), onDisk);
+    QCOMPARE(w.sheet.title, QString());
+    QCOMPARE(w.savePath, file);
+
+    const QString other = path(QStringLiteral("cleared-new.csv"));
+    w.dialogs().saveAnswers.append(other);
     QVERIFY(w.save());
-    QCOMPARE(w.dialogs().fileFilters.size(), 0);
-    QCOMPARE(w.sheet.title, file);
-    QCOMPARE(w.view.caption, windowCaption(file));
-    QCOMPARE(fileBytes(file), encodeLabelFile(w.sheet, w.pattern).bytes);
+    QCOMPARE(w.sheet.title, other);
+    QCOMPARE(w.view.caption, windowCaption(other));
+    QCOMPARE(fileBytes(other), encodeLabelFile(w.sheet, w.pattern).bytes);
+    QCOMPARE(fileBytes(file), onDisk);
 }
 
 void TestLabelFileCommands::failedSaveKeepsEverything_data()
@@ -389,18 +407,25 @@ void TestLabelFileCommands::failedSaveKeepsEverything_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("saveAs");
     QTest::addColumn<QString>("unsavable");
+    QTest::addColumn<qint64>("fullDiskAfter");  // bytes the disk takes; -1: room enough
 
     const QString regular = path(QStringLiteral("regular"));
     QFile file(regular);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QTest::newRow("save, below a regular file")
-        << regular + QStringLiteral("/x.csv") << false << QString();
+        << regular + QStringLiteral("/x.csv") << false << QString() << qint64(-1);
     QTest::newRow("save as, into a missing folder")
-        << path(QStringLiteral("missing/x.csv")) << true << QString();
+        << path(QStringLiteral("missing/x.csv")) << true << QString() << qint64(-1);
     QTest::newRow("save, a character Shift-JIS lacks")
-        << path(QStringLiteral("kept.csv")) << false << QStringLiteral("🍣");
+        << path(QStringLiteral("kept.csv")) << false << QStringLiteral("🍣") << qint64(-1);
     QTest::newRow("save as, a character Shift-JIS lacks")
-        << path(QStringLiteral("kept-as.csv")) << true << QStringLiteral("🍣");
+        << path(QStringLiteral("kept-as.csv")) << true << QStringLiteral("🍣") << qint64(-1);
+    QTest::newRow("save, disk full at once")
+        << path(QStringLiteral("full.csv")) << false << QString() << qint64(0);
+    QTest::newRow("save, disk full half way")
+        << path(QStringLiteral("half.csv")) << false << QString() << qint64(900);
+    QTest::newRow("save as over a file, disk full half way")
+        << path(QStringLiteral("own.csv")) << true << QString() << qint64(900);
 }
 
 void TestLabelFileCommands::failedSaveKeepsEverything()
@@ -408,6 +433,7 @@ void TestLabelFileCommands::failedSaveKeepsEverything()
     QFETCH(QString, target);
     QFETCH(bool, saveAs);
     QFETCH(QString, unsavable);
+    QFETCH(qint64, fullDiskAfter);
 
     const QString own = saveAs ? path(QStringLiteral("own.csv")) : target;
     FileWindow w;
@@ -421,12 +447,22 @@ void TestLabelFileCommands::failedSaveKeepsEverything()
     w.dialogs().asked.clear();
 
     w.dialogs().yesNoAnswers.append(true);  // should the target exist
-    QVERIFY(!(saveAs ? w.saveAs(target) : w.save()));
+    {
+        std::optional<FullDiskForTesting> fullDisk;
+        if (fullDiskAfter >= 0)
+            fullDisk.emplace(fullDiskAfter);
+        QVERIFY(!(saveAs ? w.saveAs(target) : w.save()));
+    }
     QCOMPARE(w.dialogs().asked.last().kind, QStringLiteral("message"));
     QCOMPARE(w.dialogs().asked.last().title, QStringLiteral("エラー"));
     QCOMPARE(w.dialogs().asked.last().icon, MessageIcon::Critical);
     if (!unsavable.isEmpty())
         QVERIFY(w.dialogs().asked.last().text.contains(QStringLiteral("ラベル 8 の品名")));
+    if (fullDiskAfter >= 0) {
+        const QString text = w.dialogs().asked.last().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(target)), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    }
     QCOMPARE(w.sheet.title, own);
     QCOMPARE(w.savePath, own);
     QCOMPARE(w.view.caption, windowCaption(own));

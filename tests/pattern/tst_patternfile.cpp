@@ -8,11 +8,15 @@
 #include "textio/ItemReader.h"
 #include "textio/ItemWriter.h"
 #include "textio/ShiftJis.h"
+#include "textio/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -97,6 +101,7 @@ private slots:
     void savesAfterYes();
     void refusesTextsCodePage932Lacks();
     void reportsAFolderThatCannotBeWritten();
+    void fullDiskKeepsTheOldFile();
 };
 
 void TestPatternFile::writesTheStartupBlockByteForByte()
@@ -397,6 +402,33 @@ void TestPatternFile::reportsAFolderThatCannotBeWritten()
         QCOMPARE(view.scripted.asked[1].icon, MessageIcon::Critical);
     }
     QCOMPARE(fileBytes(regular), QByteArray("x"));
+}
+
+void TestPatternFile::fullDiskKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const PatternFileLocation location{dir.path(), QString()};
+    const QByteArray old = fixture("pattern_other_writer.txt");
+    putFile(patternFileSavePath(location), old);
+    FakeEntryView view;
+    view.scripted.yesNoAnswers = {true};
+    {
+        const FullDiskForTesting fullDisk(100);
+        QVERIFY(!savePatternFile(changedPattern(), view, location));
+    }
+    QCOMPARE(view.scripted.asked.size(), 2);
+    const AskedMessage &message = view.scripted.asked[1];
+    QCOMPARE(message.title, QStringLiteral("エラー"));
+    QCOMPARE(message.icon, MessageIcon::Critical);
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(patternFileSavePath(location))),
+             qPrintable(message.text));
+    QVERIFY2(message.text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+             qPrintable(message.text));
+    QCOMPARE(fileBytes(patternFileSavePath(location)), old);
+    // The next start still reads the pattern the file held, not the defaults.
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    QCOMPARE(loadStartupPattern(pattern, geometry, location).status, PatternLoadStatus::Read);
 }
 
 QTEST_GUILESS_MAIN(TestPatternFile)

@@ -40,8 +40,10 @@ std::optional<QString> ScriptedDialogs::openFileName(const QStringList &filters)
     return takeFirstOr(openAnswers, std::optional<QString>{});
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(const QStringList &filters)
+std::optional<QString> ScriptedDialogs::saveFileName(const QStringList &filters,
+                                                     const QString &startFolder)
 {
     fileFilters.append(filters);
+    saveStartFolders.append(startFolder);
     return takeFirstOr(saveAnswers, std::optional<QString>{});
 }

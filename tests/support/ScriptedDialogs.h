@@ -31,6 +31,7 @@ public:
     int colourDialogs = 0;
     QList<std::optional<Colour>> colourInitials;  // what each colour dialog opened on
     QList<QStringList> fileFilters;
+    QStringList saveStartFolders;  // what each save dialog was asked to open in
 
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                   bool noIsDefault) override;
@@ -39,6 +40,7 @@ public:
     std::optional<Colour> chooseColour() override;
     std::optional<Colour> chooseColour(std::optional<Colour> initial) override;
     std::optional<QString> openFileName(const QStringList &filters) override;
-    std::optional<QString> saveFileName(const QStringList &filters) override;
+    std::optional<QString> saveFileName(const QStringList &filters,
+                                        const QString &startFolder) override;
     void openUrl(const QString &address) override { openedUrls.append(address); }
 };
