@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and fails unless the program, the desktop entry, the
-# icon and the manual arrived; exit code 77 (skipped) only when the validator is missing.
+# icon, the manual and the default pattern arrived; exit code 77 (skipped) only when the validator is missing.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -12,7 +12,8 @@ foreach(file ${PREFIX}/${BINDIR}/shelflabels
              ${desktop}
              ${PREFIX}/${DATADIR}/icons/hicolor/48x48/apps/shelflabels.png
              ${PREFIX}/${DATADIR}/icons/hicolor/256x256/apps/shelflabels.png
-             ${PREFIX}/${MANUALDIR}/index.html)
+             ${PREFIX}/${MANUALDIR}/index.html
+             ${PREFIX}/${PATTERN})
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kBlockLines = 10;
 constexpr int kLineItems = 10;
+// Item 4 of the first line: the origin follows in hundredths of a millimetre.
+constexpr qint32 kOriginStored = 1;
 const QString kNotANumber = QStringLiteral("が数値でないか、使える範囲を超えています。");
 
 // Line keys in file order; they are written for other readers and never compared on reading.
@@ -42,6 +44,8 @@ const std::array<ElementLine, kElementCount> &elementLines()
     }};
     return lines;
 }
+
+qint64 toHundredths(double mm) { return roundHalfEven(mm * 100); }
 
 void writeZeros(ItemWriter &writer, int count)
 {
@@ -106,6 +110,22 @@ struct BlockLine {
     QString text(int position) const { return itemToText(item(position)); }
 };
 
+// Items 4 to 10 of the first line are read and ignored unless item 4 says that the origin
+// follows; a value there that does not convert leaves the origin as the caller set it, as a
+// block of another writer would.
+std::optional<PrintOrigin> storedOrigin(const BlockLine &line)
+{
+    if (itemToInt32(line.item(4)) != kOriginStored)
+        return std::nullopt;
+    const std::optional<qint32> x = itemToInt32(line.item(5));
+    const std::optional<qint32> y = itemToInt32(line.item(6));
+    if (!x || !y)
+        return std::nullopt;
+    return PrintOrigin{*x / 100.0, *y / 100.0};
+}
+
+PatternReadResult failedBlock(const QString &problem) { return {false, problem, std::nullopt}; }
+
 void readElementLine(BlockLine &line, LabelElement element, ElementStyle &style)
 {
     if (hasFont(element)) {
@@ -126,12 +146,20 @@ void readElementLine(BlockLine &line, LabelElement element, ElementStyle &style)
 
 }  // namespace
 
-void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern)
+void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern,
+                       std::optional<PrintOrigin> origin)
 {
     writeTextItem(writer, kAdjustKey, kAdjustKey);
     writeTextItem(writer, pattern.adjustX, QStringLiteral("x座標調整"));
     writeTextItem(writer, pattern.adjustY, QStringLiteral("y座標調整"));
-    writeZeros(writer, 7);
+    if (origin) {
+        writeNumberItem(writer, kOriginStored);
+        writeNumberItem(writer, toHundredths(origin->x));
+        writeNumberItem(writer, toHundredths(origin->y));
+        writeZeros(writer, 4);
+    } else {
+        writeZeros(writer, 7);
+    }
     endItemLine(writer);
 
     writeTextItem(writer, kBorderKey, kBorderKey);
@@ -147,19 +175,22 @@ void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern)
 PatternReadResult readPatternBlock(ItemCursor &cursor, LayoutPattern &pattern)
 {
     LayoutPattern read = pattern;
+    std::optional<PrintOrigin> origin;
     for (int number = 1; number <= kBlockLines; ++number) {
         BlockLine line{number, readItemLine(cursor, kLineItems), {}};
         if (line.items.size() < kLineItems)
-            return {false, QStringLiteral("%1 行目の途中でファイルが終わっています。").arg(number)};
+            return failedBlock(
+                QStringLiteral("%1 行目の途中でファイルが終わっています。").arg(number));
         for (int position = 1; position <= kLineItems; ++position) {
             if (line.item(position).endsLine != (position == kLineItems))
-                return {false, QStringLiteral("%1 行目の項目が %2 個ではありません。")
-                                   .arg(number)
-                                   .arg(kLineItems)};
+                return failedBlock(QStringLiteral("%1 行目の項目が %2 個ではありません。")
+                                       .arg(number)
+                                       .arg(kLineItems));
         }
         if (number == 1) {
             read.adjustX = line.text(2);
             read.adjustY = line.text(3);
+            origin = storedOrigin(line);
         } else if (number == 2) {
             read.borderOn = line.text(2);
             read.borderColor = line.int32(3);
@@ -168,16 +199,17 @@ PatternReadResult readPatternBlock(ItemCursor &cursor, LayoutPattern &pattern)
             readElementLine(line, element, read.style(element));
         }
         if (!line.problem.isEmpty())
-            return {false, line.problem};
+            return failedBlock(line.problem);
     }
     pattern = read;
-    return {true, {}};
+    return {true, {}, origin};
 }
 
 PatternFileLocation defaultPatternFileLocation()
 {
-    return {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-            QCoreApplication::applicationDirPath()};
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), programDir,
+            QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(SHELFLABELS_DATA_RELATIVE)))};
 }
 
 QString patternFileSavePath(const PatternFileLocation &location)
@@ -187,7 +219,7 @@ QString patternFileSavePath(const PatternFileLocation &location)
 
 QString patternFileToRead(const PatternFileLocation &location)
 {
-    for (const QString &dir : {location.configDir, location.programDir}) {
+    for (const QString &dir : {location.configDir, location.programDir, location.dataDir}) {
         if (dir.isEmpty())
             continue;
         const QString path = QDir(dir).filePath(kPatternFileName);
@@ -213,6 +245,7 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
     }
     const TextFileContent content = readShiftJisFile(result.path);
     QString problem;
+    std::optional<PrintOrigin> origin;
     switch (content.status) {
     case TextFileStatus::Missing:
         applyStartupDefaults(pattern, geometry);
@@ -227,7 +260,9 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
     case TextFileStatus::Read: {
         ItemCursor cursor = itemCursorOver(content.text);
         LayoutPattern read = pattern;
-        problem = readPatternBlock(cursor, read).problem;
+        const PatternReadResult block = readPatternBlock(cursor, read);
+        problem = block.problem;
+        origin = block.origin;
         // Bytes that are no Shift-JIS (a file saved as UTF-8, say) would come back as font names
         // and state texts nobody wrote; such a block counts as damaged too.
         if (problem.isEmpty()
@@ -239,6 +274,10 @@ PatternLoadResult loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geom
     }
     }
     if (problem.isEmpty()) {
+        if (origin) {
+            geometry.originX = origin->x;
+            geometry.originY = origin->y;
+        }
         result.status = PatternLoadStatus::Read;
         return result;
     }

@@ -5,6 +5,7 @@
 #include "pattern/LayoutPattern.h"
 
 #include <QString>
+#include <optional>
 
 struct ItemCursor;
 struct ItemWriter;
@@ -12,13 +13,27 @@ struct SheetGeometry;
 
 inline const QString kPatternFileName = QStringLiteral("data.txt");
 
+// The sheet origin (the top-left corner of label 1) in millimetres, as pt保存 keeps it so that
+// the next start prints where this one did.
+struct PrintOrigin {
+    double x = 0;
+    double y = 0;
+    bool operator==(const PrintOrigin &) const = default;
+};
+
 // Appends the ten lines. Texts that code page 932 cannot hold are listed in
-// writer.unencodable by element and field, so the caller can refuse to write the file.
-void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern);
+// writer.unencodable by element and field, so the caller can refuse to write the file. With an
+// origin, the first line carries it in items that other writers leave at 0: item 4 is 1 and
+// items 5 and 6 hold x and y in hundredths of a millimetre.
+void writePatternBlock(ItemWriter &writer, const LayoutPattern &pattern,
+                       std::optional<PrintOrigin> origin = std::nullopt);
 
 struct PatternReadResult {
     bool ok = false;
     QString problem;  // in Japanese, where the block first went wrong, when not ok
+    // The origin the block was saved with; empty for a block whose first line has 0 in item 4,
+    // as other writers leave it, so that the origin stays as the caller set it.
+    std::optional<PrintOrigin> origin;
 };
 
 // Reads the next ten lines of ten items. The block is taken whole or not at all: items that run
@@ -28,11 +43,14 @@ struct PatternReadResult {
 PatternReadResult readPatternBlock(ItemCursor &cursor, LayoutPattern &pattern);
 
 // Where data.txt is kept: the user's configuration folder, which pt保存 writes and the Load reads
-// first, and the program's folder, read when the user has none (a default an administrator
-// can ship; an installed program cannot write there).
+// first; the program's folder, read when the user has none (a default an administrator can put
+// there; an installed program cannot write there); and the data folder installed with the
+// program, whose data.txt is the layout デフォルト gives, so that a first start prints every
+// element inside its label.
 struct PatternFileLocation {
     QString configDir;
     QString programDir;
+    QString dataDir = {};
 };
 PatternFileLocation defaultPatternFileLocation();
 QString patternFileSavePath(const PatternFileLocation &location);
@@ -48,8 +66,8 @@ struct PatternLoadResult {
 };
 
 // The pattern step of the window's Load, after the origin has been set to 21.5/18.5: the
-// pattern from data.txt, or the start-up defaults (origin 0.7/0.0 included) when it is missing
-// or damaged. A damaged file is left as it is.
+// pattern from data.txt (and the origin, when the file holds one), or the start-up defaults
+// (origin 0.7/0.0 included) when it is missing or damaged. A damaged file is left as it is.
 PatternLoadResult
 loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
                    const PatternFileLocation &location = defaultPatternFileLocation());

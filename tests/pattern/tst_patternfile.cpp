@@ -102,6 +102,9 @@ private slots:
     void refusesTextsCodePage932Lacks();
     void reportsAFolderThatCannotBeWritten();
     void fullDiskKeepsTheOldFile();
+    void keepsThePrintOrigin_data();
+    void keepsThePrintOrigin();
+    void shipsTheLayoutDefaultGives();
 };
 
 void TestPatternFile::writesTheStartupBlockByteForByte()
@@ -429,6 +432,80 @@ void TestPatternFile::fullDiskKeepsTheOldFile()
     LayoutPattern pattern;
     SheetGeometry geometry;
     QCOMPARE(loadStartupPattern(pattern, geometry, location).status, PatternLoadStatus::Read);
+}
+
+void TestPatternFile::keepsThePrintOrigin_data()
+{
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("originX");
+    QTest::addColumn<double>("originY");
+    // The origin is taken only where item 4 says it follows; anything else there is what other
+    // writers leave, and the origin stays where the caller put it.
+    QTest::newRow("other writers' zeros") << QByteArray("0,0,0,0,0,0,0") << false << 0.0 << 0.0;
+    QTest::newRow("stored") << QByteArray("1,1937,-250,0,0,0,0") << true << 19.37 << -2.5;
+    QTest::newRow("stored at the corner") << QByteArray("1,0,0,0,0,0,0") << true << 0.0 << 0.0;
+    QTest::newRow("unknown marker") << QByteArray("2,1937,-250,0,0,0,0") << false << 0.0 << 0.0;
+    QTest::newRow("letters") << QByteArray("1,abc,250,0,0,0,0") << false << 0.0 << 0.0;
+}
+
+void TestPatternFile::keepsThePrintOrigin()
+{
+    QFETCH(QByteArray, firstLine);
+    QFETCH(bool, stored);
+    QFETCH(double, originX);
+    QFETCH(double, originY);
+
+    QByteArray bytes = blockBytes(startupPattern());
+    const QByteArray zeros = "\"0\",\"0\",0,0,0,0,0,0,0\r\n";
+    QVERIFY(bytes.contains(zeros));
+    bytes.replace(zeros, "\"0\",\"0\"," + firstLine + "\r\n");
+    LayoutPattern pattern;
+    ItemCursor cursor = itemCursorOver(decodeShiftJis(bytes));
+    const PatternReadResult result = readPatternBlock(cursor, pattern);
+    QVERIFY2(result.ok, qPrintable(result.problem));
+    QCOMPARE(pattern, startupPattern());
+    QCOMPARE(result.origin.has_value(), stored);
+    if (!stored)
+        return;
+    QCOMPARE(*result.origin, (PrintOrigin{originX, originY}));
+
+    // Written back item for item, and the Load puts the sheet there instead of at 21.5/18.5.
+    ItemWriter writer;
+    writePatternBlock(writer, pattern, result.origin);
+    QCOMPARE(encodeShiftJis(writer.text).value(), bytes);
+    QTemporaryDir config;
+    const PatternFileLocation location{config.path(), QString()};
+    putFile(patternFileSavePath(location), bytes);
+    SheetGeometry geometry;
+    QCOMPARE(loadPatternAsAtStart(pattern, geometry, location).status, PatternLoadStatus::Read);
+    QCOMPARE(geometry.originX, originX);
+    QCOMPARE(geometry.originY, originY);
+}
+
+void TestPatternFile::shipsTheLayoutDefaultGives()
+{
+    // What pt保存 writes right after デフォルト on a fresh start, origin included, so that a
+    // first start and デフォルト print in one place.
+    LayoutPattern restored;
+    SheetGeometry restoredAt;
+    restoreDefaultPattern(restored, restoredAt);
+    ItemWriter writer;
+    writePatternBlock(writer, restored, PrintOrigin{restoredAt.originX, restoredAt.originY});
+    const QString dataDir = QStringLiteral(FIXTURES_DIR "/../../data");
+    QCOMPARE(fileBytes(dataDir + QStringLiteral("/data.txt")), encodeShiftJis(writer.text).value());
+
+    // Found when neither the user nor the administrator has a data.txt of their own.
+    QTemporaryDir config;
+    const PatternFileLocation location{config.path(), config.filePath(QStringLiteral("none")),
+                                       dataDir};
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    const PatternLoadResult result = loadPatternAsAtStart(pattern, geometry, location);
+    QCOMPARE(result.status, PatternLoadStatus::Read);
+    QCOMPARE(pattern, restored);
+    QCOMPARE(geometry.originX, restoredAt.originX);
+    QCOMPARE(geometry.originY, restoredAt.originY);
 }
 
 QTEST_GUILESS_MAIN(TestPatternFile)
