@@ -1,6 +1,7 @@
 #include "app/LabelEntryForm.h"
 
 #include "app/PreviewPicture.h"
+#include "pattern/PatternCommands.h"
 #include "print/PrinterDialog.h"
 
 #include <QAction>
@@ -236,6 +237,9 @@ QWidget *LabelEntryForm::buildPrintPosition()
     };
     m_adjustX = row(0, "Ｘ座標", "xマイナス", "x座標調整", "xプラス");
     m_adjustY = row(1, "Ｙ座標", "yマイナス", "y座標調整", "yプラス");
+    m_origin = new QLabel(frame);
+    m_origin->setObjectName(QStringLiteral("印字位置表示"));
+    grid->addWidget(m_origin, 2, 0, 1, 4);
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this,
             [this](const QString &t) { m_pattern.adjustX = t; });
@@ -489,4 +493,5 @@ void LabelEntryForm::refreshStateTexts()
         m_adjustX->setText(m_pattern.adjustX);
     if (m_adjustY->text() != m_pattern.adjustY)
         m_adjustY->setText(m_pattern.adjustY);
+    m_origin->setText(printOriginCaption(m_geometry));
 }

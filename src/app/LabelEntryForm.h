@@ -124,5 +124,6 @@ private:
     QScrollBar *m_hScroll = nullptr;
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
-    QString m_startupNotice;  // shown once after the window is shown
+    QLabel *m_origin = nullptr;  // where the sheet prints, which the boxes need not say
+    QString m_startupNotice;     // shown once after the window is shown
 };

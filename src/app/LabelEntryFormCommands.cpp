@@ -123,7 +123,7 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
 
-    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, *this); });
+    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, m_geometry, *this); });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_pattern, *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(m_pattern, m_geometry, *this); });
     const struct {

@@ -56,6 +56,16 @@ QString adjustmentText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString printOriginCaption(const SheetGeometry &geometry)
+{
+    // Through whole hundredths, so that neither binary noise nor a negative zero shows.
+    const auto mm = [](double v) {
+        return QString::number(roundHalfEven(v * 100) / 100.0, 'g', 15);
+    };
+    return QStringLiteral("印字位置 X %1 mm  Y %2 mm")
+        .arg(mm(geometry.originX), mm(geometry.originY));
+}
+
 void chooseElementFont(LayoutPattern &pattern, EntryView &view, LabelElement element)
 {
     if (!hasFont(element))
@@ -171,14 +181,16 @@ void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryVie
     showChangedPattern(view);
 }
 
-bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
+bool savePatternFile(const LayoutPattern &pattern, const SheetGeometry &geometry, EntryView &view,
                      const PatternFileLocation &location)
 {
     Dialogs &dialogs = view.dialogs();
     if (!dialogs.askYesNo(kSavePatternQuestion, QString(), MessageIcon::None, false))
         return false;
     ItemWriter writer;
-    writePatternBlock(writer, pattern);
+    // The origin goes with the adjustment texts, so the next start prints where this one does
+    // and the boxes show what they show now.
+    writePatternBlock(writer, pattern, PrintOrigin{geometry.originX, geometry.originY});
     const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
     if (!writer.unencodable.isEmpty() || !bytes) {
         dialogs.showMessage(unencodableMessage(writer), kErrorTitle, MessageIcon::Critical);

@@ -29,6 +29,9 @@ std::optional<qint16> fontSizeFromDialog(double points);
 double adjustmentValue(const QString &text);
 // The shortest decimal text of an adjustment value ("3.5", "10", "-1").
 QString adjustmentText(double value);
+// Where the sheet prints, shown beside the adjustment boxes, whose texts need not say it:
+// "印字位置 X 21.5 mm  Y 18.5 mm", to a hundredth of a millimetre.
+QString printOriginCaption(const SheetGeometry &geometry);
 
 // Font and colour buttons of the seven elements with a font; the barcode has none.
 void chooseElementFont(LayoutPattern &pattern, EntryView &view, LabelElement element);
@@ -49,9 +52,9 @@ void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
 void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
                        PrintAxis axis, PrintStep step);
 
-// pt保存: after "保存しますか？" writes the pattern into data.txt in the configuration folder,
-// replacing it whole or not at all. Failures, and texts code page 932 cannot hold, are told in
-// a message and leave the previous file as it was. Nothing is redrawn and the focus stays.
-// True when the file was written.
-bool savePatternFile(const LayoutPattern &pattern, EntryView &view,
+// pt保存: after "保存しますか？" writes the pattern and the sheet origin into data.txt in the
+// configuration folder, replacing it whole or not at all. Failures, and texts code page 932
+// cannot hold, are told in a message and leave the previous file as it was. Nothing is redrawn
+// and the focus stays. True when the file was written.
+bool savePatternFile(const LayoutPattern &pattern, const SheetGeometry &geometry, EntryView &view,
                      const PatternFileLocation &location = defaultPatternFileLocation());

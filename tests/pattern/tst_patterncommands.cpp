@@ -558,11 +558,14 @@ void TestPatternCommands::changesSurviveSaveAndRestart()
     stepPrintPosition(pattern, geometry, view, PrintAxis::X, PrintStep::Plus);
 
     view.scripted.yesNoAnswers.append(true);
-    QVERIFY(savePatternFile(pattern, view, location));
+    QVERIFY(savePatternFile(pattern, geometry, view, location));
     LayoutPattern restarted;
     SheetGeometry restartedGeometry;
-    QCOMPARE(loadStartupPattern(restarted, restartedGeometry, location).status,
+    QCOMPARE(loadPatternAsAtStart(restarted, restartedGeometry, location).status,
              PatternLoadStatus::Read);
+    // The sheet prints where it printed before the restart, not at the Load's 21.5/18.5.
+    QCOMPARE(restartedGeometry.originX, 1.7);
+    QCOMPARE(restartedGeometry.originY, 0.0);
     QCOMPARE(restarted.style(LabelElement::ProductName).fontName,
              QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(restarted.style(LabelElement::ProductName).fontSize, qint16(10));

@@ -333,25 +333,31 @@ void TestPatternFile::savesAfterYes()
     // The configuration folder does not exist yet on a first save.
     const PatternFileLocation location{dir.filePath(QStringLiteral("a/b")), QString()};
     FakeEntryView view;
+    SheetGeometry geometry;
+    geometry.originX = 19.5;
+    geometry.originY = -1.25;
 
-    QVERIFY(!savePatternFile(changedPattern(), view, location));
+    QVERIFY(!savePatternFile(changedPattern(), geometry, view, location));
     QCOMPARE(view.scripted.asked.size(), 1);
     QCOMPARE(view.scripted.asked[0].text, QStringLiteral("保存しますか？"));
     QVERIFY(!QFile::exists(patternFileSavePath(location)));
 
+    // The block other writers read, with the origin in items they leave at 0.
     view.scripted.yesNoAnswers = {true};
-    QVERIFY(savePatternFile(startupPattern(), view, location));
-    QCOMPARE(fileBytes(patternFileSavePath(location)), fixture("pattern_startup_block.txt"));
+    QVERIFY(savePatternFile(startupPattern(), geometry, view, location));
+    QByteArray expected = fixture("pattern_startup_block.txt");
+    expected.replace("\"0\",\"0\",0,0,0,", "\"0\",\"0\",1,1950,-125,");
+    QCOMPARE(fileBytes(patternFileSavePath(location)), expected);
     QCOMPARE(view.scripted.asked.size(), 2);  // no message follows
     QCOMPARE(view.previews, 0);
     QVERIFY(!view.focus);
 
-    // After a restart every saved setting is back; the origin starts at 21.5/18.5.
+    // After a restart every saved setting is back, and the sheet prints where it did.
     view.scripted.yesNoAnswers = {true};
-    QVERIFY(savePatternFile(changedPattern(), view, location));
+    QVERIFY(savePatternFile(changedPattern(), geometry, view, location));
     LayoutPattern pattern;
-    SheetGeometry geometry;
-    QCOMPARE(loadStartupPattern(pattern, geometry, location).status, PatternLoadStatus::Read);
+    SheetGeometry restarted;
+    QCOMPARE(loadPatternAsAtStart(pattern, restarted, location).status, PatternLoadStatus::Read);
     pattern.style(LabelElement::Barcode).fontName =
         changedPattern().style(LabelElement::Barcode).fontName;
     pattern.style(LabelElement::Barcode).fontSize =
@@ -359,7 +365,8 @@ void TestPatternFile::savesAfterYes()
     pattern.style(LabelElement::Barcode).color =
         changedPattern().style(LabelElement::Barcode).color;
     QCOMPARE(pattern, changedPattern());
-    QCOMPARE(geometry.originX, 21.5);
+    QCOMPARE(restarted.originX, 19.5);
+    QCOMPARE(restarted.originY, -1.25);
 }
 
 void TestPatternFile::refusesTextsCodePage932Lacks()
@@ -374,7 +381,7 @@ void TestPatternFile::refusesTextsCodePage932Lacks()
     pattern.adjustX = QStringLiteral("〜");  // mapped, so not reported
     FakeEntryView view;
     view.scripted.yesNoAnswers = {true};
-    QVERIFY(!savePatternFile(pattern, view, location));
+    QVERIFY(!savePatternFile(pattern, SheetGeometry{}, view, location));
 
     QCOMPARE(view.scripted.asked.size(), 2);
     const AskedMessage &message = view.scripted.asked[1];
@@ -396,8 +403,8 @@ void TestPatternFile::reportsAFolderThatCannotBeWritten()
     for (const QString &configDir : {regular + QStringLiteral("/shelflabels"), regular}) {
         view.scripted.asked.clear();
         view.scripted.yesNoAnswers = {true};
-        QVERIFY(
-            !savePatternFile(startupPattern(), view, PatternFileLocation{configDir, QString()}));
+        QVERIFY(!savePatternFile(startupPattern(), SheetGeometry{}, view,
+                                 PatternFileLocation{configDir, QString()}));
         QCOMPARE(view.scripted.asked.size(), 2);
         QVERIFY2(view.scripted.asked[1].text.startsWith(
                      QStringLiteral("パターンを保存できませんでした。")),
@@ -417,7 +424,7 @@ void TestPatternFile::fullDiskKeepsTheOldFile()
     view.scripted.yesNoAnswers = {true};
     {
         const FullDiskForTesting fullDisk(100);
-        QVERIFY(!savePatternFile(changedPattern(), view, location));
+        QVERIFY(!savePatternFile(changedPattern(), SheetGeometry{}, view, location));
     }
     QCOMPARE(view.scripted.asked.size(), 2);
     const AskedMessage &message = view.scripted.asked[1];

@@ -1,0 +1,112 @@
+// Printing from the real window as a clerk meets it: where the sheet prints, and that the place
+// stays across pt保存 and a restart.
+
+#include "EntryWindowDriver.h"
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+QString originCaption(const EntryWindowDriver &w)
+{
+    return w.form.findChild<QLabel *>(QStringLiteral("印字位置表示"))->text();
+}
+
+QLineEdit *adjustBox(const EntryWindowDriver &w, const char *name)
+{
+    return w.form.findChild<QLineEdit *>(QString::fromUtf8(name));
+}
+
+}  // namespace
+
+class TestEntryPrinting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void originCaptionFollowsEveryMove_data();
+    void originCaptionFollowsEveryMove();
+    void printPositionSurvivesSaveAndRestart();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestEntryPrinting::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    setUpApplication(*qApp);
+}
+
+void TestEntryPrinting::init()
+{
+    // Every case starts as a first start does: no data.txt of the user's.
+    QDir(m_config.path()).removeRecursively();
+    QDir().mkpath(m_config.path());
+}
+
+void TestEntryPrinting::originCaptionFollowsEveryMove_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("caption");
+
+    // The test program has no data.txt beside it, so the Load takes the start-up defaults.
+    QTest::newRow("load") << QStringList() << QStringLiteral("印字位置 X 0.7 mm  Y 0 mm");
+    const QString xPlus = QStringLiteral("xプラス");
+    QTest::newRow("steps") << QStringList{xPlus, xPlus, QStringLiteral("yマイナス")}
+                           << QStringLiteral("印字位置 X 2.7 mm  Y -1 mm");
+    QTest::newRow("below zero") << QStringList{QStringLiteral("xマイナス")}
+                                << QStringLiteral("印字位置 X -0.3 mm  Y 0 mm");
+    QTest::newRow("default") << QStringList{xPlus, QStringLiteral("デフォルト")}
+                             << QStringLiteral("印字位置 X 16.5 mm  Y 18.5 mm");
+    QTest::newRow("refused at the bound") << QStringList(11, QStringLiteral("yプラス"))
+                                          << QStringLiteral("印字位置 X 0.7 mm  Y 10 mm");
+}
+
+void TestEntryPrinting::originCaptionFollowsEveryMove()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, caption);
+
+    EntryWindowDriver w;
+    w.dialogs.yesNoAnswers = {true};  // デフォルト asks first
+    for (const QString &name : clicks)
+        w.click(name.toUtf8().constData());
+    QCOMPARE(originCaption(w), caption);
+}
+
+void TestEntryPrinting::printPositionSurvivesSaveAndRestart()
+{
+    SheetGeometry printedAt;
+    QString boxX, boxY;
+    {
+        EntryWindowDriver w;
+        w.dialogs.yesNoAnswers = {true, true};  // デフォルト, then pt保存
+        w.click("デフォルト");
+        w.click("xプラス");
+        w.click("xプラス");
+        w.click("yマイナス");
+        // A typed value moves nothing until a step, then steps from what was typed.
+        QTest::keyClicks(adjustBox(w, "x座標調整"), QStringLiteral(".5"));
+        w.click("xプラス");
+        w.click("pt保存");
+        printedAt = w.form.geometry();
+        boxX = adjustBox(w, "x座標調整")->text();
+        boxY = adjustBox(w, "y座標調整")->text();
+        QCOMPARE(boxX, QStringLiteral("3.5"));
+        QCOMPARE(originCaption(w), QStringLiteral("印字位置 X 19.5 mm  Y 17.5 mm"));
+    }
+    EntryWindowDriver restarted;
+    QCOMPARE(restarted.form.geometry().originX, printedAt.originX);
+    QCOMPARE(restarted.form.geometry().originY, printedAt.originY);
+    QCOMPARE(adjustBox(restarted, "x座標調整")->text(), boxX);
+    QCOMPARE(adjustBox(restarted, "y座標調整")->text(), boxY);
+    QCOMPARE(originCaption(restarted), QStringLiteral("印字位置 X 19.5 mm  Y 17.5 mm"));
+}
+
+QTEST_MAIN(TestEntryPrinting)
+#include "tst_entryprinting.moc"
