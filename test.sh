@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing (the build's packages and the tests' decoders), builds, runs every test.
+# Installs what is missing (the build's packages, the tests' decoders and PostgreSQL), builds,
+# starts a private PostgreSQL server for the product master's tests, runs every test.
 source "$(dirname "$0")/scripts/setup.sh"
-TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils)
+source "$ROOT/scripts/test-postgres.sh"
+TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql)
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build -DSHELFLABELS_BUILD_TESTS=ON
+trap stop_test_postgres EXIT
+start_test_postgres
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

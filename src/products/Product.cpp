@@ -1,0 +1,31 @@
+#include "products/Product.h"
+
+#include "barcode/Barcode.h"
+
+QString normaliseJan(const QString &text)
+{
+    QString jan = text.trimmed();
+    for (QChar &c : jan) {
+        if (c.unicode() >= u'\uFF10' && c.unicode() <= u'\uFF19')
+            c = QChar(u'0' + (c.unicode() - u'\uFF10'));
+    }
+    return jan;
+}
+
+JanProblem janProblem(const QString &text)
+{
+    const QString jan = normaliseJan(text);
+    if (jan.isEmpty())
+        return JanProblem::Empty;
+    for (const QChar c : jan) {
+        if (c < u'0' || c > u'9')
+            return JanProblem::NotDigits;
+    }
+    if (jan.size() != 8 && jan.size() != 13)
+        return JanProblem::WrongLength;
+    QString digits = jan;
+    qint16 checkDigit = 0;
+    if (janCheckDigit(digits, checkDigit) != kJanOk)
+        return JanProblem::WrongCheckDigit;
+    return JanProblem::None;
+}

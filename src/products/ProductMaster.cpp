@@ -1,0 +1,675 @@
+#include "products/ProductMaster.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const QString kColumns =
+    QStringLiteral("jan, maker, product_name, spec, lot, price, net_price, tax_rate, last_used");
+
+// SQLite's primary result codes, as Qt's driver reports them.
+const QString kSqliteBusy = QStringLiteral("5");
+const QString kSqliteLocked = QStringLiteral("6");
+const QString kSqliteCorrupt = QStringLiteral("11");
+const QString kSqliteNotADatabase = QStringLiteral("26");
+
+const QString kLockedMessage = QStringLiteral(
+    "商品マスタは他のプログラムが使用中です。しばらくしてからもう一度お試しください。");
+
+bool isLocked(const QSqlError &error)
+{
+    return error.nativeErrorCode() == kSqliteBusy || error.nativeErrorCode() == kSqliteLocked;
+}
+
+bool isDamage(const QSqlError &error)
+{
+    return error.nativeErrorCode() == kSqliteCorrupt
+           || error.nativeErrorCode() == kSqliteNotADatabase;
+}
+
+// A null QString binds as SQL NULL, which the text columns do not take.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QVariant nullableInt(const std::optional<qint64> &value)
+{
+    return value ? QVariant(qlonglong(*value)) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+Product productFrom(const QSqlQuery &query)
+{
+    Product p;
+    p.jan = query.value(0).toString();
+    p.maker = query.value(1).toString();
+    p.productName = query.value(2).toString();
+    p.spec = query.value(3).toString();
+    p.lot = query.value(4).toString();
+    p.price = query.value(5).toString();
+    if (!query.value(6).isNull())
+        p.netPrice = query.value(6).toLongLong();
+    if (!query.value(7).isNull())
+        p.taxRate = query.value(7).toInt();
+    p.lastUsed = query.value(8).toLongLong();
+    return p;
+}
+
+// What a check of the open database found, before anything is reported.
+enum class Health { Whole, Damaged, Newer, Locked, Failed };
+
+struct HealthReport {
+    Health health = Health::Whole;
+    QString detail;
+};
+
+// products.sqlite -> products.damaged-20261220-101530.sqlite, beside it.
+QString asideName(const QString &path, const QString &reason)
+{
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = QStringLiteral("%1.%2-%3").arg(info.completeBaseName(), reason, stamp);
+    if (!info.suffix().isEmpty())
+        name += QLatin1Char('.') + info.suffix();
+    QString aside = info.dir().filePath(name);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = info.dir().filePath(QStringLiteral("%1-%2").arg(name).arg(n));
+    return aside;
+}
+
+}  // namespace
+
+QString defaultMasterPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("products.sqlite"));
+}
+
+QString searchKey(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+struct ProductMaster::Statements {
+    explicit Statements(const QSqlDatabase &db) : find(db), upsert(db) {}
+    QSqlQuery find;
+    QSqlQuery upsert;
+    bool findPrepared = false;
+    bool upsertPrepared = false;
+};
+
+ProductMaster::ProductMaster()
+    : connectionName_(
+        QStringLiteral("shelflabels-products-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+ProductMaster::~ProductMaster() { close(); }
+
+bool ProductMaster::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+MasterEngine ProductMaster::engine() const { return engine_; }
+
+void ProductMaster::close()
+{
+    statements_.reset();
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+}
+
+bool ProductMaster::fail(const QString &what, const QSqlError &error)
+{
+    if (engine_ == MasterEngine::SQLite && isLocked(error))
+        lastError_ = kLockedMessage;
+    else
+        lastError_ = QStringLiteral("%1\n%2").arg(what, error.text());
+    return false;
+}
+
+MasterOpenResult ProductMaster::open(const MasterConnection &connection)
+{
+    close();
+    lastError_.clear();
+    engine_ = connection.engine;
+    MasterOpenResult result = connection.engine == MasterEngine::SQLite ? openSqlite(connection)
+                                                                        : openPostgres(connection);
+    if (!result.usable()) {
+        close();
+        lastError_ = result.message;
+    }
+    return result;
+}
+
+MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
+{
+    const QString path =
+        QFileInfo(connection.sqlitePath.isEmpty() ? defaultMasterPath() : connection.sqlitePath)
+            .absoluteFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return {MasterOpenStatus::Unavailable,
+                QStringLiteral("SQLite のドライバ (QSQLITE) がないため、商品マスタを使えません。"),
+                {}};
+
+    QString movedTo;
+    QString movedReason;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db_.setDatabaseName(path);
+        db_.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection.busyTimeoutMs));
+        if (!db_.open())
+            return {MasterOpenStatus::Unavailable,
+                    QStringLiteral("商品マスタ「%1」を開けませんでした。\n%2")
+                        .arg(QDir::toNativeSeparators(path), db_.lastError().text()),
+                    {}};
+
+        HealthReport report;
+        QSqlQuery pragma(db_);
+        // WAL lets the window read while another program writes; NORMAL syncing is durable
+        // against a crash of the program, which is what WAL needs it for.
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            const QSqlError error = pragma.lastError();
+            report = {isLocked(error)   ? Health::Locked
+                      : isDamage(error) ? Health::Damaged
+                                        : Health::Failed,
+                      error.text()};
+        } else {
+            pragma.finish();
+            pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            if (!pragma.exec(QStringLiteral("PRAGMA quick_check"))) {
+                const QSqlError error = pragma.lastError();
+                report = {isLocked(error)   ? Health::Locked
+                          : isDamage(error) ? Health::Damaged
+                                            : Health::Failed,
+                          error.text()};
+            } else if (!pragma.next() || pragma.value(0).toString() != QLatin1String("ok")) {
+                report = {Health::Damaged, pragma.value(0).toString()};
+            }
+            pragma.finish();
+        }
+        if (report.health == Health::Whole) {
+            const MasterOpenResult schema = prepareSchema();
+            if (schema.status == MasterOpenStatus::Opened) {
+                if (movedTo.isEmpty())
+                    return schema;
+                MasterOpenResult recreated{MasterOpenStatus::Recreated, {}, movedTo};
+                recreated.message =
+                    (movedReason == QLatin1String("newer")
+                         ? QStringLiteral("商品マスタ「%1」はこのプログラムより新しい版で作られて"
+                                          "いたため、「%2」に移して新しく作りました。")
+                         : QStringLiteral("商品マスタ「%1」が壊れていたため、「%2」に移して"
+                                          "新しく作りました。"))
+                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(movedTo));
+                return recreated;
+            }
+            if (schema.status == MasterOpenStatus::Locked)
+                report.health = Health::Locked;
+            else if (schema.movedTo == QLatin1String("newer"))
+                report.health = Health::Newer;
+            else if (schema.movedTo == QLatin1String("damaged"))
+                report = {Health::Damaged, schema.message};
+            else
+                return schema;
+        }
+        if (report.health == Health::Locked)
+            return {MasterOpenStatus::Locked, kLockedMessage, {}};
+        if (report.health == Health::Failed)
+            return {MasterOpenStatus::Unavailable,
+                    QStringLiteral("商品マスタ「%1」を開けませんでした。\n%2")
+                        .arg(QDir::toNativeSeparators(path), report.detail),
+                    {}};
+        if (attempt > 0)
+            break;
+        // Damaged or newer: keep it whole beside a new one, for whoever can still use it.
+        close();
+        movedReason =
+            report.health == Health::Newer ? QStringLiteral("newer") : QStringLiteral("damaged");
+        movedTo = asideName(path, movedReason);
+        if (!QFile::rename(path, movedTo))
+            return {MasterOpenStatus::Unavailable,
+                    QStringLiteral("商品マスタ「%1」が壊れているか新しい版のものですが、"
+                                   "別の名前に移せませんでした。")
+                        .arg(QDir::toNativeSeparators(path)),
+                    {}};
+        // The journal belongs to the old file; left behind it would be replayed into the new one.
+        for (const char *suffix : {"-wal", "-shm"}) {
+            const QString companion = path + QLatin1String(suffix);
+            if (QFileInfo::exists(companion))
+                QFile::rename(companion, movedTo + QLatin1String(suffix));
+        }
+    }
+    return {MasterOpenStatus::Unavailable,
+            QStringLiteral("商品マスタ「%1」を作り直せませんでした。")
+                .arg(QDir::toNativeSeparators(path)),
+            {}};
+}
+
+MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return {
+            MasterOpenStatus::Unavailable,
+            QStringLiteral("PostgreSQL のドライバ (QPSQL) がないため、商品マスタを使えません。"),
+            {}};
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    db_.setHostName(connection.host);
+    db_.setPort(connection.port);
+    db_.setDatabaseName(connection.database);
+    db_.setUserName(connection.user);
+    if (!connection.password.isEmpty())
+        db_.setPassword(connection.password);
+    db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db_.open()) {
+        const QString reason = db_.lastError().text();
+        const bool password = reason.contains(QLatin1String("no password supplied"))
+                              || reason.contains(QLatin1String("password authentication failed"));
+        return {password ? MasterOpenStatus::PasswordNeeded : MasterOpenStatus::Unavailable,
+                password ? QStringLiteral("商品マスタのサーバー %1 のパスワードが必要です。")
+                               .arg(connection.host)
+                         : QStringLiteral("商品マスタのサーバー %1:%2 に接続できませんでした。\n%3")
+                               .arg(connection.host)
+                               .arg(connection.port)
+                               .arg(reason),
+                {}};
+    }
+    QSqlQuery statementTimeout(db_);
+    statementTimeout.exec(QStringLiteral("SET lock_timeout = %1").arg(connection.busyTimeoutMs));
+    return prepareSchema();
+}
+
+// Opened, Locked, or Unavailable with movedTo set to "newer" or "damaged" for what the caller
+// may move aside.
+MasterOpenResult ProductMaster::prepareSchema()
+{
+    if (!begin()) {
+        return {isLocked(db_.lastError()) || lastError_ == kLockedMessage
+                    ? MasterOpenStatus::Locked
+                    : MasterOpenStatus::Unavailable,
+                lastError_,
+                {}};
+    }
+    QSqlQuery q(db_);
+    const auto failed = [&](const QSqlError &error) -> MasterOpenResult {
+        rollback();
+        if (engine_ == MasterEngine::SQLite && isLocked(error))
+            return {MasterOpenStatus::Locked, kLockedMessage, {}};
+        if (engine_ == MasterEngine::SQLite && isDamage(error))
+            return {MasterOpenStatus::Unavailable, error.text(), QStringLiteral("damaged")};
+        return {MasterOpenStatus::Unavailable,
+                QStringLiteral("商品マスタを準備できませんでした。\n%1").arg(error.text()),
+                {}};
+    };
+    if (engine_ == MasterEngine::PostgreSQL) {
+        // Two programs starting on a new server at once must not both create the tables.
+        if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4901234)")))
+            return failed(q.lastError());
+    }
+    const QStringList tables = db_.tables(QSql::Tables);
+    const bool hasVersion = tables.contains(QLatin1String("schema_version"));
+    if (!hasVersion && tables.contains(QLatin1String("products"))) {
+        rollback();
+        return {MasterOpenStatus::Unavailable,
+                QStringLiteral("商品マスタのデータベースに、このプログラムのものではない "
+                               "products 表があります。"),
+                engine_ == MasterEngine::SQLite ? QStringLiteral("damaged") : QString()};
+    }
+    int version = 0;
+    if (!hasVersion) {
+        if (!q.exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")))
+            return failed(q.lastError());
+        if (!q.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (0)")))
+            return failed(q.lastError());
+    } else {
+        if (!q.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")))
+            return failed(q.lastError());
+        if (q.next())
+            version = q.value(0).toInt();
+        q.finish();
+    }
+    if (version > kSchemaVersion) {
+        rollback();
+        return {MasterOpenStatus::Unavailable,
+                QStringLiteral("商品マスタはこのプログラムより新しい版 (%1) "
+                               "のものなので使えません。プログラムを新しくしてください。")
+                    .arg(version),
+                QStringLiteral("newer")};
+    }
+    if (version < kSchemaVersion && !migrate(version)) {
+        const QString problem = lastError_;
+        rollback();
+        return {MasterOpenStatus::Unavailable, problem, {}};
+    }
+    if (!commit())
+        return {MasterOpenStatus::Unavailable, lastError_, {}};
+    return {MasterOpenStatus::Opened, {}, {}};
+}
+
+// Each step takes the schema one version on; all run in the caller's transaction.
+bool ProductMaster::migrate(int from)
+{
+    QSqlQuery q(db_);
+    const auto run = [&](const QString &sql) {
+        return q.exec(sql)
+               || fail(QStringLiteral("商品マスタを新しい版にできませんでした。"), q.lastError());
+    };
+    if (from < 1) {
+        if (!run(QStringLiteral("CREATE TABLE products ("
+                                "jan TEXT PRIMARY KEY,"
+                                "maker TEXT NOT NULL DEFAULT '',"
+                                "product_name TEXT NOT NULL DEFAULT '',"
+                                "spec TEXT NOT NULL DEFAULT '',"
+                                "lot TEXT NOT NULL DEFAULT '',"
+                                "price TEXT NOT NULL DEFAULT '',"
+                                "net_price BIGINT,"
+                                "tax_rate INTEGER,"
+                                "last_used BIGINT NOT NULL DEFAULT 0)")))
+            return false;
+    }
+    if (from < 2) {
+        // Searching every keystroke needs the folded text stored, not folded per row per query.
+        if (!run(QStringLiteral(
+                "ALTER TABLE products ADD COLUMN search_key TEXT NOT NULL DEFAULT ''"))
+            || !run(QStringLiteral("CREATE INDEX products_last_used ON products (last_used)")))
+            return false;
+        QSqlQuery rows(db_);
+        QSqlQuery update(db_);
+        if (!rows.exec(QStringLiteral("SELECT jan, maker, product_name FROM products"))
+            || !update.prepare(QStringLiteral("UPDATE products SET search_key = ? WHERE jan = ?")))
+            return fail(QStringLiteral("商品マスタを新しい版にできませんでした。"),
+                        rows.lastError().isValid() ? rows.lastError() : update.lastError());
+        QList<std::pair<QString, QString>> keys;
+        while (rows.next())
+            keys.append({rows.value(0).toString(),
+                         searchKey(rows.value(1).toString() + u'\n' + rows.value(2).toString())});
+        rows.finish();
+        for (const auto &[jan, key] : keys) {
+            update.addBindValue(key);
+            update.addBindValue(jan);
+            if (!update.exec())
+                return fail(QStringLiteral("商品マスタを新しい版にできませんでした。"),
+                            update.lastError());
+        }
+    }
+    q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
+    q.addBindValue(kSchemaVersion);
+    return q.exec()
+           || fail(QStringLiteral("商品マスタを新しい版にできませんでした。"), q.lastError());
+}
+
+bool ProductMaster::begin()
+{
+    if (engine_ == MasterEngine::SQLite) {
+        // Taking the write lock at once keeps another writer from slipping in between this
+        // transaction's first read and its first write, which SQLite could only fail.
+        QSqlQuery q(db_);
+        return q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+               || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    }
+    return db_.transaction()
+           || fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+}
+
+bool ProductMaster::commit()
+{
+    if (engine_ == MasterEngine::SQLite) {
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("COMMIT")))
+            return true;
+        fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+        rollback();
+        return false;
+    }
+    if (db_.commit())
+        return true;
+    fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+    rollback();
+    return false;
+}
+
+void ProductMaster::rollback()
+{
+    if (statements_) {
+        statements_->find.finish();
+        statements_->upsert.finish();
+    }
+    if (engine_ == MasterEngine::SQLite) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        db_.rollback();
+    }
+}
+
+std::optional<Product> ProductMaster::find(const QString &jan)
+{
+    if (!isOpen() || !isValidJan(jan))
+        return std::nullopt;
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(db_);
+    QSqlQuery &q = statements_->find;
+    if (!statements_->findPrepared) {
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan = ?").arg(kColumns))) {
+            fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+            return std::nullopt;
+        }
+        statements_->findPrepared = true;
+    }
+    q.addBindValue(normaliseJan(jan));
+    if (!q.exec()) {
+        fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        return std::nullopt;
+    }
+    std::optional<Product> found;
+    if (q.next())
+        found = productFrom(q);
+    q.finish();
+    return found;
+}
+
+QList<Product> ProductMaster::search(const QString &text, int limit)
+{
+    QList<Product> hits;
+    if (!isOpen())
+        return hits;
+    const QString needle = searchKey(text.trimmed());
+    bool digits = !needle.isEmpty();
+    for (const QChar c : needle)
+        digits = digits && c >= u'0' && c <= u'9';
+    const QString contains = engine_ == MasterEngine::SQLite
+                                 ? QStringLiteral("instr(search_key, ?) > 0")
+                                 : QStringLiteral("strpos(search_key, ?) > 0");
+    QString where;
+    if (digits)
+        where = QStringLiteral("WHERE jan LIKE ? OR %1").arg(contains);
+    else if (!needle.isEmpty())
+        where = QStringLiteral("WHERE %1").arg(contains);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM products %2 ORDER BY last_used DESC, jan LIMIT ?")
+                       .arg(kColumns, where))) {
+        fail(QStringLiteral("商品マスタを検索できませんでした。"), q.lastError());
+        return hits;
+    }
+    if (digits)
+        q.addBindValue(needle + u'%');
+    if (!needle.isEmpty())
+        q.addBindValue(needle);
+    q.addBindValue(limit);
+    if (!q.exec()) {
+        fail(QStringLiteral("商品マスタを検索できませんでした。"), q.lastError());
+        return hits;
+    }
+    while (q.next())
+        hits.append(productFrom(q));
+    return hits;
+}
+
+bool ProductMaster::upsert(const Product &product)
+{
+    if (!isValidJan(product.jan)) {
+        lastError_ = QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
+                         .arg(product.jan);
+        return false;
+    }
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(db_);
+    QSqlQuery &q = statements_->upsert;
+    if (!statements_->upsertPrepared) {
+        const QString newest =
+            engine_ == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST");
+        if (!q.prepare(
+                QStringLiteral(
+                    "INSERT INTO products (%1, search_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                    "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
+                    "product_name = excluded.product_name, spec = excluded.spec, "
+                    "lot = excluded.lot, price = excluded.price, net_price = excluded.net_price, "
+                    "tax_rate = excluded.tax_rate, "
+                    "last_used = %2(products.last_used, excluded.last_used), "
+                    "search_key = excluded.search_key")
+                    .arg(kColumns, newest)))
+            return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+        statements_->upsertPrepared = true;
+    }
+    q.addBindValue(normaliseJan(product.jan));
+    q.addBindValue(textValue(product.maker));
+    q.addBindValue(textValue(product.productName));
+    q.addBindValue(textValue(product.spec));
+    q.addBindValue(textValue(product.lot));
+    q.addBindValue(textValue(product.price));
+    q.addBindValue(nullableInt(product.netPrice));
+    q.addBindValue(product.taxRate ? QVariant(*product.taxRate)
+                                   : QVariant(QMetaType::fromType<int>()));
+    q.addBindValue(qlonglong(product.lastUsed));
+    q.addBindValue(searchKey(product.maker + u'\n' + product.productName));
+    const bool ok = q.exec();
+    q.finish();
+    return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+}
+
+bool ProductMaster::store(const Product &product)
+{
+    if (!isOpen()) {
+        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        return false;
+    }
+    return upsert(product);
+}
+
+bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding rounding,
+                                    qint64 nowMs)
+{
+    if (!isOpen()) {
+        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        return false;
+    }
+    lastError_.clear();
+    if (!begin())
+        return false;
+    for (const Product &label : labels) {
+        if (!isValidJan(label.jan))
+            continue;
+        Product row = label;
+        row.netPrice.reset();
+        row.taxRate.reset();
+        const std::optional<Product> known = find(label.jan);
+        if (!lastError_.isEmpty() && !known) {
+            // A failed read, not an unknown product: writing on would drop what it holds.
+            rollback();
+            return false;
+        }
+        if (known && known->netPrice && known->taxRate
+            && priceForLabel(*known, rounding) == label.price) {
+            row.netPrice = known->netPrice;
+            row.taxRate = known->taxRate;
+        }
+        row.lastUsed = nowMs;
+        if (!upsert(row)) {
+            rollback();
+            return false;
+        }
+    }
+    return commit();
+}
+
+qint64 ProductMaster::count()
+{
+    if (!isOpen())
+        return 0;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM products")) || !q.next()) {
+        fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
+                                            const ImportProgress &progress)
+{
+    ImportOutcome outcome;
+    const auto failed = [&](const QString &problem) {
+        rollback();
+        outcome.problem = problem;
+        return outcome;
+    };
+    if (!isOpen()) {
+        outcome.problem = QStringLiteral("商品マスタが開いていません。");
+        return outcome;
+    }
+    lastError_.clear();
+    if (!begin()) {
+        outcome.problem = lastError_;
+        return outcome;
+    }
+    if (engine_ == MasterEngine::PostgreSQL) {
+        // Other writers wait for the import, so the counts of added and replaced are its own.
+        QSqlQuery lock(db_);
+        if (!lock.exec(QStringLiteral("LOCK TABLE products IN SHARE ROW EXCLUSIVE MODE"))) {
+            fail(QStringLiteral("商品マスタに書き込めませんでした。"), lock.lastError());
+            return failed(lastError_);
+        }
+    }
+    const qint64 before = count();
+    if (before < 0)
+        return failed(lastError_);
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (progress && i % 1000 == 0 && !progress(i)) {
+            rollback();
+            outcome.cancelled = true;
+            return outcome;
+        }
+        if (!upsert(products.at(i)))
+            return failed(lastError_);
+    }
+    if (progress && !progress(products.size())) {
+        rollback();
+        outcome.cancelled = true;
+        return outcome;
+    }
+    const qint64 after = count();
+    if (after < 0)
+        return failed(lastError_);
+    if (!commit()) {
+        outcome.problem = lastError_;
+        return outcome;
+    }
+    outcome.committed = true;
+    outcome.added = int(after - before);
+    outcome.replaced = int(products.size() - outcome.added);
+    return outcome;
+}

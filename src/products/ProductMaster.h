@@ -1,0 +1,117 @@
+#pragma once
+// The product master: one row per JAN in an embedded SQLite file or on a shared PostgreSQL
+// server, through Qt SQL. Plain values in and out; every statement binds its values.
+
+#include "products/Product.h"
+#include "products/TaxPrice.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class MasterEngine { SQLite, PostgreSQL };
+
+struct MasterConnection {
+    MasterEngine engine = MasterEngine::SQLite;
+    QString sqlitePath;  // SQLite: empty means products.sqlite in the user's data folder
+    QString host;        // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    // For this session only: never written anywhere. Empty lets libpq find it (~/.pgpass).
+    QString password;
+    // How long a statement waits for another program's lock before it reports one.
+    int busyTimeoutMs = 3000;
+};
+
+// The file the embedded master lives in when no path is given.
+QString defaultMasterPath();
+
+enum class MasterOpenStatus {
+    Opened,
+    Recreated,       // the old file was damaged or newer and was moved aside; a new one is open
+    Locked,          // another program held the database longer than the busy timeout
+    PasswordNeeded,  // the server wants a password that was not given or was wrong
+    Unavailable,     // no driver, no server, a newer schema on the server, a file not writable
+};
+
+struct MasterOpenResult {
+    MasterOpenStatus status = MasterOpenStatus::Unavailable;
+    QString message;  // for the user, in Japanese; empty when Opened
+    QString movedTo;  // Recreated: where the old file went
+    bool usable() const
+    {
+        return status == MasterOpenStatus::Opened || status == MasterOpenStatus::Recreated;
+    }
+};
+
+struct ImportOutcome {
+    bool committed = false;
+    bool cancelled = false;
+    int added = 0;
+    int replaced = 0;
+    QString problem;  // why nothing was imported, in Japanese
+};
+
+// Called now and then during an import with the number of products done; false cancels.
+using ImportProgress = std::function<bool(qsizetype done)>;
+
+class ProductMaster {
+public:
+    // The schema this program writes; files from version 1 on are migrated to it.
+    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSearchLimit = 100;
+
+    ProductMaster();
+    ~ProductMaster();
+    ProductMaster(const ProductMaster &) = delete;
+    ProductMaster &operator=(const ProductMaster &) = delete;
+
+    MasterOpenResult open(const MasterConnection &connection);
+    void close();
+    bool isOpen() const;
+    MasterEngine engine() const;
+
+    // Empty for an unknown or invalid JAN, and on a failure (lastError says which).
+    std::optional<Product> find(const QString &jan);
+    // JAN prefix (digits) or any part of the maker or product name, the most recently used
+    // first; an empty text gives the most recently used products.
+    QList<Product> search(const QString &text, int limit = kSearchLimit);
+    // Adds or replaces the row of the product's JAN whole, in one statement, so of two
+    // programs writing one JAN the later wins with every field. An invalid JAN is refused.
+    bool store(const Product &product);
+    // What saving or printing labels writes: their texts, used now. A known tax-exclusive price
+    // and rate are kept while the label shows the price they give; any other price drops them.
+    bool storeLabelTexts(const QList<Product> &labels, TaxRounding rounding, qint64 nowMs);
+    // All or nothing, in one transaction: a cancel or a failure leaves the master as it was.
+    ImportOutcome importProducts(const QList<Product> &products,
+                                 const ImportProgress &progress = {});
+    qint64 count();
+
+    QString lastError() const { return lastError_; }
+
+private:
+    struct Statements;
+    MasterOpenResult openSqlite(const MasterConnection &connection);
+    MasterOpenResult openPostgres(const MasterConnection &connection);
+    MasterOpenResult prepareSchema();
+    bool migrate(int from);
+    bool begin();
+    bool commit();
+    void rollback();
+    bool upsert(const Product &product);
+    bool fail(const QString &what, const class QSqlError &error);
+
+    QString connectionName_;
+    QSqlDatabase db_;
+    MasterEngine engine_ = MasterEngine::SQLite;
+    std::unique_ptr<Statements> statements_;
+    QString lastError_;
+};
+
+// The text products are searched by: compatibility forms folded (full-width letters and
+// half-width kana as their usual forms), case folded; kana stay kana, kanji stay kanji.
+QString searchKey(const QString &text);

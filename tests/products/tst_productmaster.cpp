@@ -1,0 +1,661 @@
+// The product master on a real SQLite file and, in a second run, on a real PostgreSQL server:
+// the same cases on both engines, plus the file's own troubles on SQLite.
+
+#include "products/ProductMaster.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+namespace {
+
+const QString kJan = QStringLiteral("4901234567894");
+
+Product product(const QString &jan, const QString &name,
+                const QString &maker = QStringLiteral("伊藤園"))
+{
+    Product p;
+    p.jan = jan;
+    p.maker = maker;
+    p.productName = name;
+    p.spec = QStringLiteral("500ml");
+    p.lot = QStringLiteral("A1");
+    p.price = QStringLiteral("150");
+    return p;
+}
+
+// A valid EAN-13 for every n.
+QString janFor(int n)
+{
+    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+}  // namespace
+
+class ProductMasterTest : public QObject {
+    Q_OBJECT
+public:
+    explicit ProductMasterTest(MasterEngine engine) : engine_(engine) {}
+    bool skippedAll = false;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void createsSchemaOnFirstUse();
+    void storeAndFind();
+    void refusesInvalidJans();
+    void search_data();
+    void search();
+    void searchLimitAndOrder();
+    void importCountsAddedAndReplaced();
+    void importIsAllOrNothing();
+    void labelTextsKeepTaxWhileThePriceMatches();
+    void laterWriterWinsWhole();
+    void concurrentWritersNeverMixARow();
+    void migratesFromVersionOne();
+    void newerSchema();
+    void lockedDatabaseIsReported();
+    void damagedFileMovedAside_data();
+    void damagedFileMovedAside();
+
+private:
+    MasterConnection connection() const;
+    // A second connection of the test's own, for what the master must not do itself.
+    QSqlDatabase raw();
+    void exec(const QString &sql);
+
+    MasterEngine engine_;
+    QTemporaryDir dir_;
+    QString caseFile_;
+    QString pgDatabase_;
+    int caseNumber_ = 0;
+};
+
+MasterConnection ProductMasterTest::connection() const
+{
+    MasterConnection c;
+    c.engine = engine_;
+    c.busyTimeoutMs = 200;
+    if (engine_ == MasterEngine::SQLite) {
+        c.sqlitePath = caseFile_;
+    } else {
+        c.host = qEnvironmentVariable("SHELFLABELS_TEST_PGHOST");
+        c.port = qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT");
+        c.user = qEnvironmentVariable("SHELFLABELS_TEST_PGUSER");
+        c.database = pgDatabase_;
+    }
+    return c;
+}
+
+QSqlDatabase ProductMasterTest::raw()
+{
+    const QString name = QStringLiteral("raw");
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    const MasterConnection c = connection();
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        engine_ == MasterEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+        name);
+    if (engine_ == MasterEngine::SQLite) {
+        db.setDatabaseName(c.sqlitePath);
+    } else {
+        db.setHostName(c.host);
+        db.setPort(c.port);
+        db.setUserName(c.user);
+        db.setDatabaseName(c.database);
+    }
+    if (!db.open())
+        qWarning() << db.lastError().text();
+    return db;
+}
+
+void ProductMasterTest::exec(const QString &sql)
+{
+    QSqlQuery q(raw());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+}
+
+void ProductMasterTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir_.isValid());
+    if (engine_ == MasterEngine::SQLite)
+        return;
+    if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPORT")) {
+        skippedAll = true;
+        QSKIP("No PostgreSQL server: ./test.sh starts one and sets SHELFLABELS_TEST_PGHOST, "
+              "SHELFLABELS_TEST_PGPORT and SHELFLABELS_TEST_PGUSER");
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        skippedAll = true;
+        QSKIP("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+    }
+    // A database of this run's own, so parallel runs never meet.
+    pgDatabase_ = QStringLiteral("shelflabels_test_%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
+        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
+        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()) {
+            skippedAll = true;
+            const QByteArray reason =
+                "The PostgreSQL server does not answer: " + admin.lastError().text().toUtf8();
+            QSKIP(reason.constData());
+        }
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
+        QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                            .arg(pgDatabase_)),
+                 qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+void ProductMasterTest::init()
+{
+    caseFile_ = dir_.filePath(QStringLiteral("case%1/products.sqlite").arg(++caseNumber_));
+    if (engine_ == MasterEngine::PostgreSQL) {
+        exec(QStringLiteral("DROP TABLE IF EXISTS products"));
+        exec(QStringLiteral("DROP TABLE IF EXISTS schema_version"));
+    }
+}
+
+void ProductMasterTest::cleanup()
+{
+    if (QSqlDatabase::contains(QStringLiteral("raw"))) {
+        QSqlDatabase::database(QStringLiteral("raw")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+}
+
+void ProductMasterTest::cleanupTestCase()
+{
+    if (pgDatabase_.isEmpty())
+        return;
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
+        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
+        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (admin.open())
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+void ProductMasterTest::createsSchemaOnFirstUse()
+{
+    {
+        ProductMaster master;
+        const MasterOpenResult opened = master.open(connection());
+        QCOMPARE(int(opened.status), int(MasterOpenStatus::Opened));
+        QCOMPARE(master.count(), 0);
+        QVERIFY(!master.find(kJan));
+    }
+    QSqlQuery q(raw());
+    QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
+    if (engine_ == MasterEngine::SQLite) {
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    }
+    // Opening again migrates nothing and keeps what is there.
+    ProductMaster again;
+    QVERIFY(again.open(connection()).usable());
+    QVERIFY(again.store(product(kJan, QStringLiteral("お茶"))));
+    QCOMPARE(again.count(), 1);
+}
+
+void ProductMasterTest::storeAndFind()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product p = product(kJan, QStringLiteral("お〜いお茶 '濃い'; DROP TABLE products; --"));
+    p.netPrice = 198;
+    p.taxRate = 10;
+    p.lastUsed = 1'700'000'000'000;
+    QVERIFY(master.store(p));
+    QCOMPARE(master.find(kJan), std::optional<Product>(p));
+    // Full-width digits find the same row; a row stored without tax comes back without it.
+    QCOMPARE(master.find(QStringLiteral("４９０１２３４５６７８９４"))->productName, p.productName);
+    Product plain = product(QStringLiteral("49012347"), QStringLiteral("塩"));
+    QVERIFY(master.store(plain));
+    QCOMPARE(master.find(QStringLiteral("49012347")), std::optional<Product>(plain));
+    QCOMPARE(master.count(), 2);
+}
+
+void ProductMasterTest::refusesInvalidJans()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    for (const QString &jan : {QStringLiteral("4901234567890"), QStringLiteral("490123456789"),
+                               QStringLiteral("4901234567%94"), QString()}) {
+        QVERIFY2(!master.store(product(jan, QStringLiteral("x"))), qPrintable(jan));
+        QVERIFY(!master.lastError().isEmpty());
+        QVERIFY(!master.find(jan));
+    }
+    QCOMPARE(master.count(), 0);
+    ImportOutcome outcome = master.importProducts({product(QStringLiteral("4901234567890"), {})});
+    QVERIFY(!outcome.committed);
+}
+
+void ProductMasterTest::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("JAN prefix") << QStringLiteral("4901")
+                                << QStringList{QStringLiteral("おーいお茶")};
+    QTest::newRow("part of a name")
+        << QStringLiteral("お茶") << QStringList{QStringLiteral("おーいお茶")};
+    QTest::newRow("part of a maker")
+        << QStringLiteral("ハウス") << QStringList{QStringLiteral("バーモントカレー")};
+    QTest::newRow("half-width kana finds full-width")
+        << QStringLiteral("ﾊｳｽ") << QStringList{QStringLiteral("バーモントカレー")};
+    QTest::newRow("Latin in any case and width")
+        << QStringLiteral("ｃｏｃａ") << QStringList{QStringLiteral("Coca-Cola")};
+    QTest::newRow("hiragana is not katakana") << QStringLiteral("はうす") << QStringList{};
+    QTest::newRow("LIKE wildcards are plain text") << QStringLiteral("%") << QStringList{};
+    QTest::newRow("digits in a name")
+        << QStringLiteral("500") << QStringList{QStringLiteral("水500")};
+}
+
+void ProductMasterTest::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    QVERIFY(master.store(product(QStringLiteral("4901234567894"), QStringLiteral("おーいお茶"))));
+    QVERIFY(
+        master.store(product(QStringLiteral("4500000000032"), QStringLiteral("バーモントカレー"),
+                             QStringLiteral("ハウス食品"))));
+    QVERIFY(master.store(product(QStringLiteral("4900000000016"), QStringLiteral("Coca-Cola"),
+                                 QStringLiteral("COCA"))));
+    QVERIFY(master.store(product(QStringLiteral("4900000000023"), QStringLiteral("水500"),
+                                 QStringLiteral("サントリー"))));
+    QStringList found;
+    for (const Product &p : master.search(text))
+        found.append(p.productName);
+    found.sort();
+    names.sort();
+    QCOMPARE(found, names);
+}
+
+void ProductMasterTest::searchLimitAndOrder()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    QList<Product> many;
+    for (int i = 0; i < 150; ++i)
+        many.append(product(janFor(i), QStringLiteral("商品%1").arg(i)));
+    QVERIFY(master.importProducts(many).committed);
+    Product used = many.at(120);
+    used.lastUsed = 5000;
+    QVERIFY(master.store(used));
+    const QList<Product> hits = master.search(QStringLiteral("商品"));
+    QCOMPARE(hits.size(), ProductMaster::kSearchLimit);
+    QCOMPARE(hits.first().jan, used.jan);  // the one put on a label comes first
+    QCOMPARE(hits.at(1).jan, janFor(0));   // the others by JAN
+    QCOMPARE(master.search(QString()).first().jan, used.jan);
+    QCOMPARE(master.search(QStringLiteral("商品149")).size(), 1);
+}
+
+void ProductMasterTest::importCountsAddedAndReplaced()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product known = product(kJan, QStringLiteral("旧品名"));
+    known.lastUsed = 777;
+    QVERIFY(master.store(known));
+    const QList<Product> list = {product(kJan, QStringLiteral("新品名")),
+                                 product(QStringLiteral("49012347"), QStringLiteral("塩")),
+                                 product(QStringLiteral("4900000000016"), QStringLiteral("砂糖")),
+                                 product(QStringLiteral("49012347"), QStringLiteral("岩塩"))};
+    qsizetype lastProgress = -1;
+    const ImportOutcome outcome = master.importProducts(list, [&](qsizetype done) {
+        lastProgress = done;
+        return true;
+    });
+    QVERIFY2(outcome.committed, qPrintable(outcome.problem));
+    QCOMPARE(outcome.added, 2);
+    QCOMPARE(outcome.replaced, 2);  // the known JAN, and the list's own second line for 49012347
+    QCOMPARE(lastProgress, list.size());
+    QCOMPARE(master.find(kJan)->productName, QStringLiteral("新品名"));
+    QCOMPARE(master.find(kJan)->lastUsed, 777);  // an import is no use on a label
+    QCOMPARE(master.find(QStringLiteral("49012347"))->productName, QStringLiteral("岩塩"));
+}
+
+void ProductMasterTest::importIsAllOrNothing()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    QVERIFY(master.store(product(kJan, QStringLiteral("元の品名"))));
+    QList<Product> list;
+    for (int i = 0; i < 2500; ++i)
+        list.append(product(janFor(i), QStringLiteral("品%1").arg(i)));
+    list.append(product(kJan, QStringLiteral("置き換え")));
+
+    // Cancelled after the first thousand were written.
+    ImportOutcome cancelled =
+        master.importProducts(list, [](qsizetype done) { return done < 2000; });
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(!cancelled.committed);
+    QCOMPARE(master.count(), 1);
+    QCOMPARE(master.find(kJan)->productName, QStringLiteral("元の品名"));
+
+    // A row the master refuses, near the end, undoes the rows before it.
+    list.insert(2400, product(QStringLiteral("4901234567890"), QStringLiteral("不正")));
+    const ImportOutcome failed = master.importProducts(list);
+    QVERIFY(!failed.committed);
+    QVERIFY(!failed.problem.isEmpty());
+    QCOMPARE(master.count(), 1);
+
+    // And the master is still usable afterwards.
+    list.removeAt(2400);
+    QVERIFY(master.importProducts(list).committed);
+    QCOMPARE(master.count(), 2501);
+}
+
+void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product listed = product(kJan, QStringLiteral("お茶"));
+    listed.price.clear();
+    listed.netPrice = 198;
+    listed.taxRate = 10;
+    QVERIFY(master.store(listed));
+    Product other = product(QStringLiteral("49012347"), QStringLiteral("塩"));
+    other.netPrice = 100;
+    other.taxRate = 8;
+    QVERIFY(master.store(other));
+
+    // The first label shows the price the tax gives; the second one a price of its own.
+    Product label = listed;
+    label.netPrice.reset();
+    label.taxRate.reset();
+    label.price = QStringLiteral("218");
+    label.lot = QStringLiteral("新ロット");
+    Product relabelled = other;
+    relabelled.netPrice.reset();
+    relabelled.taxRate.reset();
+    relabelled.price = QStringLiteral("98");
+    Product invalid = product(QStringLiteral("4901234567890"), QStringLiteral("x"));
+    QVERIFY(master.storeLabelTexts({label, relabelled, invalid}, TaxRounding::HalfUp, 123456));
+
+    const Product tea = *master.find(kJan);
+    QCOMPARE(tea.netPrice, std::optional<qint64>(198));
+    QCOMPARE(tea.lot, QStringLiteral("新ロット"));
+    QCOMPARE(tea.lastUsed, 123456);
+    const Product salt = *master.find(QStringLiteral("49012347"));
+    QVERIFY(!salt.netPrice);
+    QVERIFY(!salt.taxRate);
+    QCOMPARE(salt.price, QStringLiteral("98"));
+    QCOMPARE(master.count(), 2);
+}
+
+void ProductMasterTest::laterWriterWinsWhole()
+{
+    ProductMaster first;
+    ProductMaster second;
+    QVERIFY(first.open(connection()).usable());
+    QVERIFY(second.open(connection()).usable());
+    Product a = product(kJan, QStringLiteral("Aの品名"), QStringLiteral("Aのメーカー"));
+    a.netPrice = 100;
+    a.taxRate = 8;
+    Product b = product(kJan, QStringLiteral("Bの品名"), QStringLiteral("Bのメーカー"));
+    b.spec.clear();
+    b.lot.clear();
+    QVERIFY(first.store(a));
+    QVERIFY(second.store(b));
+    QCOMPARE(first.find(kJan), std::optional<Product>(b));
+    QVERIFY(first.store(a));
+    QCOMPARE(second.find(kJan), std::optional<Product>(a));
+}
+
+void ProductMasterTest::concurrentWritersNeverMixARow()
+{
+    {
+        ProductMaster creator;
+        QVERIFY(creator.open(connection()).usable());
+    }
+    // Two writers store different whole rows for one JAN as fast as they can while a reader
+    // checks that every row it sees is one of the two, whole.
+    Product a = product(kJan, QStringLiteral("A"), QStringLiteral("A社"));
+    a.spec = QStringLiteral("Aspec");
+    a.netPrice = 100;
+    a.taxRate = 8;
+    Product b = product(kJan, QStringLiteral("B"), QStringLiteral("B社"));
+    b.spec = QStringLiteral("Bspec");
+    const MasterConnection c = [this] {
+        MasterConnection m = connection();
+        m.busyTimeoutMs = 20000;
+        return m;
+    }();
+    std::atomic<int> failures = 0;
+    std::atomic<bool> mixed = false;
+    const auto writer = [&](const Product &p) {
+        return QThread::create([&, p] {
+            ProductMaster master;
+            if (!master.open(c).usable()) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < 200; ++i) {
+                if (!master.store(p))
+                    ++failures;
+            }
+        });
+    };
+    std::unique_ptr<QThread> one(writer(a));
+    std::unique_ptr<QThread> two(writer(b));
+    one->start();
+    two->start();
+    ProductMaster reader;
+    QVERIFY(reader.open(c).usable());
+    while (!one->isFinished() || !two->isFinished()) {
+        const std::optional<Product> seen = reader.find(kJan);
+        if (seen && *seen != a && *seen != b)
+            mixed = true;
+    }
+    one->wait();
+    two->wait();
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(!mixed);
+    const Product last = *reader.find(kJan);
+    QVERIFY(last == a || last == b);
+}
+
+void ProductMasterTest::migratesFromVersionOne()
+{
+    // A master as the first version wrote it, before products had a search key.
+    if (engine_ == MasterEngine::SQLite)
+        QDir().mkpath(QFileInfo(caseFile_).absolutePath());
+    exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+    exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"));
+    exec(QStringLiteral(
+        "CREATE TABLE products (jan TEXT PRIMARY KEY, maker TEXT NOT NULL DEFAULT '',"
+        " product_name TEXT NOT NULL DEFAULT '', spec TEXT NOT NULL DEFAULT '',"
+        " lot TEXT NOT NULL DEFAULT '', price TEXT NOT NULL DEFAULT '',"
+        " net_price BIGINT, tax_rate INTEGER, last_used BIGINT NOT NULL DEFAULT 0)"));
+    exec(
+        QStringLiteral("INSERT INTO products (jan, maker, product_name, price, net_price, tax_rate)"
+                       " VALUES ('4901234567894', 'ハウス食品', 'バーモントカレー', '', 198, 10)"));
+    cleanup();
+
+    ProductMaster master;
+    QCOMPARE(int(master.open(connection()).status), int(MasterOpenStatus::Opened));
+    QCOMPARE(master.search(QStringLiteral("ﾊﾞｰﾓﾝﾄ")).size(), 1);
+    QCOMPARE(master.find(kJan)->netPrice, std::optional<qint64>(198));
+    QSqlQuery q(raw());
+    QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
+}
+
+void ProductMasterTest::newerSchema()
+{
+    {
+        ProductMaster master;
+        QVERIFY(master.open(connection()).usable());
+        QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
+    }
+    exec(QStringLiteral("UPDATE schema_version SET version = %1")
+             .arg(ProductMaster::kSchemaVersion + 1));
+    cleanup();
+
+    ProductMaster master;
+    const MasterOpenResult opened = master.open(connection());
+    if (engine_ == MasterEngine::SQLite) {
+        // The newer file is kept whole beside a new master.
+        QCOMPARE(int(opened.status), int(MasterOpenStatus::Recreated));
+        QVERIFY(opened.movedTo.contains(QStringLiteral("products.newer-")));
+        QVERIFY(QFileInfo::exists(opened.movedTo));
+        QVERIFY(opened.message.contains(QStringLiteral("新しい版")));
+        QCOMPARE(master.count(), 0);
+        QVERIFY(master.store(product(kJan, QStringLiteral("新"))));
+    } else {
+        // A shared server's master belongs to every PC: it is never touched, only refused.
+        QCOMPARE(int(opened.status), int(MasterOpenStatus::Unavailable));
+        QVERIFY(opened.message.contains(QStringLiteral("新しい版")));
+        QVERIFY(!master.isOpen());
+        QSqlQuery q(raw());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM products")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+}
+
+void ProductMasterTest::lockedDatabaseIsReported()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    // Another program holds the write lock for longer than the master waits.
+    QSqlDatabase other = raw();
+    QSqlQuery lock(other);
+    if (engine_ == MasterEngine::SQLite) {
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(lock.exec(QStringLiteral("INSERT INTO products (jan) VALUES ('49012347')")));
+    } else {
+        QVERIFY(other.transaction());
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE products IN ACCESS EXCLUSIVE MODE")));
+    }
+    QVERIFY(!master.store(product(kJan, QStringLiteral("お茶"))));
+    QVERIFY(!master.lastError().isEmpty());
+    if (engine_ == MasterEngine::SQLite)
+        QVERIFY(master.lastError().contains(QStringLiteral("使用中")));
+    QVERIFY(!master.importProducts({product(kJan, QStringLiteral("お茶"))}).committed);
+    if (engine_ == MasterEngine::SQLite) {
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        // Opening a file another program holds exclusively waits, then says so.
+        const QString heldPath = dir_.filePath(QStringLiteral("held%1.sqlite").arg(caseNumber_));
+        {
+            QSqlDatabase held =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
+            held.setDatabaseName(heldPath);
+            QVERIFY(held.open());
+            QSqlQuery hold(held);
+            QVERIFY(hold.exec(QStringLiteral("CREATE TABLE other (x INTEGER)")));
+            QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            ProductMaster late;
+            MasterConnection c = connection();
+            c.sqlitePath = heldPath;
+            const MasterOpenResult opened = late.open(c);
+            QCOMPARE(int(opened.status), int(MasterOpenStatus::Locked));
+            QVERIFY(opened.message.contains(QStringLiteral("使用中")));
+            QVERIFY(QFileInfo::exists(heldPath));  // a locked master is never moved aside
+            QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("held"));
+    } else {
+        QVERIFY(other.rollback());
+    }
+    QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
+}
+
+void ProductMasterTest::damagedFileMovedAside_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::newRow("not a database") << 0;
+    QTest::newRow("truncated") << 1;
+    QTest::newRow("pages overwritten") << 2;
+}
+
+void ProductMasterTest::damagedFileMovedAside()
+{
+    if (engine_ != MasterEngine::SQLite)
+        QSKIP("A server's database is no file of this program");
+    QFETCH(int, damage);
+    {
+        ProductMaster master;
+        QVERIFY(master.open(connection()).usable());
+        QList<Product> many;
+        for (int i = 0; i < 3000; ++i)
+            many.append(product(janFor(i), QStringLiteral("商品%1").arg(i)));
+        QVERIFY(master.importProducts(many).committed);
+    }
+    // The master checkpointed its journal when it closed; make sure, so the damage goes into
+    // the file itself.
+    QSqlQuery(raw()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    cleanup();
+    QFile file(caseFile_);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    QVERIFY(size > 32768);
+    if (damage == 0) {
+        QVERIFY(file.resize(0));
+        file.write(QByteArray("JAN,品名\r\n4901234567894,お茶\r\n").repeated(100));
+    } else if (damage == 1) {
+        QVERIFY(file.resize(size / 2 + 100));
+    } else {
+        file.seek(size / 2);
+        file.write(QByteArray(8192, '\x5A'));
+    }
+    file.close();
+    const qint64 damagedSize = QFileInfo(caseFile_).size();
+
+    ProductMaster master;
+    const MasterOpenResult opened = master.open(connection());
+    QCOMPARE(int(opened.status), int(MasterOpenStatus::Recreated));
+    QVERIFY(opened.message.contains(QStringLiteral("壊れていた")));
+    // The dated name, beside the new file.
+    QVERIFY2(QRegularExpression(QStringLiteral("/products\\.damaged-\\d{8}-\\d{6}\\.sqlite$"))
+                 .match(opened.movedTo)
+                 .hasMatch(),
+             qPrintable(opened.movedTo));
+    QCOMPARE(QFileInfo(opened.movedTo).size(), damagedSize);
+    QCOMPARE(master.count(), 0);
+    QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
+    QCOMPARE(master.find(kJan)->productName, QStringLiteral("お茶"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool postgres =
+        qEnvironmentVariable("SHELFLABELS_TEST_ENGINE") == QLatin1String("postgresql");
+    ProductMasterTest test(postgres ? MasterEngine::PostgreSQL : MasterEngine::SQLite);
+    const int failed = QTest::qExec(&test, argc, argv);
+    if (failed == 0 && test.skippedAll)
+        return 77;
+    return failed;
+}
+
+#include "tst_productmaster.moc"

@@ -1,0 +1,120 @@
+// Tax-inclusive prices in integer yen and the price texts lists and clerks write.
+
+#include "products/TaxPrice.h"
+
+#include <QtTest>
+
+class TaxPriceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void taxInclusive_data();
+    void taxInclusive();
+    void parseYen_data();
+    void parseYen();
+    void parseTaxRate_data();
+    void parseTaxRate();
+    void priceForLabel();
+    void roundingNames();
+};
+
+void TaxPriceTest::taxInclusive_data()
+{
+    QTest::addColumn<qint64>("net");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<qint64>("down");
+    QTest::addColumn<qint64>("halfUp");
+    QTest::addColumn<qint64>("up");
+    QTest::newRow("100 at 8%") << qint64(100) << 8 << qint64(108) << qint64(108) << qint64(108);
+    QTest::newRow("198 at 10%") << qint64(198) << 10 << qint64(217) << qint64(218) << qint64(218);
+    QTest::newRow("0 yen") << qint64(0) << 10 << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("1 yen at 8%") << qint64(1) << 8 << qint64(1) << qint64(1) << qint64(2);
+    QTest::newRow("1 yen at 10%") << qint64(1) << 10 << qint64(1) << qint64(1) << qint64(2);
+    // x.5 exactly: 四捨五入 goes up, and no binary fraction can make it 0.4999.
+    QTest::newRow("exact half") << qint64(5) << 10 << qint64(5) << qint64(6) << qint64(6);
+    QTest::newRow("1,980 at 8%") << qint64(1980) << 8 << qint64(2138) << qint64(2138)
+                                 << qint64(2139);
+    QTest::newRow("large") << qint64(123456789) << 10 << qint64(135802467) << qint64(135802468)
+                           << qint64(135802468);
+}
+
+void TaxPriceTest::taxInclusive()
+{
+    QFETCH(qint64, net);
+    QFETCH(int, rate);
+    QFETCH(qint64, down);
+    QFETCH(qint64, halfUp);
+    QFETCH(qint64, up);
+    QCOMPARE(::taxInclusive(net, rate, TaxRounding::Down), down);
+    QCOMPARE(::taxInclusive(net, rate, TaxRounding::HalfUp), halfUp);
+    QCOMPARE(::taxInclusive(net, rate, TaxRounding::Up), up);
+}
+
+void TaxPriceTest::parseYen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("yen");  // -1: not a price
+    QTest::newRow("plain") << QStringLiteral("1980") << qint64(1980);
+    QTest::newRow("thousands separator") << QStringLiteral("1,980") << qint64(1980);
+    QTest::newRow("two separators") << QStringLiteral("12,345,678") << qint64(12345678);
+    QTest::newRow("full width") << QStringLiteral("１，９８０") << qint64(1980);
+    QTest::newRow("yen mark and 円") << QStringLiteral(" ¥1,980円 ") << qint64(1980);
+    QTest::newRow("backslash yen") << QStringLiteral("\\298") << qint64(298);
+    QTest::newRow("zero") << QStringLiteral("0") << qint64(0);
+    QTest::newRow("misplaced comma") << QStringLiteral("19,80") << qint64(-1);
+    QTest::newRow("leading comma") << QStringLiteral(",980") << qint64(-1);
+    QTest::newRow("decimal") << QStringLiteral("19.80") << qint64(-1);
+    QTest::newRow("negative") << QStringLiteral("-100") << qint64(-1);
+    QTest::newRow("word") << QStringLiteral("時価") << qint64(-1);
+    QTest::newRow("empty") << QString() << qint64(-1);
+    QTest::newRow("too large") << QStringLiteral("99999999999999") << qint64(-1);
+}
+
+void TaxPriceTest::parseYen()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, yen);
+    const std::optional<qint64> parsed = ::parseYen(text);
+    QCOMPARE(parsed.value_or(-1), yen);
+}
+
+void TaxPriceTest::parseTaxRate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rate");  // 0: refused
+    QTest::newRow("8") << QStringLiteral("8") << 8;
+    QTest::newRow("10%") << QStringLiteral("10%") << 10;
+    QTest::newRow("full width") << QStringLiteral("８％") << 8;
+    QTest::newRow("fraction") << QStringLiteral("0.1") << 10;
+    QTest::newRow("5 is no rate in use") << QStringLiteral("5") << 0;
+    QTest::newRow("word") << QStringLiteral("軽減") << 0;
+}
+
+void TaxPriceTest::parseTaxRate()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rate);
+    QCOMPARE(::parseTaxRate(text).value_or(0), rate);
+}
+
+void TaxPriceTest::priceForLabel()
+{
+    Product p;
+    p.price = QStringLiteral("1,980");
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
+    p.netPrice = 198;
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));  // no rate known
+    p.taxRate = 10;
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
+    QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
+}
+
+void TaxPriceTest::roundingNames()
+{
+    QCOMPARE(taxRoundingName(TaxRounding::Down), QStringLiteral("切り捨て"));
+    for (const QString &name : taxRoundingNames())
+        QCOMPARE(taxRoundingName(*taxRoundingFromName(name)), name);
+    QVERIFY(!taxRoundingFromName(QStringLiteral("銀行丸め")));
+}
+
+QTEST_GUILESS_MAIN(TaxPriceTest)
+#include "tst_taxprice.moc"
