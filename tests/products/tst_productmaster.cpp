@@ -41,6 +41,18 @@ QString janFor(int n)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
+// The server's own database, for creating and dropping the run's.
+QSqlDatabase adminDatabase()
+{
+    QSqlDatabase admin =
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+    admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
+    admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
+    admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
+    admin.setDatabaseName(QStringLiteral("postgres"));
+    return admin;
+}
+
 }  // namespace
 
 class ProductMasterTest : public QObject {
@@ -147,12 +159,7 @@ void ProductMasterTest::initTestCase()
     // A database of this run's own, so parallel runs never meet.
     pgDatabase_ = QStringLiteral("shelflabels_test_%1").arg(QCoreApplication::applicationPid());
     {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
-        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
-        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
+        QSqlDatabase admin = adminDatabase();
         if (!admin.open()) {
             skippedAll = true;
             const QByteArray reason =
@@ -190,12 +197,7 @@ void ProductMasterTest::cleanupTestCase()
     if (pgDatabase_.isEmpty())
         return;
     {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
-        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
-        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
+        QSqlDatabase admin = adminDatabase();
         if (admin.open())
             QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
     }
