@@ -56,10 +56,12 @@ void EntryTyping::setText(EntryBox box, const QString &text)
     edit->setText(text);
     edit->setCursorPosition(0);
     m_lastText[std::size_t(box)] = text;
+    m_edited[std::size_t(box)] = false;
 }
 
 void EntryTyping::edited(EntryBox box)
 {
+    m_edited[std::size_t(box)] = true;
     QLineEdit *edit = m_boxes[std::size_t(box)];
     const qsizetype limit = typingLimit(box);
     const QString raw = edit->text();

@@ -1,7 +1,8 @@
 #pragma once
 // The typing rules of the six entry boxes: pasted line breaks become spaces and other control
 // characters are dropped, and the maker and product-name boxes hold the user's own typing to
-// their limits without ever cutting a longer text the program put in.
+// their limits without ever cutting a longer text the program put in. Each box knows whether the
+// user has changed it since the program set it.
 
 #include "view/EntryView.h"
 
@@ -22,9 +23,11 @@ public:
     // The user has edited the box (typed, pasted, an input method committed): the rules apply
     // to the text it holds now.
     void edited(EntryBox box);
+    bool editedByUser(EntryBox box) const { return m_edited[std::size_t(box)]; }
 
 private:
     std::array<QLineEdit *, 6> m_boxes;
     // Each box's text as the program set it or the rules last left it.
     std::array<QString, 6> m_lastText;
+    std::array<bool, 6> m_edited{};
 };

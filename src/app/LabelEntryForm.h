@@ -64,6 +64,7 @@ public:
     DrawingSurface &previewSurface() override;
     QString boxText(EntryBox box) const override;
     void setBoxText(EntryBox box, const QString &text) override;
+    bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
     void selectBoxText(EntryBox box) override;
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override;

@@ -141,6 +141,12 @@ void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
 {
     if (box == EntryBox::Text1) {
         const QString typed = view.boxText(box);
+        // The completion is for what the clerk typed: a code that came from a file or a record
+        // is stored exactly as it is shown, so that opening and saving changes nothing.
+        if (!view.boxEditedByUser(box)) {
+            currentRecord(sheet).jan = typed;
+            return;
+        }
         const QString code = completeJanCheckDigit(normaliseJanDigits(typed));
         if (code != typed)
             view.setBoxText(box, code);

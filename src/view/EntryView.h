@@ -35,6 +35,9 @@ public:
 
     virtual QString boxText(EntryBox box) const = 0;
     virtual void setBoxText(EntryBox box, const QString &text) = 0;
+    // Whether the user has typed, pasted or otherwise changed the box's text since it was last
+    // set by setBoxText.
+    virtual bool boxEditedByUser(EntryBox box) const = 0;
     // Selects the whole text so typing replaces it.
     virtual void selectBoxText(EntryBox box) = 0;
     // Sets the six boxes from the current record.

@@ -3,6 +3,7 @@
 
 #include "EntryWindowDriver.h"
 #include "app/Startup.h"
+#include "files/LabelFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@ private slots:
     void clerksRun();
     void janCodes_data();
     void janCodes();
+    void typedJanCodeInOpenedFileIsCompleted();
     void lastLabelStaysCurrent();
     void wholeSheetByEnterAlone();
     void tabWalksLikeEnter();
@@ -35,6 +37,8 @@ private slots:
     void menuCommandEndingNowhereLeavesTheBoxAsItWas_data();
     void menuCommandEndingNowhereLeavesTheBoxAsItWas();
     void closingTheWindowKeepsTheTypedText();
+    void fileOpenedAndSavedUntypedStaysTheSame_data();
+    void fileOpenedAndSavedUntypedStaysTheSame();
 
 private:
     QTemporaryDir m_config;
@@ -102,6 +106,22 @@ void TestEntryTyping::janCodes()
     w.typeAndEnter(typed);
     QCOMPARE(w.text(EntryBox::Text1), stored);
     QCOMPARE(record(w.form.sheet(), 1).jan, stored);
+}
+
+void TestEntryTyping::typedJanCodeInOpenedFileIsCompleted()
+{
+    // What the clerk types over a code that came from a file is completed as any typing is.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("typed.csv"));
+    EntryWindowDriver w;
+    LabelSheet saved;
+    record(saved, 1).jan = QStringLiteral("4901234567890");
+    QVERIFY(writeLabelFile(file, saved, w.form.pattern()).written);
+
+    w.form.openFile(file);
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    w.typeAndEnter(QStringLiteral("49012340"));
+    QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("49012347"));
 }
 
 void TestEntryTyping::lastLabelStaysCurrent()
@@ -377,6 +397,51 @@ void TestEntryTyping::closingTheWindowKeepsTheTypedText()
     w.type(QStringLiteral("abc"));
     w.form.close();
     QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abc"));
+}
+
+void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame_data()
+{
+    QTest::addColumn<QString>("jan");
+    QTest::addColumn<int>("enters");  // Enter pressed through the boxes before the save
+
+    const QString wrongCheckDigit = QStringLiteral("4901234567890");
+    QTest::newRow("wrong check digit, saved at once") << wrongCheckDigit << 0;
+    QTest::newRow("wrong check digit, walked past") << wrongCheckDigit << 2;
+    QTest::newRow("8 characters, saved at once") << QStringLiteral("4901234X") << 0;
+    QTest::newRow("full-width digits, saved at once")
+        << QString::fromUtf8("４９０１２３４５６７８９４") << 0;
+    QTest::newRow("full-width digits, walked past")
+        << QString::fromUtf8("４９０１２３４５６７８９４") << 1;
+}
+
+void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame()
+{
+    // A box only looked at stores exactly what it shows: the check-digit completion and the
+    // digit clean-up are for what the clerk types, never for a code read from the file.
+    QFETCH(QString, jan);
+    QFETCH(int, enters);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("labels.csv"));
+    EntryWindowDriver w;
+    LabelSheet saved;
+    fillLabels(saved, 1, 3);
+    record(saved, 1).jan = jan;
+    QVERIFY(writeLabelFile(file, saved, w.form.pattern()).written);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+
+    w.form.openFile(file);
+    QCOMPARE(w.text(EntryBox::Text1), jan);
+    for (int i = 0; i < enters; ++i)
+        w.enter();
+    w.form.findChild<QAction *>(QStringLiteral("U_SAVE"))->trigger();
+
+    QVERIFY(w.dialogs.asked.isEmpty());
+    QCOMPARE(record(w.form.sheet(), 1).jan, jan);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), before);
 }
 
 QTEST_MAIN(TestEntryTyping)

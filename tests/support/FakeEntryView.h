@@ -19,7 +19,8 @@ public:
     ScriptedDialogs scripted;
     RecordingSurface surface;
     QMap<EntryBox, QString> boxes;
-    std::optional<EntryBox> focus;  // empty: a button or nothing has the focus
+    QMap<EntryBox, QString> setTexts;  // what setBoxText last put in each box
+    std::optional<EntryBox> focus;     // empty: a button or nothing has the focus
     bool recallEnabled = false;
     QString caption;
     QString counter;
@@ -49,7 +50,16 @@ public:
     void showPreview() override;
     DrawingSurface &previewSurface() override { return surface; }
     QString boxText(EntryBox box) const override { return boxes.value(box); }
-    void setBoxText(EntryBox box, const QString &text) override { boxes[box] = text; }
+    void setBoxText(EntryBox box, const QString &text) override
+    {
+        boxes[box] = text;
+        setTexts[box] = text;
+    }
+    // A test types by writing into boxes: a text other than the one last set counts as typed.
+    bool boxEditedByUser(EntryBox box) const override
+    {
+        return boxes.value(box) != setTexts.value(box);
+    }
     void selectBoxText(EntryBox) override { ++selections; }
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
