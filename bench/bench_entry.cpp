@@ -39,8 +39,8 @@ void BenchEntry::enterInPriceBoxShowsNextLabel()
     QBENCHMARK
     {
         form.sheet().current = 5;
-        form.moveFocusTo(EntryBox::Text5);
-        QTest::keyClick(form.box(EntryBox::Text5), Qt::Key_Return);
+        form.moveFocusTo(EntryBox::Price);
+        QTest::keyClick(form.box(EntryBox::Price), Qt::Key_Return);
     }
 }
 

@@ -37,14 +37,14 @@ qsizetype characterCount(const QString &text)
 int typingLimit(EntryBox box)
 {
     switch (box) {
-    case EntryBox::Text2:
+    case EntryBox::Maker:
         return 6;
-    case EntryBox::Text3:
+    case EntryBox::ProductName:
         return 13;
-    case EntryBox::Text1:
-    case EntryBox::Text4:
-    case EntryBox::Text6:
-    case EntryBox::Text5:
+    case EntryBox::Jan:
+    case EntryBox::Spec:
+    case EntryBox::Lot:
+    case EntryBox::Price:
         break;
     }
     return 0;

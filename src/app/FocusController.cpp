@@ -53,14 +53,14 @@ void FocusController::moveTo(std::optional<EntryBox> target)
     }
 }
 
-void FocusController::rerunJanBox() { m_handlers.gained(EntryBox::Text1); }
+void FocusController::rerunJanBox() { m_handlers.gained(EntryBox::Jan); }
 
 void FocusController::endInJanBox()
 {
-    if (m_janHeldFocusAtStart.value_or(m_focus == EntryBox::Text1))
+    if (m_janHeldFocusAtStart.value_or(m_focus == EntryBox::Jan))
         rerunJanBox();
     else
-        moveTo(EntryBox::Text1);
+        moveTo(EntryBox::Jan);
 }
 
 void FocusController::reset()
@@ -74,7 +74,7 @@ bool FocusController::settleOnShow()
     if (m_settled)
         return false;
     m_settled = true;
-    moveTo(EntryBox::Text1);
+    moveTo(EntryBox::Jan);
     return true;
 }
 
@@ -103,7 +103,7 @@ void FocusController::qtFocusChanged(QWidget *now)
 void FocusController::runCommand(const std::function<void()> &command)
 {
     const std::optional<bool> outer = m_janHeldFocusAtStart;
-    m_janHeldFocusAtStart = m_focus == EntryBox::Text1;
+    m_janHeldFocusAtStart = m_focus == EntryBox::Jan;
     command();
     m_janHeldFocusAtStart = outer;
 }

@@ -37,12 +37,12 @@ struct EntryBoxRow {
 
 // In tab order; the index of a row is the EntryBox value.
 const EntryBoxRow kEntryBoxes[] = {
-    {EntryBox::Text1, "Text1", "JANコード OR 空白", true, false},
-    {EntryBox::Text2, "Text2", "メーカー等", false, true},
-    {EntryBox::Text3, "Text3", "品名等", false, true},
-    {EntryBox::Text4, "Text4", "規格等", false, false},
-    {EntryBox::Text6, "Text6", "ロット等", false, false},
-    {EntryBox::Text5, "Text5", "売価等", true, false},
+    {EntryBox::Jan, "Text1", "JANコード OR 空白", true, false},
+    {EntryBox::Maker, "Text2", "メーカー等", false, true},
+    {EntryBox::ProductName, "Text3", "品名等", false, true},
+    {EntryBox::Spec, "Text4", "規格等", false, false},
+    {EntryBox::Lot, "Text6", "ロット等", false, false},
+    {EntryBox::Price, "Text5", "売価等", true, false},
 };
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
@@ -178,7 +178,7 @@ QWidget *LabelEntryForm::buildEntryPanel()
         // the maker and product name.
         edit->setInputMethodHints(row.japaneseInput ? Qt::ImhNone
                                                     : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
-        if (row.box == EntryBox::Text5)
+        if (row.box == EntryBox::Price)
             edit->setFont(gothic(14.25));
         edit->setMinimumWidth(130);
         const int index = int(&row - kEntryBoxes);

@@ -57,7 +57,7 @@ public:
 
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
-    void moveFocusToJanBox() override { moveFocusTo(EntryBox::Text1); }
+    void moveFocusToJanBox() override { moveFocusTo(EntryBox::Jan); }
     void moveFocusTo(EntryBox box) override { m_focusControl->moveTo(box); }
     void endInJanBox() override { m_focusControl->endInJanBox(); }
     void showPreview() override;

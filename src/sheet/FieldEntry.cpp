@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr std::array kAllBoxes{EntryBox::Text1, EntryBox::Text2, EntryBox::Text3,
-                               EntryBox::Text4, EntryBox::Text6, EntryBox::Text5};
-constexpr std::array kRecallBoxes{EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
-                                  EntryBox::Text6};
+constexpr std::array kAllBoxes{EntryBox::Jan,  EntryBox::Maker, EntryBox::ProductName,
+                               EntryBox::Spec, EntryBox::Lot,   EntryBox::Price};
+constexpr std::array kRecallBoxes{EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                                  EntryBox::Lot};
 constexpr double kFrameWidthAtFullSize = 5.0;
 
 }  // namespace
@@ -20,17 +20,17 @@ constexpr double kFrameWidthAtFullSize = 5.0;
 QString &recordField(LabelRecord &record, EntryBox box)
 {
     switch (box) {
-    case EntryBox::Text1:
+    case EntryBox::Jan:
         return record.jan;
-    case EntryBox::Text2:
+    case EntryBox::Maker:
         return record.maker;
-    case EntryBox::Text3:
+    case EntryBox::ProductName:
         return record.productName;
-    case EntryBox::Text4:
+    case EntryBox::Spec:
         return record.spec;
-    case EntryBox::Text6:
+    case EntryBox::Lot:
         return record.lot;
-    case EntryBox::Text5:
+    case EntryBox::Price:
         return record.price;
     }
     Q_UNREACHABLE();
@@ -44,16 +44,16 @@ const QString &recordField(const LabelRecord &record, EntryBox box)
 QString recallId(EntryBox box)
 {
     switch (box) {
-    case EntryBox::Text2:
+    case EntryBox::Maker:
         return QStringLiteral("2");
-    case EntryBox::Text3:
+    case EntryBox::ProductName:
         return QStringLiteral("3");
-    case EntryBox::Text4:
+    case EntryBox::Spec:
         return QStringLiteral("4");
-    case EntryBox::Text6:
+    case EntryBox::Lot:
         return QStringLiteral("6");
-    case EntryBox::Text1:
-    case EntryBox::Text5:
+    case EntryBox::Jan:
+    case EntryBox::Price:
         break;
     }
     return {};
@@ -72,7 +72,7 @@ EntryBox nextEntryBox(EntryBox box)
     for (std::size_t i = 0; i < kAllBoxes.size(); ++i)
         if (kAllBoxes[i] == box)
             return kAllBoxes[(i + 1) % kAllBoxes.size()];
-    return EntryBox::Text1;
+    return EntryBox::Jan;
 }
 
 QString counterText(qint16 current) { return QStringLiteral(" %1/30").arg(current); }
@@ -109,7 +109,7 @@ void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, Entr
     view.setCounterText(counterText(sheet.current));
     view.loadEntryBoxes();
     view.setRecallEnabled(false);
-    view.selectBoxText(EntryBox::Text1);
+    view.selectBoxText(EntryBox::Jan);
 }
 
 void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view)
@@ -122,16 +122,16 @@ void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recal
 
 void priceBoxGotFocus(EntryView &view)
 {
-    view.selectBoxText(EntryBox::Text5);
+    view.selectBoxText(EntryBox::Price);
     view.setRecallEnabled(false);
 }
 
 void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
                       RecallState &recall, EntryView &view)
 {
-    if (box == EntryBox::Text1)
+    if (box == EntryBox::Jan)
         janBoxGotFocus(sheet, geometry, view);
-    else if (box == EntryBox::Text5)
+    else if (box == EntryBox::Price)
         priceBoxGotFocus(view);
     else
         recallBoxGotFocus(box, sheet, recall, view);
@@ -139,7 +139,7 @@ void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry
 
 void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
 {
-    if (box == EntryBox::Text1) {
+    if (box == EntryBox::Jan) {
         const QString typed = view.boxText(box);
         // The completion is for what the clerk typed: a code that came from a file or a record
         // is stored exactly as it is shown, so that opening and saving changes nothing.
@@ -155,7 +155,7 @@ void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
     }
 
     recordField(currentRecord(sheet), box) = view.boxText(box);
-    if (box != EntryBox::Text5)
+    if (box != EntryBox::Price)
         return;
 
     if (sheet.current < kLabelCount)

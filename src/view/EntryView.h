@@ -7,8 +7,9 @@
 class Dialogs;
 class DrawingSurface;
 
-// The six entry boxes, in the order Enter walks through them.
-enum class EntryBox { Text1, Text2, Text3, Text4, Text6, Text5 };
+// The six entry boxes, in the order Enter walks through them, named after the field each shows;
+// their widgets are Text1, Text2, Text3, Text4, Text6 and Text5 in the same order.
+enum class EntryBox { Jan, Maker, ProductName, Spec, Lot, Price };
 
 class EntryView {
 public:

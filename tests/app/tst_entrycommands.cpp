@@ -68,8 +68,8 @@ void TestEntryCommands::navigationAtTheBounds()
 
     QCOMPARE(w.form.sheet().current, qint16(to));
     QCOMPARE(w.counter(), QStringLiteral(" %1/30").arg(to));
-    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P%1").arg(to));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.text(EntryBox::ProductName), QStringLiteral("P%1").arg(to));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
     // Redrawn and framed again, also where the label stays.
     if (from == to)
         QCOMPARE(w.form.picture().image(), before);
@@ -90,7 +90,7 @@ void TestEntryCommands::clearEmptiesOnlyTheCurrentLabel()
     QCOMPARE(sampleNumbers(w.form.sheet()), labels);
     QCOMPARE(w.form.sheet().current, qint16(8));
     QVERIFY(w.dialogs.asked.isEmpty());
-    QVERIFY(w.text(EntryBox::Text1).isEmpty());
+    QVERIFY(w.text(EntryBox::Jan).isEmpty());
 }
 
 void TestEntryCommands::copyPrevious()
@@ -110,7 +110,7 @@ void TestEntryCommands::copyPrevious()
     w.click("コピー");
     QCOMPARE(record(w.form.sheet(), 1), LabelRecord{});
     QCOMPARE(w.form.sheet().current, qint16(1));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
 }
 
 void TestEntryCommands::copyWithoutProductNameAboveDoesNothing()
@@ -171,7 +171,7 @@ void TestEntryCommands::copyAllFromLabel7()
     QCOMPARE(sampleNumbers(w.form.sheet()), QList<int>(30, 1));
     QCOMPARE(w.form.sheet().current, qint16(7));
     QCOMPARE(w.counter(), QStringLiteral(" 7/30"));
-    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P1"));
+    QCOMPARE(w.text(EntryBox::ProductName), QStringLiteral("P1"));
 }
 
 void TestEntryCommands::deleteLabel_data()
@@ -204,8 +204,8 @@ void TestEntryCommands::deleteLabel()
     QVERIFY(w.dialogs.asked.first().noIsDefault);
     QCOMPARE(sampleNumbers(w.form.sheet()), labels);
     QCOMPARE(w.form.sheet().current, qint16(current));
-    QCOMPARE(w.text(EntryBox::Text3), record(w.form.sheet(), current).productName);
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.text(EntryBox::ProductName), record(w.form.sheet(), current).productName);
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
 }
 
 void TestEntryCommands::insertLabel_data()
@@ -230,7 +230,7 @@ void TestEntryCommands::insertLabel()
     QVERIFY(w.dialogs.asked.isEmpty());
     QCOMPARE(sampleNumbers(w.form.sheet()), labels);
     QCOMPARE(w.form.sheet().current, qint16(current));
-    QVERIFY(w.text(EntryBox::Text3).isEmpty());
+    QVERIFY(w.text(EntryBox::ProductName).isEmpty());
 }
 
 void TestEntryCommands::insertRefused_data()
@@ -261,7 +261,7 @@ void TestEntryCommands::insertRefused()
     QCOMPARE(w.dialogs.asked.first().title, QString::fromUtf8("エラー"));
     QCOMPARE(sampleNumbers(w.form.sheet()).mid(0, 29), numbers(1, 29));
     QCOMPARE(record(w.form.sheet(), 30), last);
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
 }
 
 void TestEntryCommands::clearSheetAnsweredNo()
@@ -294,7 +294,7 @@ void TestEntryCommands::clearSheetAnsweredYes()
     QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  "));
     QCOMPARE(w.form.sheet().title, QString());
     QCOMPARE(w.counter(), QStringLiteral(" 5/30"));
-    QVERIFY(w.text(EntryBox::Text3).isEmpty());
+    QVERIFY(w.text(EntryBox::ProductName).isEmpty());
 }
 
 QTEST_MAIN(TestEntryCommands)

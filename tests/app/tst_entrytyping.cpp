@@ -56,13 +56,13 @@ void TestEntryTyping::clerksRun()
     QCOMPARE(w.counter(), QStringLiteral(" 1/30"));
 
     w.typeAndEnter(QStringLiteral("4901234567890"));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text2));
-    QCOMPARE(w.text(EntryBox::Text1), QStringLiteral("4901234567894"));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Maker));
+    QCOMPARE(w.text(EntryBox::Jan), QStringLiteral("4901234567894"));
     w.typeAndEnter(QString::fromUtf8("ミルタ"));
     w.typeAndEnter(QString::fromUtf8("りんごジュース"));
     w.typeAndEnter(QStringLiteral("1L"));
     w.typeAndEnter(QStringLiteral("A-12"));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text5));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Price));
     w.typeAndEnter(QStringLiteral("198"));
 
     const LabelRecord expected{QStringLiteral("4901234567894"),
@@ -74,9 +74,9 @@ void TestEntryTyping::clerksRun()
     QCOMPARE(record(w.form.sheet(), 1), expected);
     QCOMPARE(w.form.sheet().current, qint16(2));
     QCOMPARE(w.counter(), QStringLiteral(" 2/30"));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
-    for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
-                         EntryBox::Text6, EntryBox::Text5})
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
+    for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                         EntryBox::Lot, EntryBox::Price})
         QVERIFY2(w.text(box).isEmpty(), qPrintable(w.text(box)));
     // No Enter left a line break or a character behind.
     QVERIFY(!record(w.form.sheet(), 1).price.contains(u'\r'));
@@ -104,7 +104,7 @@ void TestEntryTyping::janCodes()
 
     EntryWindowDriver w;
     w.typeAndEnter(typed);
-    QCOMPARE(w.text(EntryBox::Text1), stored);
+    QCOMPARE(w.text(EntryBox::Jan), stored);
     QCOMPARE(record(w.form.sheet(), 1).jan, stored);
 }
 
@@ -119,7 +119,7 @@ void TestEntryTyping::typedJanCodeInOpenedFileIsCompleted()
     QVERIFY(writeLabelFile(file, saved, w.form.pattern()).written);
 
     w.form.openFile(file);
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
     w.typeAndEnter(QStringLiteral("49012340"));
     QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("49012347"));
 }
@@ -129,13 +129,13 @@ void TestEntryTyping::lastLabelStaysCurrent()
     EntryWindowDriver w;
     w.click("Cmdlast");
     QCOMPARE(w.counter(), QStringLiteral(" 30/30"));
-    w.enterUntil(EntryBox::Text5);
+    w.enterUntil(EntryBox::Price);
     w.typeAndEnter(QStringLiteral("500"));
 
     QCOMPARE(record(w.form.sheet(), 30).price, QStringLiteral("500"));
     QCOMPARE(w.form.sheet().current, qint16(30));
     QCOMPARE(w.counter(), QStringLiteral(" 30/30"));
-    QCOMPARE(w.text(EntryBox::Text5), QStringLiteral("500"));
+    QCOMPARE(w.text(EntryBox::Price), QStringLiteral("500"));
 }
 
 void TestEntryTyping::wholeSheetByEnterAlone()
@@ -153,8 +153,8 @@ void TestEntryTyping::wholeSheetByEnterAlone()
 void TestEntryTyping::tabWalksLikeEnter()
 {
     EntryWindowDriver w;
-    const EntryBox order[] = {EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
-                              EntryBox::Text6, EntryBox::Text5, EntryBox::Text1};
+    const EntryBox order[] = {EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                              EntryBox::Lot,   EntryBox::Price,       EntryBox::Jan};
     for (EntryBox next : order) {
         QTest::keyClick(w.focusedBox(), Qt::Key_Tab);
         QCOMPARE(w.form.logicalFocus(), std::optional(next));
@@ -182,7 +182,7 @@ void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand()
                                  QStringLiteral("S"),
                                  QStringLiteral("L"),
                                  QStringLiteral("980")};
-    w.enterUntil(EntryBox::Text5);
+    w.enterUntil(EntryBox::Price);
     w.type(QStringLiteral("250"));
     w.click(button.toUtf8().constData());
 
@@ -190,7 +190,7 @@ void TestEntryTyping::clickFromPriceBoxAdvancesBeforeTheCommand()
     QCOMPARE(w.form.sheet().current, qint16(2));
     QCOMPARE(w.counter(), QStringLiteral(" 2/30"));
     QCOMPARE(record(w.form.sheet(), 2).productName, QStringLiteral("P"));
-    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P"));
+    QCOMPARE(w.text(EntryBox::ProductName), QStringLiteral("P"));
 }
 
 void TestEntryTyping::clickFromLastPriceBoxRunsTheCommand_data()
@@ -211,15 +211,15 @@ void TestEntryTyping::clickFromLastPriceBoxRunsTheCommand()
     EntryWindowDriver w;
     fillLabels(w.form.sheet(), 1, 30);
     w.showLabel(30);
-    w.enterUntil(EntryBox::Text5);
+    w.enterUntil(EntryBox::Price);
     w.type(QStringLiteral("250"));
     w.click(button.toUtf8().constData());
 
     QCOMPARE(record(w.form.sheet(), 30).price, QStringLiteral("250"));
     QCOMPARE(w.form.sheet().current, qint16(to));
     QCOMPARE(w.counter(), QStringLiteral(" %1/30").arg(to));
-    QCOMPARE(w.text(EntryBox::Text3), QStringLiteral("P%1").arg(to));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text1));
+    QCOMPARE(w.text(EntryBox::ProductName), QStringLiteral("P%1").arg(to));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
 }
 
 void TestEntryTyping::recallStepsBackThroughEarlierLabels()
@@ -233,7 +233,7 @@ void TestEntryTyping::recallStepsBackThroughEarlierLabels()
     for (const QString &maker :
          {QStringLiteral("C"), QStringLiteral(""), QStringLiteral("A"), QStringLiteral("A")}) {
         w.click("前候補");
-        QCOMPARE(w.text(EntryBox::Text2), maker);
+        QCOMPARE(w.text(EntryBox::Maker), maker);
         QCOMPARE(record(w.form.sheet(), 4).maker, maker);
         QVERIFY(w.recallEnabled());
     }
@@ -244,7 +244,7 @@ void TestEntryTyping::recallButtonFollowsTheFocus()
 {
     EntryWindowDriver w;
     QVERIFY(!w.recallEnabled());
-    for (EntryBox box : {EntryBox::Text2, EntryBox::Text3, EntryBox::Text4, EntryBox::Text6}) {
+    for (EntryBox box : {EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec, EntryBox::Lot}) {
         w.enter();
         QCOMPARE(w.form.logicalFocus(), std::optional(box));
         QVERIFY(w.recallEnabled());
@@ -267,8 +267,8 @@ void TestEntryTyping::longLoadedTextShownAndStoredWhole()
     record(w.form.sheet(), 1).maker = longMaker;
     record(w.form.sheet(), 2).maker = QStringLiteral("B");
     w.showLabel(1);
-    QCOMPARE(w.text(EntryBox::Text2), longMaker);
-    w.enterUntil(EntryBox::Text3);
+    QCOMPARE(w.text(EntryBox::Maker), longMaker);
+    w.enterUntil(EntryBox::ProductName);
     QCOMPARE(record(w.form.sheet(), 1).maker, longMaker);
 
     // Recalled into label 3, it comes whole as well.
@@ -291,16 +291,16 @@ void TestEntryTyping::pastedTextKeepsTheTypingLimit_data()
     // One character in two UTF-16 units.
     const QString beyondBmp = QString::fromUtf8("\xF0\xA0\xAE\xB7");
     QTest::newRow("a line break counts as one space")
-        << int(EntryBox::Text2) << "" << 0 << "ab\r\ncdefg"
+        << int(EntryBox::Maker) << "" << 0 << "ab\r\ncdefg"
         << "ab cde" << 6;
     QTest::newRow("the caret stays behind the pasted text")
-        << int(EntryBox::Text3) << "XYZ" << 0 << "a\r\nb"
+        << int(EntryBox::ProductName) << "XYZ" << 0 << "a\r\nb"
         << "a bXYZ" << 3;
     QTest::newRow("a wide character fills the sixth place")
-        << int(EntryBox::Text2) << QStringLiteral("abcde") << 5 << beyondBmp
+        << int(EntryBox::Maker) << QStringLiteral("abcde") << 5 << beyondBmp
         << QStringLiteral("abcde") + beyondBmp << 7;
     QTest::newRow("a wide character past the limit goes whole")
-        << int(EntryBox::Text2) << "abcdef" << 6 << beyondBmp << "abcdef" << 6;
+        << int(EntryBox::Maker) << "abcdef" << 6 << beyondBmp << "abcdef" << 6;
 }
 
 void TestEntryTyping::pastedTextKeepsTheTypingLimit()
@@ -328,11 +328,11 @@ void TestEntryTyping::clickIntoBoxOfInactiveWindow()
     // moves Qt's focus without a focus event, and what is typed there must still be stored.
     EntryWindowDriver w;
     QApplication::setActiveWindow(nullptr);
-    QTest::mouseClick(w.form.box(EntryBox::Text4), Qt::LeftButton);
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text4));
+    QTest::mouseClick(w.form.box(EntryBox::Spec), Qt::LeftButton);
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Spec));
     w.typeAndEnter(QStringLiteral("500ml"));
     QCOMPARE(record(w.form.sheet(), 1).spec, QStringLiteral("500ml"));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text6));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Lot));
 }
 
 void TestEntryTyping::menuBarFromTheKeyboardStoresNothing_data()
@@ -349,7 +349,7 @@ void TestEntryTyping::menuBarFromTheKeyboardStoresNothing()
     QFETCH(int, key);
     EntryWindowDriver w;
     QApplication::setActiveWindow(&w.form);
-    w.enterUntil(EntryBox::Text5);
+    w.enterUntil(EntryBox::Price);
     w.type(QStringLiteral("250"));
     QLineEdit *price = w.focusedBox();
     QTest::keyClick(price, Qt::Key(key), Qt::AltModifier);
@@ -359,7 +359,7 @@ void TestEntryTyping::menuBarFromTheKeyboardStoresNothing()
                         Qt::Key_Escape);
 
     QCOMPARE(QApplication::focusWidget(), price);
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text5));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Price));
     QCOMPARE(w.form.sheet().current, qint16(1));
     QVERIFY(record(w.form.sheet(), 1).price.isEmpty());
     w.enter();
@@ -380,11 +380,11 @@ void TestEntryTyping::menuCommandEndingNowhereLeavesTheBoxAsItWas()
     // clerk types on where the caret was, and nothing typed before is replaced.
     QFETCH(QString, action);
     EntryWindowDriver w;
-    w.enterUntil(EntryBox::Text3);
+    w.enterUntil(EntryBox::ProductName);
     w.type(QStringLiteral("abc"));
     w.form.findChild<QAction *>(action)->trigger();
     QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abc"));
-    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Text3));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::ProductName));
     w.typeAndEnter(QStringLiteral("d"));
     QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abcd"));
 }
@@ -393,7 +393,7 @@ void TestEntryTyping::closingTheWindowKeepsTheTypedText()
 {
     // Closed from the title bar, with no command to store the box first.
     EntryWindowDriver w;
-    w.enterUntil(EntryBox::Text3);
+    w.enterUntil(EntryBox::ProductName);
     w.type(QStringLiteral("abc"));
     w.form.close();
     QCOMPARE(record(w.form.sheet(), 1).productName, QStringLiteral("abc"));
@@ -433,7 +433,7 @@ void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame()
     in.close();
 
     w.form.openFile(file);
-    QCOMPARE(w.text(EntryBox::Text1), jan);
+    QCOMPARE(w.text(EntryBox::Jan), jan);
     for (int i = 0; i < enters; ++i)
         w.enter();
     w.form.findChild<QAction *>(QStringLiteral("U_SAVE"))->trigger();

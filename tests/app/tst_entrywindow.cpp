@@ -50,7 +50,7 @@ void TestEntryWindow::afterLoad()
     QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("前候補"))->isEnabled());
     QCOMPARE(form.geometry().zoom, 0.5);
     form.show();
-    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral(" 1/30"));
 }
 
@@ -167,17 +167,17 @@ void TestEntryWindow::entryBoxesKeepTheirProperties()
     LabelEntryForm form(new ScriptedDialogs);
     form.load();
     form.show();
-    QLineEdit *jan = form.box(EntryBox::Text1);
+    QLineEdit *jan = form.box(EntryBox::Jan);
     QVERIFY(jan->alignment() & Qt::AlignRight);
-    QVERIFY(form.box(EntryBox::Text5)->alignment() & Qt::AlignRight);
+    QVERIFY(form.box(EntryBox::Price)->alignment() & Qt::AlignRight);
     // The typing limit holds what the user types, not what the program puts in.
-    QLineEdit *maker = form.box(EntryBox::Text2);
+    QLineEdit *maker = form.box(EntryBox::Maker);
     QTest::keyClicks(maker, QStringLiteral("ABCDEFGH"));
     QCOMPARE(maker->text(), QStringLiteral("ABCDEF"));
-    form.setBoxText(EntryBox::Text3, QStringLiteral("とても長い品名がここにあります"));
-    QCOMPARE(form.boxText(EntryBox::Text3), QStringLiteral("とても長い品名がここにあります"));
-    QTest::keyClicks(form.box(EntryBox::Text3), QStringLiteral("X"));
-    QCOMPARE(form.boxText(EntryBox::Text3), QStringLiteral("とても長い品名がここにあります"));
+    form.setBoxText(EntryBox::ProductName, QStringLiteral("とても長い品名がここにあります"));
+    QCOMPARE(form.boxText(EntryBox::ProductName), QStringLiteral("とても長い品名がここにあります"));
+    QTest::keyClicks(form.box(EntryBox::ProductName), QStringLiteral("X"));
+    QCOMPARE(form.boxText(EntryBox::ProductName), QStringLiteral("とても長い品名がここにあります"));
 }
 
 void TestEntryWindow::menuShortcutsWinInTheBoxes_data()
@@ -185,10 +185,10 @@ void TestEntryWindow::menuShortcutsWinInTheBoxes_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+V in Text1") << int(EntryBox::Text1) << int(Qt::Key_V) << "M_プレビュー";
-    QTest::newRow("Ctrl+A in Text1") << int(EntryBox::Text1) << int(Qt::Key_A) << "N_SAVE";
-    QTest::newRow("Ctrl+V in Text2") << int(EntryBox::Text2) << int(Qt::Key_V) << "M_プレビュー";
-    QTest::newRow("Ctrl+A in Text2") << int(EntryBox::Text2) << int(Qt::Key_A) << "N_SAVE";
+    QTest::newRow("Ctrl+V in Text1") << int(EntryBox::Jan) << int(Qt::Key_V) << "M_プレビュー";
+    QTest::newRow("Ctrl+A in Text1") << int(EntryBox::Jan) << int(Qt::Key_A) << "N_SAVE";
+    QTest::newRow("Ctrl+V in Text2") << int(EntryBox::Maker) << int(Qt::Key_V) << "M_プレビュー";
+    QTest::newRow("Ctrl+A in Text2") << int(EntryBox::Maker) << int(Qt::Key_A) << "N_SAVE";
 }
 
 void TestEntryWindow::menuShortcutsWinInTheBoxes()
@@ -217,13 +217,13 @@ void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
     // Made active at once, without waiting for the window system, so Qt's focus moves.
     QApplication::setActiveWindow(&form);
     form.sheet().current = 5;
-    form.moveFocusTo(EntryBox::Text5);
-    form.setBoxText(EntryBox::Text5, QStringLiteral("1980"));
+    form.moveFocusTo(EntryBox::Price);
+    form.setBoxText(EntryBox::Price, QStringLiteral("1980"));
     // Clicking into the print-position box leaves the price box as any click away does.
     form.findChild<QLineEdit *>(QStringLiteral("x座標調整"))->setFocus(Qt::MouseFocusReason);
     QCOMPARE(record(form.sheet(), 5).price, QStringLiteral("1980"));
     QCOMPARE(form.sheet().current, qint16(6));
-    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
 }
 
 void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
@@ -235,8 +235,8 @@ void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
     form.sheet().current = 4;
     // Qt hands the focus back to a button after its dialog closes, without any mouse press.
     form.findChild<QPushButton *>(QStringLiteral("削除"))->setFocus(Qt::OtherFocusReason);
-    form.moveFocusTo(EntryBox::Text3);
-    QTest::keyClicks(form.box(EntryBox::Text3), QStringLiteral("apple"));
+    form.moveFocusTo(EntryBox::ProductName);
+    QTest::keyClicks(form.box(EntryBox::ProductName), QStringLiteral("apple"));
     // The mnemonic's click: the product name must be stored before the command looks.
     form.findChild<QPushButton *>(QStringLiteral("コピー"))->click();
     QCOMPARE(record(form.sheet(), 4).productName, QStringLiteral("apple"));

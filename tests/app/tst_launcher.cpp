@@ -168,8 +168,8 @@ void TestLauncher::reopenedEntryWindowShowsKeptRecordsUntitled()
     QVERIFY(entry.isVisible());
     QCOMPARE(entry.sheet().current, qint16(1));
     QCOMPARE(entry.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
-    QCOMPARE(entry.box(EntryBox::Text1)->text(), QStringLiteral("4901234567894"));
-    QCOMPARE(entry.box(EntryBox::Text3)->text(), QStringLiteral("国産もち米"));
+    QCOMPARE(entry.box(EntryBox::Jan)->text(), QStringLiteral("4901234567894"));
+    QCOMPARE(entry.box(EntryBox::ProductName)->text(), QStringLiteral("国産もち米"));
     QCOMPARE(record(entry.sheet(), 2).productName, QStringLiteral("新潟こしひかり"));
 }
 

@@ -146,8 +146,8 @@ private:
 void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne_data()
 {
     QTest::addColumn<EntryBox>("box");
-    QTest::newRow("caret in Text1") << EntryBox::Text1;
-    QTest::newRow("caret in Text3") << EntryBox::Text3;
+    QTest::newRow("caret in Text1") << EntryBox::Jan;
+    QTest::newRow("caret in Text3") << EntryBox::ProductName;
 }
 
 void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
@@ -179,10 +179,10 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
     QCOMPARE(w.sheet.title, file);
     QCOMPARE(w.savePath, file);
     QCOMPARE(w.view.caption, QStringLiteral("ミルタ入力画面  ") + file);
-    QCOMPARE(w.view.boxes[EntryBox::Text3], QStringLiteral("りんご, ふじ"));
-    QCOMPARE(w.view.boxes[EntryBox::Text5], QStringLiteral("150"));
+    QCOMPARE(w.view.boxes[EntryBox::ProductName], QStringLiteral("りんご, ふじ"));
+    QCOMPARE(w.view.boxes[EntryBox::Price], QStringLiteral("150"));
     QCOMPARE(w.view.counter, counterText(1));
-    QVERIFY(w.view.focus == EntryBox::Text1);
+    QVERIFY(w.view.focus == EntryBox::Jan);
     QCOMPARE(lastFrame(w.view.surface), frameOf(1, w.geometry));
 }
 
@@ -237,7 +237,7 @@ void TestLabelFileCommands::openDamagedFileWarnsAndStaysUntitled()
     QCOMPARE(w.dialogs().asked[0].text, QStringLiteral("一部のデータを読み込めませんでした"));
     QCOMPARE(w.dialogs().asked[0].icon, MessageIcon::Exclamation);
     QCOMPARE(record(w.sheet, 12).productName, QStringLiteral("品名12"));
-    QCOMPARE(w.view.boxes[EntryBox::Text3], QStringLiteral("品名1"));
+    QCOMPARE(w.view.boxes[EntryBox::ProductName], QStringLiteral("品名1"));
     QCOMPARE(w.sheet.title, QStringLiteral("無題"));
     QVERIFY(w.savePath.isEmpty());
     QCOMPARE(w.view.caption, QStringLiteral("ミルタ入力画面  無題"));
@@ -475,8 +475,8 @@ void TestLabelFileCommands::failedSaveKeepsEverything()
 void TestLabelFileCommands::saveShowsLabelOne_data()
 {
     QTest::addColumn<EntryBox>("box");
-    QTest::newRow("caret in Text1") << EntryBox::Text1;
-    QTest::newRow("caret in Text3") << EntryBox::Text3;
+    QTest::newRow("caret in Text1") << EntryBox::Jan;
+    QTest::newRow("caret in Text3") << EntryBox::ProductName;
 }
 
 void TestLabelFileCommands::saveShowsLabelOne()
@@ -503,11 +503,11 @@ void TestLabelFileCommands::saveShowsLabelOne()
                             QStringLiteral("一番"), QStringLiteral(""), QStringLiteral(""),
                             QStringLiteral("100")}));
     QCOMPARE(w.sheet.current, qint16(1));
-    QCOMPARE(w.view.boxes[EntryBox::Text1], QStringLiteral("4901234567894"));
-    QCOMPARE(w.view.boxes[EntryBox::Text3], QStringLiteral("一番"));
+    QCOMPARE(w.view.boxes[EntryBox::Jan], QStringLiteral("4901234567894"));
+    QCOMPARE(w.view.boxes[EntryBox::ProductName], QStringLiteral("一番"));
     QCOMPARE(w.view.counter, counterText(1));
     QCOMPARE(lastFrame(w.view.surface), frameOf(1, w.geometry));
-    QVERIFY(w.view.focus == EntryBox::Text1);
+    QVERIFY(w.view.focus == EntryBox::Jan);
     // What was saved is label 7 as typed and label 1 as it was.
     const LabelFileContents saved = readLabelFile(w.savePath, LayoutPattern{});
     QVERIFY(saved.records == w.sheet.records);
@@ -531,7 +531,7 @@ void TestLabelFileCommands::newSheet()
     ::newSheet(w.sheet, w.savePath, w.view);
     QVERIFY(w.sheet.records == LabelSheet{}.records);
     QVERIFY(w.sheet.scratch == LabelSheet{}.scratch);
-    QCOMPARE(w.view.boxes[EntryBox::Text3], QString());
+    QCOMPARE(w.view.boxes[EntryBox::ProductName], QString());
     QCOMPARE(w.sheet.current, qint16(4));  // as the full clear leaves it
     QCOMPARE(w.sheet.title, QStringLiteral("無題"));
     QVERIFY(w.savePath.isEmpty());

@@ -185,7 +185,7 @@ void TestPatternCommands::fontChoiceIsStored()
     QVERIFY(s.italic);
     QCOMPARE(pattern.style(LabelElement::Yen), samplePattern().style(LabelElement::Yen));
     QCOMPARE(view.previews, 1);
-    QCOMPARE(view.focus, std::optional(EntryBox::Text1));
+    QCOMPARE(view.focus, std::optional(EntryBox::Jan));
 }
 
 void TestPatternCommands::fontDialogOpensOnTheStandInAndKeepsTheStoredName()
@@ -218,7 +218,7 @@ void TestPatternCommands::cancelledFontDialogOnlyMovesTheFocus()
     QCOMPARE(view.scripted.fontInitials.size(), 1);
     QCOMPARE(pattern, samplePattern());
     QCOMPARE(view.previews, 0);
-    QCOMPARE(view.focus, std::optional(EntryBox::Text1));
+    QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     QCOMPARE(view.janFocusRuns, 1);
 }
 
@@ -356,7 +356,7 @@ void TestPatternCommands::showToggle()
         QCOMPARE(isShown(pattern, element), texts[click] == kShownText);
         QCOMPARE(view.previews, click + 1);
         QCOMPARE(view.refreshes, click + 1);
-        QCOMPARE(view.focus, std::optional(EntryBox::Text1));
+        QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     }
 }
 
@@ -430,7 +430,7 @@ void TestPatternCommands::nudge()
     QCOMPARE(pattern.style(element).offsetX, qint16(3 * dx));
     QCOMPARE(pattern.style(element).offsetY, qint16(3 * dy));
     QCOMPARE(view.previews, 3);
-    QCOMPARE(view.focus, std::optional(EntryBox::Text1));
+    QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     // Only the one element moves.
     LayoutPattern others = pattern;
     others.style(element) = samplePattern().style(element);

@@ -152,7 +152,7 @@ void TestPrintCommands::cancelPrintsNothing()
     QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
     QCOMPARE(run.geometry.zoom, 1.0);
     QVERIFY(run.view.scripted.asked.isEmpty());
-    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Jan));
 }
 
 void TestPrintCommands::unwritableFileIsReported()
@@ -171,7 +171,7 @@ void TestPrintCommands::unwritableFileIsReported()
     QVERIFY(m.text.contains(pdf));
     QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
     QCOMPARE(run.geometry.zoom, 0.5);
-    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Jan));
     QVERIFY(!QFile::exists(pdf));
 }
 

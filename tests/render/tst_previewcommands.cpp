@@ -39,7 +39,7 @@ void TestPreviewCommands::toggleZoom()
     QCOMPARE(g.zoom, zoom);
     QCOMPARE(view.refreshes, 1);
     QCOMPARE(redrawnAt, QList<double>({zoom}));
-    QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Text1));
+    QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Jan));
 }
 
 QTEST_MAIN(TestPreviewCommands)

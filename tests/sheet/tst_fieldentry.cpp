@@ -47,14 +47,14 @@ void TestFieldEntry::clerksRun()
     QCOMPARE(h.view.counter, QStringLiteral(" 1/30"));
 
     h.enter(QStringLiteral("4901234567890"));
-    QVERIFY(h.view.focus == EntryBox::Text2);
-    QCOMPARE(h.view.boxText(EntryBox::Text1), QStringLiteral("4901234567894"));
+    QVERIFY(h.view.focus == EntryBox::Maker);
+    QCOMPARE(h.view.boxText(EntryBox::Jan), QStringLiteral("4901234567894"));
     h.enter(QString::fromUtf8("ミルタ"));
     h.enter(QString::fromUtf8("りんごジュース"));
     h.enter(QStringLiteral("1L"));
-    QVERIFY(h.view.focus == EntryBox::Text6);
+    QVERIFY(h.view.focus == EntryBox::Lot);
     h.enter(QStringLiteral("A-12"));
-    QVERIFY(h.view.focus == EntryBox::Text5);
+    QVERIFY(h.view.focus == EntryBox::Price);
     const int previewsBefore = h.view.previews;
     h.enter(QStringLiteral("198"));
 
@@ -66,14 +66,14 @@ void TestFieldEntry::clerksRun()
                                QStringLiteral("198")};
     QCOMPARE(record(h.sheet, 1), expected);
     QCOMPARE(h.sheet.current, qint16(2));
-    QVERIFY(h.view.focus == EntryBox::Text1);
+    QVERIFY(h.view.focus == EntryBox::Jan);
     QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
     // Leaving the price box redraws, and so does the JAN box taking the focus.
     QCOMPARE(h.view.previews - previewsBefore, 2);
     QCOMPARE(h.view.surface.calls.last().op, QStringLiteral("drawLine"));
     QCOMPARE(lastFrame(h.view.surface).first().first(), labelOriginX(h.geometry, 2));
-    for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
-                         EntryBox::Text6, EntryBox::Text5})
+    for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                         EntryBox::Lot, EntryBox::Price})
         QVERIFY(h.view.boxText(box).isEmpty());
     QVERIFY(!h.view.recallEnabled);
 }
@@ -105,7 +105,7 @@ void TestFieldEntry::janBoxStores()
     EntryHarness h;
     h.open();
     h.enter(typed);
-    QCOMPARE(h.view.boxText(EntryBox::Text1), stored);
+    QCOMPARE(h.view.boxText(EntryBox::Jan), stored);
     QCOMPARE(record(h.sheet, 1).jan, stored);
     QCOMPARE(h.sheet.current, qint16(1));
 }
@@ -115,14 +115,14 @@ void TestFieldEntry::priceBoxAtLastLabelKeepsIt()
     EntryHarness h;
     h.sheet.current = 30;
     h.open();
-    h.view.moveFocusTo(EntryBox::Text5);
+    h.view.moveFocusTo(EntryBox::Price);
     h.enter(QStringLiteral("500"));
 
     QCOMPARE(record(h.sheet, 30).price, QStringLiteral("500"));
     QCOMPARE(h.sheet.current, qint16(30));
     QCOMPARE(h.view.counter, QStringLiteral(" 30/30"));
     // The boxes show label 30 again, price included.
-    QCOMPARE(h.view.boxText(EntryBox::Text5), QStringLiteral("500"));
+    QCOMPARE(h.view.boxText(EntryBox::Price), QStringLiteral("500"));
 }
 
 void TestFieldEntry::leavingPriceBoxOtherwise_data()
@@ -130,9 +130,9 @@ void TestFieldEntry::leavingPriceBoxOtherwise_data()
     QTest::addColumn<bool>("toButton");
     QTest::addColumn<EntryBox>("target");
 
-    QTest::newRow("click into the product box") << false << EntryBox::Text3;
-    QTest::newRow("click into the maker box") << false << EntryBox::Text2;
-    QTest::newRow("click on a button") << true << EntryBox::Text1;
+    QTest::newRow("click into the product box") << false << EntryBox::ProductName;
+    QTest::newRow("click into the maker box") << false << EntryBox::Maker;
+    QTest::newRow("click on a button") << true << EntryBox::Jan;
 }
 
 void TestFieldEntry::leavingPriceBoxOtherwise()
@@ -145,8 +145,8 @@ void TestFieldEntry::leavingPriceBoxOtherwise()
     record(h.sheet, 1).price.clear();
     h.sheet.current = 1;
     h.open();
-    h.view.moveFocusTo(EntryBox::Text5);
-    h.view.boxes[EntryBox::Text5] = QStringLiteral("250");
+    h.view.moveFocusTo(EntryBox::Price);
+    h.view.boxes[EntryBox::Price] = QStringLiteral("250");
     if (toButton)
         h.view.moveFocusToButton();
     else
@@ -157,7 +157,7 @@ void TestFieldEntry::leavingPriceBoxOtherwise()
     QCOMPARE(record(h.sheet, 1), first);
     QCOMPARE(h.sheet.current, qint16(2));
     QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
-    QVERIFY(h.view.focus == EntryBox::Text1);
+    QVERIFY(h.view.focus == EntryBox::Jan);
     // The box clicked into lost the focus again on the way into Text1: it must not have carried
     // label 1's text into label 2.
     QCOMPARE(record(h.sheet, 2), LabelRecord{});
@@ -211,21 +211,21 @@ void TestFieldEntry::recallStepsBack()
     record(h.sheet, 3).maker = QStringLiteral("C");
     h.sheet.current = 4;
     h.open();
-    h.view.moveFocusTo(EntryBox::Text2);
+    h.view.moveFocusTo(EntryBox::Maker);
     h.view.moveFocusToButton();  // the click on 前候補 takes the focus
 
     const QStringList offered{QStringLiteral("C"), QStringLiteral(""), QStringLiteral("A"),
                               QStringLiteral("A")};
     for (const QString &maker : offered) {
         recallPrevious(h.sheet, h.recall, h.view);
-        QCOMPARE(h.view.boxText(EntryBox::Text2), maker);
+        QCOMPARE(h.view.boxText(EntryBox::Maker), maker);
         QCOMPARE(record(h.sheet, 4).maker, maker);
     }
     QCOMPARE(h.recall.label, qint16(1));
     QCOMPARE(record(h.sheet, 3).maker, QStringLiteral("C"));
 
     // Focusing a recall box starts the walk again at the current label.
-    h.view.moveFocusTo(EntryBox::Text2);
+    h.view.moveFocusTo(EntryBox::Maker);
     recallPrevious(h.sheet, h.recall, h.view);
     QCOMPARE(record(h.sheet, 4).maker, QStringLiteral("C"));
 }
@@ -235,10 +235,10 @@ void TestFieldEntry::recallFillsEachBoxFromItsField_data()
     QTest::addColumn<EntryBox>("box");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Text2 maker") << EntryBox::Text2 << "M2";
-    QTest::newRow("Text3 product") << EntryBox::Text3 << "P2";
-    QTest::newRow("Text4 spec") << EntryBox::Text4 << "S2";
-    QTest::newRow("Text6 lot") << EntryBox::Text6 << "L2";
+    QTest::newRow("Text2 maker") << EntryBox::Maker << "M2";
+    QTest::newRow("Text3 product") << EntryBox::ProductName << "P2";
+    QTest::newRow("Text4 spec") << EntryBox::Spec << "S2";
+    QTest::newRow("Text6 lot") << EntryBox::Lot << "L2";
 }
 
 void TestFieldEntry::recallFillsEachBoxFromItsField()
@@ -270,19 +270,19 @@ void TestFieldEntry::recallButtonFollowsFocus()
 
     h.open();
     QVERIFY(!h.view.recallEnabled);
-    for (EntryBox box : {EntryBox::Text2, EntryBox::Text3, EntryBox::Text4, EntryBox::Text6}) {
+    for (EntryBox box : {EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec, EntryBox::Lot}) {
         h.view.moveFocusTo(box);
         QVERIFY(h.view.recallEnabled);
     }
     h.view.moveFocusToButton();
     QVERIFY(h.view.recallEnabled);  // the click on the button itself keeps it on
-    h.view.moveFocusTo(EntryBox::Text5);
+    h.view.moveFocusTo(EntryBox::Price);
     QVERIFY(!h.view.recallEnabled);
     QCOMPARE(h.recall.box, QStringLiteral("6"));  // the price box leaves the walk as it was
 
-    h.view.moveFocusTo(EntryBox::Text3);  // leaving the price box ends in the JAN box
+    h.view.moveFocusTo(EntryBox::ProductName);  // leaving the price box ends in the JAN box
     QVERIFY(!h.view.recallEnabled);
-    QVERIFY(h.view.focus == EntryBox::Text1);
+    QVERIFY(h.view.focus == EntryBox::Jan);
 }
 
 QTEST_GUILESS_MAIN(TestFieldEntry)

@@ -102,10 +102,10 @@ void TestRecordCommands::navigation()
     QCOMPARE(h.sheet.current, qint16(to));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
     QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(to));
-    QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P%1").arg(to));
+    QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P%1").arg(to));
     QCOMPARE(h.view.surface.callsOf(QStringLiteral("drawLine")).first().args.first(),
              labelOriginX(h.geometry, to));
-    QVERIFY(h.view.focus == EntryBox::Text1);
+    QVERIFY(h.view.focus == EntryBox::Jan);
     for (int n = 1; n <= 30; ++n)
         QCOMPARE(record(h.sheet, n), sampleRecord(n));
 }
@@ -117,8 +117,8 @@ void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
     EntryHarness h;
     h.sheet.current = 5;
     h.open();
-    h.view.moveFocusTo(EntryBox::Text5);
-    h.view.boxes[EntryBox::Text5] = QStringLiteral("120");
+    h.view.moveFocusTo(EntryBox::Price);
+    h.view.boxes[EntryBox::Price] = QStringLiteral("120");
     h.view.moveFocusToButton();
     h.run(goToNextLabel);
 
@@ -146,7 +146,7 @@ void TestRecordCommands::clearEmptiesOnlyCurrent()
     QCOMPARE(h.sheet.current, qint16(8));
     QVERIFY(h.view.scripted.asked.isEmpty());
     QCOMPARE(h.view.previews - previews, 2);  // the command's redraw and the JAN box's
-    QVERIFY(h.view.boxText(EntryBox::Text3).isEmpty());
+    QVERIFY(h.view.boxText(EntryBox::ProductName).isEmpty());
 }
 
 void TestRecordCommands::copyPrevious()
@@ -222,16 +222,16 @@ void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
     record(h.sheet, 3) = sampleRecord(3);
     h.sheet.current = 4;
     h.open();
-    h.view.moveFocusTo(EntryBox::Text2);
-    h.view.boxes[EntryBox::Text2] = QStringLiteral("typed");
-    entryBoxLostFocus(EntryBox::Text2, h.sheet, h.view);
+    h.view.moveFocusTo(EntryBox::Maker);
+    h.view.boxes[EntryBox::Maker] = QStringLiteral("typed");
+    entryBoxLostFocus(EntryBox::Maker, h.sheet, h.view);
 
     h.run(copyPreviousLabel);
 
     QCOMPARE(record(h.sheet, 4), sampleRecord(3));
     QCOMPARE(record(h.sheet, 5), LabelRecord{});
     QCOMPARE(h.sheet.current, qint16(5));
-    QVERIFY(h.view.focus == EntryBox::Text1);
+    QVERIFY(h.view.focus == EntryBox::Jan);
 }
 
 void TestRecordCommands::copyFirstToAll()
@@ -248,7 +248,7 @@ void TestRecordCommands::copyFirstToAll()
         QCOMPARE(record(h.sheet, n), sampleRecord(1));
     QCOMPARE(h.sheet.current, qint16(7));
     QCOMPARE(h.view.janFocusRuns, runs + 1);
-    QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P1"));
+    QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P1"));
 }
 
 void TestRecordCommands::deleteLabel_data()
@@ -283,7 +283,7 @@ void TestRecordCommands::deleteLabel()
     QCOMPARE(sampleNumbers(h.sheet), labels);
     QCOMPARE(h.sheet.current, qint16(current));
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // on No too
-    QCOMPARE(h.view.boxText(EntryBox::Text3), record(h.sheet, current).productName);
+    QCOMPARE(h.view.boxText(EntryBox::ProductName), record(h.sheet, current).productName);
 }
 
 void TestRecordCommands::insertLabel_data()
@@ -312,7 +312,7 @@ void TestRecordCommands::insertLabel()
     QCOMPARE(sampleNumbers(h.sheet), labels);
     QCOMPARE(h.sheet.current, qint16(current));
     QCOMPARE(h.view.previews - previews, 2);
-    QVERIFY(h.view.boxText(EntryBox::Text1).isEmpty());
+    QVERIFY(h.view.boxText(EntryBox::Jan).isEmpty());
 }
 
 void TestRecordCommands::insertRefused_data()
@@ -383,7 +383,7 @@ void TestRecordCommands::clearSheet()
         QVERIFY(h.sheet.records == before.records);
         QCOMPARE(h.sheet.title, before.title);
         QCOMPARE(h.view.previews, previews);
-        QCOMPARE(h.view.boxText(EntryBox::Text3), QStringLiteral("P12"));
+        QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P12"));
         return;
     }
     for (int n = 1; n <= 30; ++n) {
@@ -394,8 +394,8 @@ void TestRecordCommands::clearSheet()
     QCOMPARE(h.view.caption, QString::fromUtf8("ミルタ入力画面  "));
     QCOMPARE(h.view.counter, QStringLiteral(" 12/30"));
     QCOMPARE(h.view.previews - previews, 2);
-    for (EntryBox box : {EntryBox::Text1, EntryBox::Text2, EntryBox::Text3, EntryBox::Text4,
-                         EntryBox::Text6, EntryBox::Text5})
+    for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                         EntryBox::Lot, EntryBox::Price})
         QVERIFY(h.view.boxText(box).isEmpty());
 }
 

@@ -2,7 +2,7 @@
 
 #include "sheet/FieldEntry.h"
 
-void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Text1); }
+void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Jan); }
 
 void FakeEntryView::moveFocusTo(EntryBox box)
 {
@@ -14,7 +14,7 @@ void FakeEntryView::moveFocusTo(EntryBox box)
         onFocusLost(*losing);
     if (focus != box)
         return;
-    if (box == EntryBox::Text1)
+    if (box == EntryBox::Jan)
         rerunJanBoxFocus();
     else if (onFocusGained)
         onFocusGained(box);
@@ -30,7 +30,7 @@ void FakeEntryView::moveFocusToButton()
 
 void FakeEntryView::endInJanBox()
 {
-    if (janHeldFocusAtStart.value_or(focus == EntryBox::Text1))
+    if (janHeldFocusAtStart.value_or(focus == EntryBox::Jan))
         rerunJanBoxFocus();
     else
         moveFocusToJanBox();
@@ -39,7 +39,7 @@ void FakeEntryView::endInJanBox()
 void FakeEntryView::runCommand(const std::function<void()> &command)
 {
     const std::optional<bool> outer = janHeldFocusAtStart;
-    janHeldFocusAtStart = focus == EntryBox::Text1;
+    janHeldFocusAtStart = focus == EntryBox::Jan;
     command();
     janHeldFocusAtStart = outer;
 }
