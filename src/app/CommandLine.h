@@ -29,7 +29,7 @@ inline constexpr int kMinimumDpi = 100;
 inline constexpr int kMaximumDpi = 4800;
 
 // The arguments after the program's name, with Qt's own options already taken out.
-CommandLine parseCommandLine(const QStringList &arguments);
+CommandLine parseCommandLine(const QStringList &args);
 QString commandLineHelp();
 
 // The export, inside an application that exists: the Load of the entry window (data.txt or the

@@ -62,10 +62,10 @@ public:
     void endInJanBox() override { m_focusControl->endInJanBox(); }
     void showPreview() override;
     DrawingSurface &previewSurface() override;
-    QString boxText(EntryBox box) const override;
-    void setBoxText(EntryBox box, const QString &text) override;
+    QString boxText(EntryBox which) const override;
+    void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
-    void selectBoxText(EntryBox box) override;
+    void selectBoxText(EntryBox which) override;
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override;
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
@@ -90,8 +90,8 @@ private:
     void updateScrollRanges();
     void loadStartupPatternStep();
     void drawGridStep();
-    void boxGotFocus(EntryBox box);
-    void boxLostFocus(EntryBox box);
+    void boxGotFocus(EntryBox which);
+    void boxLostFocus(EntryBox which);
     using ClickKind = FocusController::ClickKind;
     // Connects a button of the window to a command run as a click runs it.
     void onClick(const QString &name, std::function<void()> command,

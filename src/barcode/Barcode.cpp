@@ -188,7 +188,7 @@ QString leftParity(qint16 d)
 {
     if (d < 0 || d > 9)
         return QStringLiteral("OOOOOO");
-    return hexParity(QString::fromUtf16(kParityTable + 2 * d, 2)).right(6);
+    return hexParity(QString::fromUtf16(kParityTable + 2 * qsizetype(d), 2)).right(6);
 }
 
 QString eanModules(const QString &complete)
@@ -203,14 +203,14 @@ QString eanModules(const QString &complete)
             m += rightPattern(digit(i));
     } else {
         // The first digit has no bars of its own: it is carried by the parity of the left half.
-        const QString parity = leftParity(complete.isEmpty() ? 0 : digit(0));
+        const QString parity = leftParity(complete.isEmpty() ? qint16(0) : digit(0));
         for (qsizetype i = 1; i < 7; ++i) {
-            const qint16 d = i < complete.size() ? digit(i) : 0;
+            const qint16 d = i < complete.size() ? digit(i) : qint16(0);
             m += parity[i - 1] == u'E' ? evenPattern(d) : leftPattern(d);
         }
         m += kCentreGuard;
         for (qsizetype i = 7; i < 13; ++i)
-            m += rightPattern(i < complete.size() ? digit(i) : 0);
+            m += rightPattern(i < complete.size() ? digit(i) : qint16(0));
     }
     return m + kEndGuard + kQuietZone;
 }

@@ -222,7 +222,7 @@ QString patternFileToRead(const PatternFileLocation &location)
     for (const QString &dir : {location.configDir, location.programDir, location.dataDir}) {
         if (dir.isEmpty())
             continue;
-        const QString path = QDir(dir).filePath(kPatternFileName);
+        QString path = QDir(dir).filePath(kPatternFileName);
         if (QFileInfo::exists(path))
             return path;
     }
@@ -297,7 +297,7 @@ PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &ge
     geometry = SheetGeometry{};
     geometry.originX = 21.5;
     geometry.originY = 18.5;
-    const PatternLoadResult result = loadStartupPattern(pattern, geometry, location);
+    PatternLoadResult result = loadStartupPattern(pattern, geometry, location);
     geometry.zoom = 0.5;
     return result;
 }

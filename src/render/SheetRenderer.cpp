@@ -205,7 +205,7 @@ QString productNamePrintText(const QString &productName)
 // digits: a shelf label must not show a wrong price.
 QString pricePrintText(const QString &price)
 {
-    const QString trimmed = trimHalfWidthSpaces(price);
+    QString trimmed = trimHalfWidthSpaces(price);
     if (trimmed.size() > kPriceWidth)
         return trimmed;
     return QString(kPriceWidth - trimmed.size(), QLatin1Char(' ')) + trimmed;

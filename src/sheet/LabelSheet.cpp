@@ -2,22 +2,22 @@
 
 #include <QtGlobal>
 
-LabelRecord &record(LabelSheet &sheet, int n)
+LabelRecord &record(LabelSheet &sheet, int labelNumber)
 {
-    Q_ASSERT(n >= 1 && n <= kLabelCount);
-    return sheet.records[std::size_t(n - 1)];
+    Q_ASSERT(labelNumber >= 1 && labelNumber <= kLabelCount);
+    return sheet.records[std::size_t(labelNumber - 1)];
 }
 
-const LabelRecord &record(const LabelSheet &sheet, int n)
+const LabelRecord &record(const LabelSheet &sheet, int labelNumber)
 {
-    Q_ASSERT(n >= 1 && n <= kLabelCount);
-    return sheet.records[std::size_t(n - 1)];
+    Q_ASSERT(labelNumber >= 1 && labelNumber <= kLabelCount);
+    return sheet.records[std::size_t(labelNumber - 1)];
 }
 
-LabelRecord &scratchRecord(LabelSheet &sheet, int n)
+LabelRecord &scratchRecord(LabelSheet &sheet, int labelNumber)
 {
-    Q_ASSERT(n >= 1 && n <= kLabelCount);
-    return sheet.scratch[std::size_t(n - 1)];
+    Q_ASSERT(labelNumber >= 1 && labelNumber <= kLabelCount);
+    return sheet.scratch[std::size_t(labelNumber - 1)];
 }
 
 LabelRecord &currentRecord(LabelSheet &sheet) { return record(sheet, sheet.current); }

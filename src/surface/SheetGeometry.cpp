@@ -7,18 +7,24 @@ int labelColumn(int labelNumber) { return (labelNumber - 1) % kColumns; }
 
 int labelRow(int labelNumber) { return int(std::floor((labelNumber - 1) / double(kColumns))); }
 
-double labelOriginX(const SheetGeometry &g, int n) { return labelPointX(g, n, 0.0); }
-
-double labelOriginY(const SheetGeometry &g, int n) { return labelPointY(g, n, 0.0); }
-
-double labelPointX(const SheetGeometry &g, int n, double dx)
+double labelOriginX(const SheetGeometry &g, int labelNumber)
 {
-    return g.zoom * (kCellWidthMm * labelColumn(n) + g.originX + dx);
+    return labelPointX(g, labelNumber, 0.0);
 }
 
-double labelPointY(const SheetGeometry &g, int n, double dy)
+double labelOriginY(const SheetGeometry &g, int labelNumber)
 {
-    return g.zoom * (kCellHeightMm * labelRow(n) + g.originY + dy);
+    return labelPointY(g, labelNumber, 0.0);
+}
+
+double labelPointX(const SheetGeometry &g, int labelNumber, double dx)
+{
+    return g.zoom * (kCellWidthMm * labelColumn(labelNumber) + g.originX + dx);
+}
+
+double labelPointY(const SheetGeometry &g, int labelNumber, double dy)
+{
+    return g.zoom * (kCellHeightMm * labelRow(labelNumber) + g.originY + dy);
 }
 
 int roundHalfEven(double v)

@@ -8,7 +8,7 @@
 
 // Far more than any pattern or label file holds (those are a few KiB); anything larger is not
 // one of them and is refused rather than read into memory.
-inline constexpr qint64 kMaxTextFileBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxTextFileBytes = qint64(4) * 1024 * 1024;
 
 enum class TextFileStatus { Read, Missing, TooLarge, Unreadable };
 
