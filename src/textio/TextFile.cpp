@@ -52,7 +52,7 @@ std::optional<qint64> g_bytesUntilFull;
 // write that takes less than it was given and no error is tried again with the rest.
 bool writeAll(QSaveFile &file, const QByteArray &bytes, QString &reason)
 {
-    constexpr qint64 kChunk = 64 * 1024;
+    constexpr qint64 kChunk = qint64(64) * 1024;
     qint64 done = 0;
     while (done < bytes.size()) {
         qint64 length = std::min(kChunk, qint64(bytes.size()) - done);
