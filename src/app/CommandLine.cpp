@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ProductCommandLine.h"
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
@@ -89,6 +90,8 @@ CommandLine parseCommandLine(const QStringList &args)
         help.action = CommandLine::Action::Help;
         return help;
     }
+    if (std::optional<CommandLine> products = parseProductCommandLine(args))
+        return *products;
     CommandLine c;
     bool dpiGiven = false;
     QStringList positional;
@@ -149,9 +152,10 @@ QString commandLineHelp()
                "標準エラーに 1 件 1 行で書きます。\n"
                "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
                "ラベルファイルでない、読めない、\n"
-               "または指定の誤り (何も書き出しません)\n")
-        .arg(kMinimumDpi)
-        .arg(kMaximumDpi);
+               "または指定の誤り (何も書き出しません)\n\n")
+               .arg(kMinimumDpi)
+               .arg(kMaximumDpi)
+           + productCommandLineHelp();
 }
 
 int runPrintPdf(const CommandLine &command, QTextStream &err)
@@ -204,7 +208,8 @@ std::optional<int> runHeadlessCommand(int argc, char **argv)
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (isHelp(arg) || arg == kPrintPdf || arg.startsWith(kPrintPdf + QLatin1Char('=')))
+        if (isHelp(arg) || arg == kPrintPdf || arg.startsWith(kPrintPdf + QLatin1Char('='))
+            || isProductCommandArgument(arg))
             headless = true;
     }
     if (!headless)
@@ -231,6 +236,8 @@ std::optional<int> runHeadlessCommand(int argc, char **argv)
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
         return runPrintPdf(command, err);
+    case CommandLine::Action::ImportProducts:
+        return runImportProducts(command, out, err);
     case CommandLine::Action::Windows:
         break;
     }

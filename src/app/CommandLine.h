@@ -9,12 +9,14 @@
 class QTextStream;
 
 struct CommandLine {
-    enum class Action { Windows, Help, PrintPdf, Invalid };
+    enum class Action { Windows, Help, PrintPdf, ImportProducts, Invalid };
     Action action = Action::Windows;
-    QString labelFile;  // Windows: the file to open, PrintPdf: the file to print; may be empty
-    QString pdfPath;    // PrintPdf
-    int dpi = 600;      // PrintPdf
-    QString problem;    // Invalid: what is wrong, in Japanese
+    QString labelFile;    // Windows: the file to open, PrintPdf: the file to print; may be empty
+    QString pdfPath;      // PrintPdf
+    int dpi = 600;        // PrintPdf
+    QString problem;      // Invalid: what is wrong, in Japanese
+    QString productList;  // ImportProducts
+    QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
 };
 
 // Exit statuses of the export.
