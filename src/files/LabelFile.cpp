@@ -38,9 +38,7 @@ int labelNumberOf(const Item &item)
     return rounded >= 1 && rounded <= kLabelCount ? int(rounded) : 0;
 }
 
-}  // namespace
-
-EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern)
+ItemWriter writeLabelFileItems(const LabelSheet &sheet, const LayoutPattern &pattern)
 {
     ItemWriter writer;
     writeTextItem(writer, kLabelFileMarker, QString());
@@ -55,7 +53,19 @@ EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &p
         endItemLine(writer);
     }
     writePatternBlock(writer, pattern);
+    return writer;
+}
 
+}  // namespace
+
+QString labelFileText(const LabelSheet &sheet, const LayoutPattern &pattern)
+{
+    return writeLabelFileItems(sheet, pattern).text;
+}
+
+EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern)
+{
+    const ItemWriter writer = writeLabelFileItems(sheet, pattern);
     EncodedLabelFile encoded;
     if (!writer.unencodable.isEmpty()) {
         encoded.problem = unencodableMessage(writer);

@@ -26,6 +26,9 @@ struct EncodedLabelFile {
     QString problem;  // empty when bytes hold the file
 };
 
+// The file as text, before encoding: what a save would keep of the sheet and the pattern, so two
+// states that give the same text are the same to the file. Never fails.
+QString labelFileText(const LabelSheet &sheet, const LayoutPattern &pattern);
 EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern);
 // Replaces the file at path only once the new one is complete, so a failed save leaves the old
 // file whole.

@@ -86,11 +86,14 @@ struct BlockLine {
 
     void fail(int position, const QString &what)
     {
+        // The message quotes the item, but never a whole screen of it.
+        constexpr qsizetype kQuoted = 40;
+        const QString raw = item(position).raw;
         if (problem.isEmpty())
             problem = QStringLiteral("%1 行目の %2 番目の項目「%3」%4")
                           .arg(number)
                           .arg(position)
-                          .arg(item(position).raw, what);
+                          .arg(raw.size() > kQuoted ? raw.left(kQuoted) + u'…' : raw, what);
     }
     template <typename Value>
     Value convert(int position, std::optional<Value> (*conversion)(const Item &),
@@ -130,6 +133,10 @@ void readElementLine(BlockLine &line, LabelElement element, ElementStyle &style)
 {
     if (hasFont(element)) {
         style.fontName = line.text(2);
+        // No face has a name this long, and the font matching behind every redraw takes time
+        // that grows with the square of the name's length.
+        if (style.fontName.size() > kMaxFaceNameLength)
+            line.fail(2, QStringLiteral("はフォント名として長すぎます。"));
         style.fontSize = line.int16(3);
         if (style.fontSize <= 0)
             line.fail(3, QStringLiteral("は文字の大きさとして使えません。"));

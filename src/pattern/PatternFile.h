@@ -11,6 +11,8 @@ struct ItemCursor;
 struct ItemWriter;
 struct SheetGeometry;
 
+// A longer face name makes the block damaged.
+inline constexpr qsizetype kMaxFaceNameLength = 256;
 inline const QString kPatternFileName = QStringLiteral("data.txt");
 
 // The sheet origin (the top-left corner of label 1) in millimetres, as pt保存 keeps it so that

@@ -195,6 +195,10 @@ void TestPatternFile::refusesABrokenBlockWhole_data()
     QTest::newRow("offset with letters")
         << edited("\"BARCODE\",0,0,0,0,0,0,0,0,0", "\"BARCODE\",0,0,0,0,0,0,0,0,1mm")
         << QStringLiteral("4 行目の 10 番目");
+    const QByteArray longFace = "\"規格\",\"" + QString(257, u'明').toUtf8() + '"';
+    QTest::newRow("face name of 257 characters")
+        << edited("\"規格\",\"ＭＳ 明朝\"", longFace.constData())
+        << QStringLiteral("7 行目の 2 番目の項目「明明明");
     QTest::newRow("line with eleven items")
         << edited("\"品名\",", "\"品名\",\"extra\",") << QStringLiteral("6 行目の項目が 10 個");
     QTest::newRow("quote inside a text") << edited("\"ＭＳ 明朝\",9", "\"ＭＳ \"明朝, 太字\"\",9")

@@ -1,0 +1,184 @@
+#include "files/Recovery.h"
+
+#include "pattern/PatternFile.h"
+#include "textio/ItemReader.h"
+#include "textio/ItemWriter.h"
+#include "textio/ShiftJis.h"
+#include "textio/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("recovery-");
+const QString kSuffix = QStringLiteral(".csv");
+const QString kLockSuffix = QStringLiteral(".lock");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString lockPathOf(const QString &recoveryPath)
+{
+    return recoveryPath.left(recoveryPath.size() - kSuffix.size()) + kLockSuffix;
+}
+
+// File names are bytes to the system; percent-encoded they survive any code page and a quote.
+QString encodeFileName(const QString &path)
+{
+    return path.isEmpty() ? QString()
+                          : QString::fromLatin1(QUrl::toPercentEncoding(
+                              QString::fromLocal8Bit(QFile::encodeName(path))));
+}
+
+QString decodeFileName(const QString &item)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(item.toLatin1()));
+}
+
+QString keepEncodable(const QString &text)
+{
+    if (!firstUnencodableCharacter(text))
+        return text;
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        kept += firstUnencodableCharacter(character) ? QStringLiteral("〓") : character;
+        i += length - 1;
+    }
+    return kept;
+}
+
+}  // namespace
+
+QByteArray encodeRecoveryFile(const LabelSheet &sheet, const LayoutPattern &pattern,
+                              const RecoveryFiles &files)
+{
+    LabelSheet kept = sheet;
+    for (LabelRecord &rec : kept.records)
+        for (QString *field :
+             {&rec.jan, &rec.maker, &rec.productName, &rec.spec, &rec.lot, &rec.price})
+            *field = keepEncodable(*field);
+    LayoutPattern keptPattern = pattern;
+    for (ElementStyle &style : keptPattern.styles)
+        style.fontName = keepEncodable(style.fontName);
+    keptPattern.adjustX = keepEncodable(pattern.adjustX);
+    keptPattern.adjustY = keepEncodable(pattern.adjustY);
+    EncodedLabelFile encoded = encodeLabelFile(kept, keptPattern);
+    ItemWriter writer;
+    writeTextItem(writer, encodeFileName(files.title), QString());
+    writeTextItem(writer, encodeFileName(files.savePath), QString());
+    endItemLine(writer);
+    return encoded.bytes + writer.text.toLatin1();
+}
+
+RecoveryContents parseRecoveryFile(const QByteArray &bytes, const LayoutPattern &startPattern)
+{
+    RecoveryContents contents;
+    const QString text = decodeShiftJis(bytes);
+    // The label file, then the line naming the files: the last line of the text.
+    if (!text.endsWith(kLineEnd))
+        return contents;
+    const qsizetype lastLine = text.lastIndexOf(kLineEnd, text.size() - kLineEnd.size() - 1);
+    if (lastLine < 0)
+        return contents;
+    contents.sheet = parseLabelFile(text.left(lastLine + kLineEnd.size()), startPattern);
+    ItemCursor cursor = itemCursorOver(text.mid(lastLine + kLineEnd.size()));
+    const QList<Item> names = readItemLine(cursor, 2);
+    if (contents.sheet.status != LabelFileStatus::Complete || names.size() != 2 || cursor.ranShort
+        || cursor.misaligned || readItem(cursor))
+        return contents;
+    contents.files = {decodeFileName(names.at(0).raw), decodeFileName(names.at(1).raw)};
+    contents.whole = true;
+    return contents;
+}
+
+QString RecoveryStore::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+RecoveryStore::RecoveryStore(QString folder) : m_folder(std::move(folder)) {}
+
+RecoveryStore::~RecoveryStore() = default;
+
+std::optional<QString> RecoveryStore::open()
+{
+    if (m_lock)
+        return std::nullopt;
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+        return QStringLiteral("「%1」を作れませんでした。").arg(QDir::toNativeSeparators(m_folder));
+    // The process number alone could be one a crashed run had before a restart of the machine.
+    m_path = QDir(m_folder).filePath(kPrefix
+                                     + QStringLiteral("%1-%2")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QDateTime::currentMSecsSinceEpoch())
+                                     + kSuffix);
+    auto lock = std::make_unique<QLockFile>(lockPathOf(m_path));
+    if (!lock->tryLock(0))
+        return QStringLiteral("「%1」を使えませんでした。")
+            .arg(QDir::toNativeSeparators(lockPathOf(m_path)));
+    m_lock = std::move(lock);
+    return std::nullopt;
+}
+
+std::optional<QString> RecoveryStore::write(const QByteArray &bytes)
+{
+    if (!m_lock)
+        if (const std::optional<QString> problem = open())
+            return problem;
+    return writeFileAtomically(m_path, bytes);
+}
+
+void RecoveryStore::discard()
+{
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+QStringList RecoveryStore::leftBehind() const
+{
+    QStringList left;
+    const QDir folder(m_folder);
+    const QFileInfoList files =
+        folder.entryInfoList({kPrefix + QLatin1Char('*') + kSuffix}, QDir::Files, QDir::Time);
+    for (const QFileInfo &file : files) {
+        const QString path = file.absoluteFilePath();
+        if (path == QFileInfo(m_path).absoluteFilePath())
+            continue;
+        // A run that still goes holds its lock; a killed one's lock names a process that is
+        // gone, which QLockFile takes for stale.
+        QLockFile lock(lockPathOf(path));
+        // Only a process that is gone makes a lock stale, never its age: a run may go on for days.
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        left.prepend(path);  // oldest first
+    }
+    return left;
+}
+
+void RecoveryStore::remove(const QString &leftPath)
+{
+    QFile::remove(leftPath);
+    QFile::remove(lockPathOf(leftPath));
+}
+
+QString RecoveryStore::setAside(const QString &leftPath)
+{
+    const QString aside =
+        leftPath.left(leftPath.size() - kSuffix.size())
+        + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
+        + QStringLiteral(".damaged");
+    QFile::remove(lockPathOf(leftPath));
+    if (QFile::rename(leftPath, aside))
+        return aside;
+    QFile::remove(leftPath);
+    return QString();
+}

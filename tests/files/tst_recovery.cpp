@@ -1,0 +1,165 @@
+// The recovery file and the folder that keeps them: what is written comes back whole, a damaged
+// file is never taken for whole, and only the files of runs that are gone are offered.
+
+#include "SampleRecords.h"
+#include "files/Recovery.h"
+#include "pattern/PatternDefaults.h"
+#include "surface/SheetGeometry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+LayoutPattern startupPattern()
+{
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    return pattern;
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void keepsWhatASaveWouldRefuse();
+    void damagedFileIsNeverWhole_data();
+    void damagedFileIsNeverWhole();
+    void offersOnlyFilesOfRunsThatAreGone();
+};
+
+void TestRecovery::roundTrip_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("savePath");
+    QTest::newRow("untitled") << QString() << QString();
+    QTest::newRow("a file") << QStringLiteral("/home/店/棚札 1.csv")
+                            << QStringLiteral("/home/店/棚札 1.csv");
+    QTest::newRow("after a full clear") << QString() << QStringLiteral("/srv/a.csv");
+    QTest::newRow("quote and comma in the name")
+        << QStringLiteral("/tmp/a\",b\r\n.csv") << QStringLiteral("/tmp/a\",b\r\n.csv");
+    QTest::newRow("a name code page 932 lacks")
+        << QStringLiteral("/tmp/🍣.csv") << QStringLiteral("/tmp/🍣.csv");
+}
+
+void TestRecovery::roundTrip()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, savePath);
+    LabelSheet sheet;
+    fillLabels(sheet, 1, 30);
+    record(sheet, 2).productName = QStringLiteral("りんご, ふじ");
+    LayoutPattern pattern = startupPattern();
+    pattern.style(LabelElement::Price).fontSize = 36;
+    pattern.adjustX = QStringLiteral("3");
+
+    const QByteArray bytes = encodeRecoveryFile(sheet, pattern, {title, savePath});
+    const RecoveryContents read = parseRecoveryFile(bytes, startupPattern());
+    QVERIFY(read.whole);
+    QVERIFY(read.sheet.records == sheet.records);
+    QCOMPARE(read.sheet.pattern, pattern);
+    QCOMPARE(read.files.title, title);
+    QCOMPARE(read.files.savePath, savePath);
+}
+
+void TestRecovery::keepsWhatASaveWouldRefuse()
+{
+    // A save refuses a character code page 932 lacks; the recovery keeps everything else.
+    LabelSheet sheet;
+    record(sheet, 5).productName = QStringLiteral("寿司🍣です");
+    const RecoveryContents read =
+        parseRecoveryFile(encodeRecoveryFile(sheet, startupPattern(), {}), startupPattern());
+    QVERIFY(read.whole);
+    QCOMPARE(read.sheet.records[4].productName, QStringLiteral("寿司〓です"));
+}
+
+void TestRecovery::damagedFileIsNeverWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    LabelSheet sheet;
+    fillLabels(sheet, 1, 3);
+    const QByteArray whole = encodeRecoveryFile(
+        sheet, startupPattern(), {QStringLiteral("/a.csv"), QStringLiteral("/a.csv")});
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut in the records") << whole.left(200);
+    QTest::newRow("cut in the pattern block") << whole.left(whole.size() - 200);
+    QTest::newRow("cut in the names line") << whole.left(whole.size() - 4);
+    QTest::newRow("names line missing")
+        << whole.left(whole.lastIndexOf("\r\n", whole.size() - 3) + 2);
+    QTest::newRow("a label file of another program")
+        << QByteArray("\"code\",\"name\"\r\n\"1\",\"x\"\r\n");
+    QTest::newRow("bytes that are no Shift-JIS") << QByteArray(whole).replace("M2", "\x81\xff");
+    QTest::newRow("zeros") << QByteArray(4096, '\0');
+}
+
+void TestRecovery::damagedFileIsNeverWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!parseRecoveryFile(bytes, startupPattern()).whole);
+}
+
+void TestRecovery::offersOnlyFilesOfRunsThatAreGone()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("state/shelflabels"));
+
+    // A run that was killed: its file and its lock stay behind.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        RecoveryStore killed(folder);
+        const bool ok = !killed.write("left") && QFile::exists(killed.path());
+        raise(SIGKILL);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+
+    // This run, which is still going, and a second one beside it.
+    RecoveryStore own(folder);
+    QVERIFY(!own.open());
+    QVERIFY(!own.write("own"));
+    RecoveryStore other(folder);
+    QVERIFY(!other.write("other"));
+    QVERIFY(own.path() != other.path());
+
+    const QStringList left = own.leftBehind();
+    QCOMPARE(left.size(), 1);
+    QFile leftFile(left.first());
+    QVERIFY(leftFile.open(QIODevice::ReadOnly));
+    QCOMPARE(leftFile.readAll(), QByteArray("left"));
+    QCOMPARE(other.leftBehind(), left);
+
+    // Set aside, a damaged file is kept for a person but offered no more.
+    const QString aside = RecoveryStore::setAside(left.first());
+    QVERIFY(QFile::exists(aside));
+    QVERIFY(own.leftBehind().isEmpty());
+
+    // A normal end removes the run's own file; the lock goes with the store.
+    other.discard();
+    QVERIFY(!QFile::exists(other.path()));
+    const QString ownPath = own.path();
+    own.discard();
+    QVERIFY(!QFile::exists(ownPath));
+    QCOMPARE(namesIn(folder).filter(QStringLiteral(".csv")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
