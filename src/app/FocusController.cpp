@@ -32,8 +32,15 @@ std::optional<EntryBox> FocusController::boxOf(const QObject *object) const
     return EntryBox(found - m_boxes.begin());
 }
 
+FocusController::Step::~Step()
+{
+    if (--controller.m_running == 0 && controller.m_handlers.settled)
+        controller.m_handlers.settled();
+}
+
 void FocusController::moveTo(std::optional<EntryBox> target)
 {
+    const Step step(*this);
     if (m_focus == target) {
         if (target)
             m_boxes[std::size_t(*target)]->setFocus(Qt::OtherFocusReason);
@@ -102,6 +109,7 @@ void FocusController::qtFocusChanged(QWidget *now)
 
 void FocusController::runCommand(const std::function<void()> &command)
 {
+    const Step step(*this);
     const std::optional<bool> outer = m_janHeldFocusAtStart;
     m_janHeldFocusAtStart = m_focus == EntryBox::Jan;
     command();

@@ -30,6 +30,9 @@ public:
         std::function<void(EntryBox)> gained;
         std::function<void(EntryBox)> lost;
         std::function<qint16()> currentLabel;
+        // A focus move or a command has run to its end, outside any other: whatever it changed
+        // is one step (undo, the title's marker and the recovery file look here).
+        std::function<void()> settled;
     };
     // The record commands act on the label shown; the others on the whole sheet or pattern.
     enum class ClickKind { Command, RecordCommand };
@@ -74,6 +77,14 @@ private:
     void qtFocusChanged(QWidget *now);
     // Runs a command with the focus settled, noting where the focus was as it began.
     void runCommand(const std::function<void()> &command);
+    // Counts the moves and commands running, so that only the outermost one ends a step.
+    struct Step {
+        explicit Step(FocusController &c) : controller(c) { ++controller.m_running; }
+        ~Step();
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+        FocusController &controller;
+    };
 
     QWidget *m_window;
     std::array<QLineEdit *, 6> m_boxes;
@@ -81,6 +92,7 @@ private:
     Handlers m_handlers;
 
     std::optional<EntryBox> m_focus;
+    int m_running = 0;
     bool m_settled = false;  // the first focus has gone to Text1 since the Load
     // Set while a command runs: whether the JAN box held the focus as it began.
     std::optional<bool> m_janHeldFocusAtStart;

@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -52,6 +53,24 @@ bool QtDialogs::askYesNo(const QString &text, const QString &title, MessageIcon 
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+SaveAnswer QtDialogs::askToSave(const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, titleOrApplication(QString()), text,
+                    QMessageBox::NoButton, m_parent);
+    QPushButton *save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton *dontSave =
+        box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == dontSave)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
 }
 
 void QtDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)

@@ -16,6 +16,7 @@ public:
 
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                   bool noIsDefault) override;
+    SaveAnswer askToSave(const QString &text) override;
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
     std::optional<Colour> chooseColour() override { return chooseColour(std::nullopt); }

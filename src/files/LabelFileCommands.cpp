@@ -48,33 +48,33 @@ void afterSave(LabelSheet &sheet, EntryView &view)
 
 }  // namespace
 
-void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
+bool newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
 {
     // No title of its own, as the full clear asks: the message box shows the application's.
     if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
-        return;
+        return false;
     clearAllRecords(sheet);
     view.loadEntryBoxes();
     // Unlike the full clear, which keeps savePath for the overwrite save, a new sheet belongs to
     // no file: the next save asks for a name instead of replacing the file opened before.
     belongTo(sheet, savePath, QString(), view);
     view.endInJanBox();
+    return true;
 }
 
-void openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view)
+bool openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view)
 {
     const std::optional<QString> path = view.dialogs().openFileName(labelFileFilters());
-    if (path)
-        openLabelFileAt(*path, sheet, pattern, savePath, view);
+    return path && openLabelFileAt(*path, sheet, pattern, savePath, view);
 }
 
-void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
                      QString &savePath, EntryView &view)
 {
     const LabelFileContents contents = readLabelFile(path, pattern);
     if (contents.status == LabelFileStatus::NotLabelFile) {
         view.dialogs().showMessage(kNotLabelFileMessage, kErrorTitle, MessageIcon::Critical);
-        return;
+        return false;
     }
     applyLabelFile(contents, sheet, pattern);
     view.loadEntryBoxes();
@@ -87,6 +87,7 @@ void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
     view.endInJanBox();
     if (!complete)
         view.dialogs().showMessage(kPartlyReadMessage, QString(), MessageIcon::Exclamation);
+    return true;
 }
 
 bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
@@ -130,4 +131,19 @@ bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &sav
     belongTo(sheet, savePath, QString(savePath), view);
     afterSave(sheet, view);
     return true;
+}
+
+bool offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                 EntryView &view)
+{
+    switch (view.dialogs().askToSave(kSaveChangesQuestion)) {
+    case SaveAnswer::Save:
+        // A save that was cancelled or failed has told the user why; the changes stay.
+        return saveLabelFile(sheet, pattern, savePath, view);
+    case SaveAnswer::DontSave:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }

@@ -10,14 +10,16 @@
 class EntryView;
 
 // KURIA: after a Yes, every label empty and the sheet untitled, so the next save asks for a name.
-void newSheet(LabelSheet &sheet, QString &savePath, EntryView &view);
+// True when the sheet was cleared.
+bool newSheet(LabelSheet &sheet, QString &savePath, EntryView &view);
 
 // f_open: a label data file replaces the records and the pattern it holds; label 1 becomes
 // current. Anything but a label data file is refused with a message and changes nothing; a
-// damaged one is shown as far as it could be read, with a warning, and left untitled.
-void openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view);
+// damaged one is shown as far as it could be read, with a warning, and left untitled. True when
+// the sheet now holds what the file held.
+bool openLabelFile(LabelSheet &sheet, LayoutPattern &pattern, QString &savePath, EntryView &view);
 // The same for a file already chosen (the command line's FILE).
-void openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
                      QString &savePath, EntryView &view);
 
 // N_SAVE: saves under a chosen name, asking before it replaces a file. True when written.
@@ -28,3 +30,11 @@ bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &s
 // True when written.
 bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
                    EntryView &view);
+
+inline const QString kSaveChangesQuestion = QStringLiteral("保存しますか？");
+
+// Before changes that are in no file would be lost (the program ends, another file replaces the
+// sheet): "保存しますか？" with 保存, 保存しない and キャンセル. 保存 saves as U_SAVE does. True
+// when the caller may go on: the sheet was saved, or the user chose not to.
+bool offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                 EntryView &view);

@@ -14,6 +14,9 @@ inline const QString kErrorTitle = QStringLiteral("エラー");
 
 enum class MessageIcon { None, Critical, Question, Exclamation, Information };
 
+// The answers to the question before changes that are in no file would be lost.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
 struct FontChoice {
     QString name;
     double size = 0;
@@ -32,6 +35,8 @@ public:
     // the application's title.
     virtual bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                           bool noIsDefault) = 0;
+    // A question with the buttons 保存, 保存しない and キャンセル; closing the box cancels.
+    virtual SaveAnswer askToSave(const QString &text) = 0;
     // A message box with one OK button.
     virtual void showMessage(const QString &text, const QString &title, MessageIcon icon) = 0;
     // Screen and printer fonts, no effects; opens with the given style.

@@ -14,6 +14,12 @@ bool ScriptedDialogs::askYesNo(const QString &text, const QString &title, Messag
     return takeFirstOr(yesNoAnswers, false);
 }
 
+SaveAnswer ScriptedDialogs::askToSave(const QString &text)
+{
+    asked.append({QStringLiteral("save"), text, QString(), MessageIcon::None, false});
+    return takeFirstOr(saveQuestionAnswers, SaveAnswer::Cancel);
+}
+
 void ScriptedDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
 {
     asked.append({QStringLiteral("message"), text, title, icon, false});

@@ -9,7 +9,7 @@
 #include <optional>
 
 struct AskedMessage {
-    QString kind;  // "yesno" or "message"
+    QString kind;  // "yesno", "save" or "message"
     QString text;
     QString title;
     MessageIcon icon = MessageIcon::None;
@@ -20,6 +20,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     // Answers are taken front first; an empty queue answers No / cancels.
     QList<bool> yesNoAnswers;
+    QList<SaveAnswer> saveQuestionAnswers;  // an empty queue cancels
     QList<std::optional<FontChoice>> fontAnswers;
     QList<std::optional<Colour>> colourAnswers;
     QList<std::optional<QString>> openAnswers;
@@ -35,6 +36,7 @@ public:
 
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                   bool noIsDefault) override;
+    SaveAnswer askToSave(const QString &text) override;
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
     std::optional<Colour> chooseColour() override;

@@ -1,0 +1,52 @@
+#pragma once
+// Undo and redo in the entry window: each change to the records or the pattern (a field stored
+// from a box, a record or pattern command, opening a file or a new sheet) is one step of a
+// QUndoStack, kept as the values before and after it.
+
+#include "pattern/LayoutPattern.h"
+#include "sheet/LabelSheet.h"
+
+#include <QUndoCommand>
+#include <array>
+#include <functional>
+
+// Far more steps than a clerk goes back; each holds two sheets of a few KiB.
+inline constexpr int kUndoSteps = 1000;
+
+struct SheetSnapshot {
+    std::array<LabelRecord, kLabelCount> records{};
+    LayoutPattern pattern;
+    QString title;
+    QString savePath;
+    qint16 current = 1;
+};
+
+SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
+                           const QString &savePath);
+// What a step undoes: the records and the pattern. Moving between labels is no step, nor is a
+// save, which changes only the file the sheet belongs to.
+bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b);
+
+// How the window puts a snapshot back: label is the one to show; files says whether the title
+// and savePath go back too (the step opened a file or cleared the sheet).
+using ApplySnapshot = std::function<void(const SheetSnapshot &, qint16 label, bool files)>;
+
+class SheetStep : public QUndoCommand {
+public:
+    // The step has already happened when it is pushed: the first redo does nothing.
+    SheetStep(SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply);
+
+    void undo() override;
+    void redo() override;
+
+    // The first label whose texts the step changed, or 0 when it changed only the pattern.
+    qint16 touchedLabel() const { return m_touched; }
+
+private:
+    SheetSnapshot m_before;
+    SheetSnapshot m_after;
+    ApplySnapshot m_apply;
+    qint16 m_touched = 0;
+    bool m_files = false;
+    bool m_done = true;
+};
