@@ -4,15 +4,18 @@
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
-#include "print/PrintCommands.h"
+#include "render/PdfFile.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -70,7 +73,41 @@ QString barcodeProblem(const MissingBarcode &missing, const QString &jan)
     }
     return QStringLiteral("ラベル%1: JAN「%2」は%3、バーコードなしで印刷しました")
         .arg(missing.label)
-        .arg(jan, reason);
+        .arg(withVisibleControls(jan), reason);
+}
+
+// One line on standard error: a message that has line breaks of its own is joined into one.
+void errorLine(QTextStream &err, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    err << withVisibleControls(line) << Qt::endl;
+}
+
+// Qt's options that take a value as the next argument (or after "="); the others are single
+// switches. Both are also accepted with two dashes, as Qt accepts them.
+const char *const kQtValueOptions[] = {
+    "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",   "-qwindowgeometry",
+    "-qwindowtitle", "-qwindowicon",        "-display",       "-geometry", "-title",
+    "-style",        "-stylesheet",         "-session",       "-name",     "-qmljsdebugger",
+    "-qwindowscreen"};
+const char *const kQtSwitches[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// Writes all of bytes to standard output; false with errno set when it could not.
+bool writeStandardOutput(const QByteArray &bytes)
+{
+    // A reader that went away is a failure to report, not a reason to die without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 // Qt's own warnings (a missing runtime folder and the like) would be taken for the export's
@@ -82,6 +119,48 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 }
 
 }  // namespace
+
+QString withVisibleControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QStringList programArguments(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QFile::decodeName(argv[i]));
+    return withoutQtOptions(args);
+}
+
+QStringList withoutQtOptions(const QStringList &args)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString arg = args.at(i);
+        if (arg.startsWith(QLatin1String("--")))
+            arg.remove(0, 1);
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        const auto is = [&name](const char *option) { return name == QLatin1String(option); };
+        if (std::any_of(std::begin(kQtSwitches), std::end(kQtSwitches), is))
+            continue;
+        if (std::any_of(std::begin(kQtValueOptions), std::end(kQtValueOptions), is)) {
+            if (!arg.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        kept.append(args.at(i));
+    }
+    return kept;
+}
 
 CommandLine parseCommandLine(const QStringList &args)
 {
@@ -114,7 +193,7 @@ CommandLine parseCommandLine(const QStringList &args)
                                    .arg(kMaximumDpi));
             c.dpi = dpi;
             dpiGiven = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+        } else if (arg.startsWith(QLatin1Char('-')) && arg != kStandardOutput) {
             return invalid(QStringLiteral("不明なオプションです: %1").arg(arg));
         } else {
             positional.append(arg);
@@ -144,7 +223,10 @@ QString commandLineHelp()
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
                "始まります (余白なし)。画面がなくても動きます。出力先に PDF "
                "でも空でもないファイルが\n"
-               "あるときは、上書きせずに終了します。\n"
+               "あるときは、上書きせずに終了します。PDF は出力先と同じフォルダーに書いてから\n"
+               "置き換えるので、書き込めなかったときも元のファイルはそのまま残ります。\n"
+               "出力.pdf に - を指定すると標準出力に書き出します。それ以外の通常のファイルでない\n"
+               "出力先 (FIFO、デバイス、フォルダー) には書き出しません。\n"
                "  --dpi N   解像度 (%1〜%2、既定 "
                "600)。バーコードはこの解像度の画素に合わせて描きます。\n"
                "\n"
@@ -152,7 +234,7 @@ QString commandLineHelp()
                "標準エラーに 1 件 1 行で書きます。\n"
                "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
                "ラベルファイルでない、読めない、\n"
-               "または指定の誤り (何も書き出しません)\n\n")
+               "出力先が通常のファイルでない、または指定の誤り (何も書き出しません)\n\n")
                .arg(kMinimumDpi)
                .arg(kMaximumDpi)
            + productCommandLineHelp();
@@ -160,86 +242,101 @@ QString commandLineHelp()
 
 int runPrintPdf(const CommandLine &command, QTextStream &err)
 {
+    // Decided before anything is read or drawn, and without opening it: a FIFO or a device
+    // would block or take a PDF it cannot hold.
+    const bool toStandardOutput = command.pdfPath == kStandardOutput;
+    const QString pdfPath =
+        toStandardOutput ? command.pdfPath : QFileInfo(command.pdfPath).absoluteFilePath();
+    if (!toStandardOutput) {
+        const QFileInfo output(pdfPath);
+        if (output.exists() && !output.isFile()) {
+            errorLine(err, QStringLiteral("「%1」は通常のファイルではないため、書き出しません。"
+                                          "標準出力には - を指定してください。")
+                               .arg(pdfPath));
+            return kExitBadInput;
+        }
+    }
+
     // As the entry window's Load leaves them before anything is drawn.
     LabelSheet sheet;
     LayoutPattern pattern;
     SheetGeometry geometry;
     const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
-        err << loaded.message << Qt::endl;
+        errorLine(err, loaded.message);
 
     if (!command.labelFile.isEmpty()) {
         const LabelFileStatus status = loadLabelFile(command.labelFile, sheet, pattern);
         if (status == LabelFileStatus::NotLabelFile) {
-            err << QStringLiteral("%1: %2").arg(command.labelFile, kNotLabelFileMessage)
-                << Qt::endl;
+            errorLine(err, QStringLiteral("%1: %2").arg(command.labelFile, kNotLabelFileMessage));
             return kExitBadInput;
         }
         if (status == LabelFileStatus::Damaged)
-            err << QStringLiteral("%1: %2").arg(command.labelFile, kPartlyReadMessage) << Qt::endl;
+            errorLine(err, QStringLiteral("%1: %2").arg(command.labelFile, kPartlyReadMessage));
     }
 
-    const QString pdfPath = QFileInfo(command.pdfPath).absoluteFilePath();
-    if (!mayReplace(pdfPath)) {
-        err << QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(pdfPath)
-            << Qt::endl;
+    if (!toStandardOutput && !mayReplace(pdfPath)) {
+        errorLine(
+            err,
+            QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(pdfPath));
         return kExitPdfNotWritten;
     }
-    const std::unique_ptr<QPrinter> printer = makeSessionPrinter();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(pdfPath);
-    printer->setResolution(command.dpi);
-    const PrintOutcome outcome = printPage(*printer, sheet, pattern, geometry);
-    if (outcome.result != PrintResult::Printed) {
-        err << outcome.error << Qt::endl;
+    const PdfPage page = drawSheetPdf(sheet, pattern, geometry, command.dpi);
+    if (page.bytes.isEmpty()) {
+        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
         return kExitPdfNotWritten;
     }
-    for (const MissingBarcode &missing : outcome.report.withoutBarcode)
-        err << barcodeProblem(missing, record(sheet, missing.label).jan) << Qt::endl;
-    for (const int n : outcome.report.failed)
-        err << QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
-                   .arg(n)
-            << Qt::endl;
+    if (toStandardOutput) {
+        if (!writeStandardOutput(page.bytes)) {
+            errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return kExitPdfNotWritten;
+        }
+    } else if (const std::optional<QString> error = replaceWithPdf(pdfPath, page.bytes)) {
+        errorLine(err, *error);
+        return kExitPdfNotWritten;
+    }
+    for (const MissingBarcode &missing : page.report.withoutBarcode)
+        errorLine(err, barcodeProblem(missing, record(sheet, missing.label).jan));
+    for (const int n : page.report.failed)
+        errorLine(err,
+                  QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                      .arg(n));
     return kExitPrinted;
 }
 
-std::optional<int> runHeadlessCommand(int argc, char **argv)
+std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv)
 {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (isHelp(arg) || arg == kPrintPdf || arg.startsWith(kPrintPdf + QLatin1Char('='))
-            || isProductCommandArgument(arg))
-            headless = true;
-    }
-    if (!headless)
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        QTextStream(stdout) << commandLineHelp();
+        return kExitPrinted;
+    case CommandLine::Action::Invalid:
+        // Without any application object: a wrong command line on a machine with no display
+        // gets the usage, not an abort in the platform's start-up.
+        QTextStream(stderr) << withVisibleControls(command.problem) << Qt::endl
+                            << Qt::endl
+                            << commandLineHelp();
+        return kExitBadInput;
+    case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::ImportProducts:
+        break;
+    case CommandLine::Action::Windows:
         return std::nullopt;
+    }
 
     // No window is ever shown, so no display is needed, nor wanted where one is configured but
-    // unreachable.
+    // unreachable; a PDF needs no print system either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
     int count = argc;
-    QApplication app(count, argv);
+    QGuiApplication app(count, argv);
     setUpApplication(app);
-    QTextStream out(stdout);
     QTextStream err(stderr);
-    const CommandLine command = parseCommandLine(QApplication::arguments().mid(1));
-    switch (command.action) {
-    case CommandLine::Action::Help:
-        out << commandLineHelp();
-        return kExitPrinted;
-    case CommandLine::Action::Invalid:
-        err << command.problem << Qt::endl
-            << QStringLiteral("shelflabels --help で使い方を表示します") << Qt::endl;
-        return kExitBadInput;
-    case CommandLine::Action::PrintPdf:
-        return runPrintPdf(command, err);
-    case CommandLine::Action::ImportProducts:
+    if (command.action == CommandLine::Action::ImportProducts) {
+        QTextStream out(stdout);
         return runImportProducts(command, out, err);
-    case CommandLine::Action::Windows:
-        break;
     }
-    return std::nullopt;
+    return runPrintPdf(command, err);
 }

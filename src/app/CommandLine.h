@@ -12,7 +12,7 @@ struct CommandLine {
     enum class Action { Windows, Help, PrintPdf, ImportProducts, Invalid };
     Action action = Action::Windows;
     QString labelFile;    // Windows: the file to open, PrintPdf: the file to print; may be empty
-    QString pdfPath;      // PrintPdf
+    QString pdfPath;      // PrintPdf; "-" is standard output
     int dpi = 600;        // PrintPdf
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
@@ -30,16 +30,30 @@ inline constexpr int kExitBadInput = 2;  // a file that is no label data file, o
 inline constexpr int kMinimumDpi = 100;
 inline constexpr int kMaximumDpi = 4800;
 
+// The name that sends the export's PDF to standard output.
+inline const QString kStandardOutput = QStringLiteral("-");
+
 // The arguments after the program's name, with Qt's own options already taken out.
 CommandLine parseCommandLine(const QStringList &args);
 QString commandLineHelp();
 
+// The arguments after the program's name, decoded as the system decodes file names, without
+// the options Qt's application object takes for itself (-platform NAME, -style NAME ...).
+QStringList programArguments(int argc, char **argv);
+QStringList withoutQtOptions(const QStringList &arguments);
+
+// A text from outside (a JAN from a file, a file name) as it may go to a terminal: control
+// characters shown as \xHH instead of being sent raw.
+QString withVisibleControls(const QString &text);
+
 // The export, inside an application that exists: the Load of the entry window (data.txt or the
 // start-up defaults), the label file if one is given, then the page the print command prints,
-// into a PDF. Problems and every label printed without its barcode go to err, one line each.
+// into a PDF, which replaces the output file only once it is whole ("-": standard output).
+// Problems and every label printed without its barcode go to err, one line each.
 int runPrintPdf(const CommandLine &command, QTextStream &err);
 
-// For main(), before any application object exists: runs --print-pdf and --help and returns the
-// exit status; returns nothing when the windows should start. The export makes its own
-// application on Qt's offscreen platform unless QT_QPA_PLATFORM names one.
-std::optional<int> runHeadlessCommand(int argc, char **argv);
+// For main(), before any application object exists: runs --print-pdf and --help, and reports a
+// wrong command line with the usage, and returns the exit status; returns nothing when the
+// windows should start. Only the export makes an application, a QGuiApplication on Qt's
+// offscreen platform unless QT_QPA_PLATFORM names one: no display and no print system.
+std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv);

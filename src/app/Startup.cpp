@@ -2,16 +2,16 @@
 
 #include "pattern/FontFaces.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-void setUpApplication(QApplication &app)
+void setUpApplication(QGuiApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("shelflabels"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ソルビナ"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QGuiApplication::setApplicationName(QStringLiteral("shelflabels"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ソルビナ"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.1"));
     // Lets the desktop match the windows to the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("shelflabels"));
     // Label files and patterns written on Windows name MS faces that Linux does not have;
@@ -21,6 +21,6 @@ void setUpApplication(QApplication &app)
     auto *qtJapanese = new QTranslator(&app);
     if (qtJapanese->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qtJapanese);
+        QGuiApplication::installTranslator(qtJapanese);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 }

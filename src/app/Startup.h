@@ -2,6 +2,6 @@
 // What the program sets up before its first window: fonts for the Windows faces the files
 // name, Qt's Japanese translation, the application's name.
 
-class QApplication;
+class QGuiApplication;
 
-void setUpApplication(QApplication &app);
+void setUpApplication(QGuiApplication &app);

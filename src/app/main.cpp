@@ -6,23 +6,17 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTextStream>
 
 int main(int argc, char *argv[])
 {
-    // The PDF export and --help run without any window, before a display is needed.
-    if (const std::optional<int> status = runHeadlessCommand(argc, argv))
+    // Read before any application object exists: the PDF export, --help and a wrong command
+    // line need no display.
+    const CommandLine command = parseCommandLine(programArguments(argc, argv));
+    if (const std::optional<int> status = runHeadlessCommand(command, argc, argv))
         return *status;
 
     QApplication app(argc, argv);
     setUpApplication(app);
-    const CommandLine command = parseCommandLine(app.arguments().mid(1));
-    if (command.action == CommandLine::Action::Invalid) {
-        QTextStream(stderr) << command.problem << Qt::endl
-                            << QStringLiteral("shelflabels --help で使い方を表示します")
-                            << Qt::endl;
-        return kExitBadInput;
-    }
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.

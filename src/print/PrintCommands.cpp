@@ -2,6 +2,7 @@
 
 #include "print/PrinterDialog.h"
 
+#include "render/PdfFile.h"
 #include "surface/PainterSurface.h"
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
@@ -10,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <optional>
 
 namespace {
 
@@ -46,33 +48,50 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
     const OutputMode modeBefore = sheet.outputMode;
     const double zoomBefore = geometry.zoom;
     PrintOutcome outcome;
-    auto fail = [&] {
+    auto fail = [&](const QString &reason = QString()) {
         sheet.outputMode = modeBefore;
         geometry.zoom = zoomBefore;
         outcome.result = PrintResult::Failed;
-        outcome.error = failureMessage(printer);
+        outcome.error = reason.isEmpty() ? failureMessage(printer) : reason;
         return outcome;
     };
 
     // A file has no unprintable edge: its page starts at the paper's corner, as the labels do.
-    printer.setFullPage(isPdf(printer));
-    PainterSurface surface(&printer, true);
-    if (!surface.begin())
-        return fail();
-
-    sheet.outputMode = OutputMode::Printer;
-    surface.setScaleMillimetres();
-    bool drawn = true;
-    try {
-        outcome.report = drawSheet(surface, sheet, pattern, geometry);
-    } catch (...) {
-        // What was drawn is still sent, as the user would want the labels that made it.
-        drawn = false;
+    const bool toFile = isPdf(printer);
+    printer.setFullPage(toFile);
+    // A file is written beside its target and takes its place only when it is whole, so that a
+    // full disk never leaves a cut-off PDF where the previous one was.
+    const QString target = printer.outputFileName();
+    std::optional<PdfReplacement> replacement;
+    if (toFile) {
+        replacement.emplace(target);
+        if (const std::optional<QString> error = replacement->create())
+            return fail(*error);
+        printer.setOutputFileName(replacement->temporaryPath());
     }
-    surface.endDocument();
-    if (!drawn || jobFailed(printer)
-        || (isPdf(printer) && QFileInfo(printer.outputFileName()).size() <= 0))
+    bool drawn = true;
+    bool ended = false;
+    {
+        PainterSurface surface(&printer, true);
+        if (surface.begin()) {
+            sheet.outputMode = OutputMode::Printer;
+            surface.setScaleMillimetres();
+            try {
+                outcome.report = drawSheet(surface, sheet, pattern, geometry);
+            } catch (...) {
+                // What was drawn is still sent, as the user would want the labels that made it.
+                drawn = false;
+            }
+            ended = surface.endDocument();
+        }
+    }
+    if (toFile)
+        printer.setOutputFileName(target);
+    if (!ended || !drawn || jobFailed(printer))
         return fail();
+    if (toFile)
+        if (const std::optional<QString> error = replacement->commit())
+            return fail(*error);
     outcome.result = PrintResult::Printed;
     return outcome;
 }

@@ -25,7 +25,8 @@ std::unique_ptr<QPrinter> makeSessionPrinter();
 // One page on the printer as it is set up, without asking: output mode printer, the sheet at
 // zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
 // corner, a printer's at its printable area. When the job fails the output mode and zoom are
-// as they were before.
+// as they were before. A PDF is written beside its file and replaces it only once it is whole;
+// a failure leaves the file that was there untouched.
 PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
                        SheetGeometry &geometry);
 

@@ -42,12 +42,14 @@ PainterSurface::PainterSurface(QPaintDevice *device, bool isPrinter)
 
 PainterSurface::~PainterSurface() { finish(); }
 
-void PainterSurface::finish()
+bool PainterSurface::finish()
 {
+    bool ended = true;
     if (m_painter) {
-        m_painter->end();
+        ended = m_painter->end();
         m_painter.reset();
     }
+    return ended;
 }
 
 QPainter &PainterSurface::painter()

@@ -19,10 +19,11 @@ public:
     PainterSurface &operator=(const PainterSurface &) = delete;
 
     // Ends the painter so the device can be shown or sent; the surface keeps its font,
-    // position and scale, and the next operation carries on where it left off.
-    void finish();
+    // position and scale, and the next operation carries on where it left off. False when the
+    // device reported a failure on ending (a document that could not be written out).
+    bool finish();
     // Ends the printed document: the page goes to the printer.
-    void endDocument() { finish(); }
+    bool endDocument() { return finish(); }
     // Begins the painter now, before anything is drawn; false when the device refuses it (a
     // printer job that cannot start, a PDF file that cannot be written).
     bool begin() { return painter().isActive(); }

@@ -7,14 +7,20 @@
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
+#include "render/PdfFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -41,6 +47,62 @@ Export exportPdf(const QStringList &args)
     return e;
 }
 
+QString programPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
+}
+
+// The program as automation starts it: no display and no platform chosen, its own settings.
+struct ProgramRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProgramRun runProgram(const QString &configDir, const QStringList &args, qint64 fileSizeLimit = 0)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    process.setProcessEnvironment(env);
+    if (fileSizeLimit > 0)
+        // A disk that fills up: writes past the limit fail with EFBIG instead of killing the
+        // program, as ENOSPC would make them fail.
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    process.start(programPath(), args);
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files in a folder other than the given ones: what a failed write may have left behind.
+QStringList strayFiles(const QString &folder, const QStringList &expected)
+{
+    QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : expected)
+        found.removeAll(name);
+    return found;
+}
+
 }  // namespace
 
 class TestCommandLine : public QObject {
@@ -57,6 +119,14 @@ private slots:
     void existingOutput_data();
     void existingOutput();
     void programRunsWithoutDisplay();
+    void fullDiskKeepsOldPdf();
+    void nonRegularOutputRefused_data();
+    void nonRegularOutputRefused();
+    void standardOutput();
+    void controlCharactersEscaped();
+    void wrongCommandLineWithoutDisplay();
+    void qtOptionsTakenOut_data();
+    void qtOptionsTakenOut();
 
 private:
     QTemporaryDir m_dir;
@@ -109,6 +179,9 @@ void TestCommandLine::parse_data()
                                                  QStringLiteral("--dpi=1200"),
                                                  QStringLiteral("--print-pdf=o.pdf")}
                                   << A::PrintPdf << "o.pdf" << 1200 << "a.csv";
+    QTest::newRow("to standard output")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("-")} << A::PrintPdf
+        << QStringLiteral("-") << 600 << QStringLiteral("");
     QTest::newRow("help wins") << QStringList{QStringLiteral("--print-pdf"),
                                               QStringLiteral("o.pdf"), QStringLiteral("--help")}
                                << A::Help << QStringLiteral("") << 600 << "";
@@ -315,6 +388,149 @@ void TestCommandLine::programRunsWithoutDisplay()
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestCommandLine::fullDiskKeepsOldPdf()
+{
+    if (!QFile::exists(programPath()))
+        QSKIP("the program is not built");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        // An earlier export, which may be replaced but must survive a failed one whole.
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n% the earlier sheet\n");
+    }
+    const QByteArray before = contentsOf(pdf);
+    const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")),
+                                      {QStringLiteral("--print-pdf"), pdf, m_labelFile}, 4096);
+    QCOMPARE(run.status, kExitPdfNotWritten);
+    QVERIFY2(QString::fromUtf8(run.err).contains(pdf), run.err.constData());
+    QCOMPARE(contentsOf(pdf), before);
+    QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), QStringList());
+
+    // The same export with room to write replaces the file with a whole PDF.
+    const ProgramRun roomy = runProgram(m_dir.filePath(QStringLiteral("config")),
+                                        {QStringLiteral("--print-pdf"), pdf, m_labelFile});
+    QCOMPARE(roomy.status, kExitPrinted);
+    QVERIFY(isCompletePdf(contentsOf(pdf)));
+    QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), QStringList());
+}
+
+void TestCommandLine::nonRegularOutputRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestCommandLine::nonRegularOutputRefused()
+{
+    QFETCH(QString, kind);
+    if (!QFile::exists(programPath()))
+        QSKIP("the program is not built");
+    QTemporaryDir dir;
+    QString output = QStringLiteral("/dev/null");
+    if (kind == QLatin1String("fifo")) {
+        output = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        output = dir.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkdir(output));
+    }
+    // A FIFO nobody reads would block an export that opened it: it must end by itself.
+    const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")),
+                                      {QStringLiteral("--print-pdf"), output, m_labelFile});
+    QCOMPARE(run.status, kExitBadInput);
+    QVERIFY2(QString::fromUtf8(run.err).contains(output), run.err.constData());
+    QVERIFY(!QFileInfo(output).isFile());
+    QCOMPARE(strayFiles(dir.path(), {QFileInfo(output).fileName()}), QStringList());
+}
+
+void TestCommandLine::standardOutput()
+{
+    if (!QFile::exists(programPath()))
+        QSKIP("the program is not built");
+    const ProgramRun run =
+        runProgram(m_dir.filePath(QStringLiteral("config")),
+                   {QStringLiteral("--print-pdf"), QStringLiteral("-"), m_labelFile});
+    QCOMPARE(run.status, kExitPrinted);
+    QVERIFY(isCompletePdf(run.out));
+    // The labels without bars are still named, on standard error only.
+    QCOMPARE(QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+    QVERIFY(!QFile::exists(QStringLiteral("-")));
+    if (printed::toolsAvailable()) {
+        const QString pdf = m_dir.filePath(QStringLiteral("stdout.pdf"));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(run.out);
+        f.close();
+        const QString base = m_dir.filePath(QStringLiteral("stdout"));
+        QVERIFY(!printed::rasterise(pdf, base, 300).isNull());
+        QVERIFY(printed::decode(base + QStringLiteral(".pgm"))
+                    .contains(QStringLiteral("EAN-13:") + kGoodEan13));
+    }
+}
+
+void TestCommandLine::controlCharactersEscaped()
+{
+    LabelSheet sheet;
+    record(sheet, 1).jan = QStringLiteral("4901234\x1b[2J89");  // 13 characters, an ESC sequence
+    record(sheet, 1).productName = QStringLiteral("端末を消す");
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    const QString input = m_dir.filePath(QStringLiteral("escape.csv"));
+    QVERIFY(writeLabelFile(input, sheet, pattern).written);
+    const Export e = exportPdf(
+        {QStringLiteral("--print-pdf"), m_dir.filePath(QStringLiteral("esc.pdf")), input});
+    QCOMPARE(e.status, kExitPrinted);
+    QCOMPARE(e.errorLines.size(), 1);
+    QVERIFY(!e.errorLines.first().contains(QChar(0x1b)));
+    QVERIFY2(e.errorLines.first().contains(QStringLiteral("4901234\\x1b[2J89")),
+             qPrintable(e.errorLines.first()));
+}
+
+void TestCommandLine::wrongCommandLineWithoutDisplay()
+{
+    if (!QFile::exists(programPath()))
+        QSKIP("the program is not built");
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--bogus")},
+          QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")}}) {
+        const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")), args);
+        QCOMPARE(run.status, kExitBadInput);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(QStringLiteral("使い方"))
+                     && err.contains(QStringLiteral("--print-pdf")),
+                 qPrintable(err));
+    }
+}
+
+void TestCommandLine::qtOptionsTakenOut_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("kept");
+    const auto words = [](const char *line) {
+        return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    QTest::newRow("platform and style")
+        << words("-platform offscreen a.csv -style=fusion") << words("a.csv");
+    QTest::newRow("two dashes and a switch")
+        << words("--platform xcb -reverse --print-pdf o.pdf") << words("--print-pdf o.pdf");
+    QTest::newRow("the program's own")
+        << words("--print-pdf - --dpi=300") << words("--print-pdf - --dpi=300");
+}
+
+void TestCommandLine::qtOptionsTakenOut()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, kept);
+    QCOMPARE(withoutQtOptions(args), kept);
+    const CommandLine c = parseCommandLine(withoutQtOptions(args));
+    QVERIFY2(c.action != CommandLine::Action::Invalid, qPrintable(c.problem));
 }
 
 QTEST_MAIN(TestCommandLine)

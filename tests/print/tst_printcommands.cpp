@@ -8,10 +8,14 @@
 #include "ScriptedPrinterDialog.h"
 #include "print/PrintCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +83,7 @@ private slots:
     void printedPageDecodes();
     void cancelPrintsNothing();
     void unwritableFileIsReported();
+    void fullDiskKeepsOldFile();
 
 private:
     QTemporaryDir m_dir;
@@ -173,6 +178,46 @@ void TestPrintCommands::unwritableFileIsReported()
     QCOMPARE(run.geometry.zoom, 0.5);
     QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Jan));
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestPrintCommands::fullDiskKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    const QByteArray old("%PDF-1.4\n% last week's sheet\n");
+    {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    PrintRun run;
+    fillSheet(run.sheet);
+    run.answerDialogWith(pdf);
+    PrintOutcome outcome;
+    {
+        // The disk fills up after 4 KiB: writes past it fail with EFBIG, as they would with
+        // ENOSPC, instead of the signal ending the test.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        outcome = run.print();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    QCOMPARE(outcome.result, PrintResult::Failed);
+    QCOMPARE(run.view.scripted.asked.size(), 1);
+    QCOMPARE(run.view.scripted.asked.first().title, QStringLiteral("エラー"));
+    QVERIFY(run.view.scripted.asked.first().text.contains(pdf));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("sheet.pdf")});
+    // The printer still names the file the user chose, for the next print.
+    QCOMPARE(run.printer->outputFileName(), pdf);
 }
 
 QTEST_MAIN(TestPrintCommands)

@@ -1,0 +1,54 @@
+#pragma once
+// PDF output that is never taken for whole when it is not: the page drawn with QPdfWriter (no
+// print system), and a file replaced only once its new content is a complete PDF on disk.
+
+#include "render/SheetRenderer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// A PDF that a reader can open: the header, and a cross-reference table where the trailer says
+// it starts, followed by the end-of-file marker. A file cut short anywhere fails this.
+bool isCompletePdf(const QByteArray &bytes);
+
+struct PdfPage {
+    QByteArray bytes;  // empty when the painter could not start or end cleanly
+    SheetDrawReport report;
+};
+
+// The page the print command prints, as a PDF of one A4 portrait page with no margins at dpi:
+// output mode printer, the sheet at zoom 1.0. When it fails the output mode and zoom are as they
+// were before.
+PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
+                     int dpi);
+
+// Writes a file beside its target and puts it in the target's place only when it is a complete
+// PDF, so that a failure at any point leaves the old file untouched. The temporary is removed
+// unless commit() succeeded.
+class PdfReplacement {
+public:
+    explicit PdfReplacement(const QString &target);
+    ~PdfReplacement();
+    PdfReplacement(const PdfReplacement &) = delete;
+    PdfReplacement &operator=(const PdfReplacement &) = delete;
+
+    // Creates the temporary in the target's folder; the error text when it cannot.
+    std::optional<QString> create();
+    // The temporary, for writers that open the file themselves (a printer's PDF output).
+    QString temporaryPath() const { return m_temporary; }
+    // Writes bytes into the temporary, each write and the flush checked.
+    std::optional<QString> write(const QByteArray &bytes);
+    // Checks the temporary is a complete PDF, syncs it to disk and renames it over the target.
+    std::optional<QString> commit();
+
+private:
+    QString failure(const QString &reason) const;
+
+    QString m_target;
+    QString m_temporary;
+    bool m_committed = false;
+};
+
+// Writes a complete PDF to the target as PdfReplacement does; the error text on failure.
+std::optional<QString> replaceWithPdf(const QString &target, const QByteArray &bytes);
