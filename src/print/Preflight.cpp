@@ -1,0 +1,554 @@
+#include "print/Preflight.h"
+
+#include "barcode/Barcode.h"
+#include "render/SheetRenderer.h"
+#include "surface/PainterSurface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextLayout>
+#include <ZXing/ReadBarcode.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// Measurements are in device pixels; a hundredth of a millimetre is far below one of them.
+constexpr double kToleranceMm = 0.01;
+// Modules between the first and the last bar of a symbol, guards included.
+constexpr int kEan13BarModules = 95;
+constexpr int kEan8BarModules = 67;
+constexpr Colour kWhite = 0x00FFFFFFu;
+
+double pixelsToMm(double pixels, int dpi) { return pixels * kMmPerInch / dpi; }
+
+QString mmText(double mm) { return QString::number(std::round(mm * 10) / 10, 'f', 1); }
+
+// A picture of nothing at the printer's resolution, for metrics at that resolution.
+QImage referenceAt(int dpi)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
+
+QString elementName(LabelElement element)
+{
+    switch (element) {
+    case LabelElement::Jan:
+        return QStringLiteral("JAN の数字");
+    case LabelElement::Barcode:
+        return QStringLiteral("バーコード");
+    case LabelElement::Maker:
+        return QStringLiteral("メーカー");
+    case LabelElement::ProductName:
+        return QStringLiteral("品名");
+    case LabelElement::Spec:
+        return QStringLiteral("規格");
+    case LabelElement::Lot:
+        return QStringLiteral("ロット");
+    case LabelElement::Price:
+        return QStringLiteral("売価");
+    case LabelElement::Yen:
+        return QStringLiteral("円");
+    }
+    return {};
+}
+
+struct DrawnText {
+    QFont font;
+    QString text;
+    QPointF topLeft;  // mm on the page
+};
+
+struct DrawnBox {
+    QRectF mm;
+    Colour colour = kBlack;
+};
+
+// A printer surface that draws nothing and keeps what the renderer asked for, in millimetres
+// of the page, so that what is checked is what prints.
+class MeasuringSurface : public DrawingSurface {
+public:
+    explicit MeasuringSurface(int dpi) : m_dpi(dpi)
+    {
+        m_font.setStyleStrategy(QFont::PreferAntialias);
+    }
+
+    QList<DrawnText> texts;
+    QList<DrawnBox> boxes;
+
+    void setScaleMillimetres() override { setScaleMode(ScaleMode::Millimetres); }
+    ScaleMode scaleMode() const override { return m_scale; }
+    void setScaleMode(ScaleMode mode) override
+    {
+        const double x = toMm(m_x), y = toMm(m_y);
+        m_scale = mode;
+        m_x = x * unitsPerMm();
+        m_y = y * unitsPerMm();
+    }
+    void clear() override { m_x = m_y = 0; }
+    void setCurrentX(double x) override { m_x = x; }
+    void setCurrentY(double y) override { m_y = y; }
+    double currentX() const override { return m_x; }
+    double currentY() const override { return m_y; }
+    void printText(const QString &text) override
+    {
+        texts.append({m_font, text, QPointF(toMm(m_x), toMm(m_y))});
+        m_x = 0;
+    }
+    void setFontName(const QString &face) override { m_font.setFamily(face); }
+    void setFontSize(double points) override
+    {
+        if (points > 0)
+            m_font.setPointSizeF(points);
+    }
+    void setFontBold(bool on) override { m_font.setBold(on); }
+    void setFontItalic(bool on) override { m_font.setItalic(on); }
+    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    void setForeColor(Colour) override {}
+    void setFillTransparent() override {}
+    void setDrawWidth(int) override {}
+    void drawBox(double, double, Colour) override {}
+    void fillBox(double width, double height, Colour colour) override
+    {
+        boxes.append({QRectF(toMm(m_x), toMm(m_y), toMm(width), toMm(height)), colour});
+    }
+    void drawLine(double, double, double, double, Colour) override {}
+    void fillBoxAt(double x, double y, double width, double height, Colour colour) override
+    {
+        if (m_scale == ScaleMode::Pixels) {
+            // Whole pixels, both corners included, as the printer surface fills them.
+            const double left = std::floor(x), top = std::floor(y);
+            const double right = std::floor(x + width) + 1, bottom = std::floor(y + height) + 1;
+            boxes.append(
+                {QRectF(QPointF(toMm(left), toMm(top)), QPointF(toMm(right), toMm(bottom))),
+                 colour});
+            return;
+        }
+        boxes.append({QRectF(toMm(x), toMm(y), toMm(width), toMm(height)), colour});
+    }
+    bool isPrinter() const override { return true; }
+    double pixelSizeX() const override { return 1440.0 / m_dpi; }
+    double pixelSizeY() const override { return 1440.0 / m_dpi; }
+
+private:
+    double unitsPerMm() const
+    {
+        switch (m_scale) {
+        case ScaleMode::Pixels:
+            return m_dpi / kMmPerInch;
+        case ScaleMode::Twips:
+            return 1440.0 / kMmPerInch;
+        case ScaleMode::Points:
+            return 72.0 / kMmPerInch;
+        case ScaleMode::Inches:
+            return 1.0 / kMmPerInch;
+        case ScaleMode::Centimetres:
+            return 0.1;
+        case ScaleMode::Characters:
+            return 12.0 / kMmPerInch;
+        case ScaleMode::Millimetres:
+        case ScaleMode::User:
+            break;
+        }
+        return 1.0;
+    }
+    double toMm(double units) const { return units / unitsPerMm(); }
+
+    int m_dpi;
+    ScaleMode m_scale = ScaleMode::Pixels;
+    double m_x = 0, m_y = 0;
+    QFont m_font;
+};
+
+// The label alone on the sheet, for the printer.
+LabelSheet onlyThisLabel(const LabelSheet &sheet, int n)
+{
+    LabelSheet alone = withOnlyLabels(sheet, onlyLabel(n));
+    alone.outputMode = OutputMode::Printer;
+    return alone;
+}
+
+// What the renderer draws of one element of one label: the pattern with everything else hidden.
+struct DrawnElement {
+    QList<DrawnText> texts;
+    QList<DrawnBox> boxes;
+    SheetDrawReport report;
+};
+
+DrawnElement drawElement(const LabelSheet &sheet, const LayoutPattern &pattern,
+                         const SheetGeometry &geometry, int n, LabelElement element, int dpi)
+{
+    LayoutPattern only = pattern;
+    for (int i = 0; i < kElementCount; ++i)
+        if (LabelElement(i) != element)
+            only.style(LabelElement(i)).shown = kHiddenText;
+    only.borderOn = kBorderOffText;
+    SheetGeometry g = geometry;
+    MeasuringSurface surface(dpi);
+    surface.setScaleMillimetres();
+    DrawnElement drawn;
+    drawn.report = drawSheet(surface, onlyThisLabel(sheet, n), only, g);
+    drawn.texts = surface.texts;
+    drawn.boxes = surface.boxes;
+    return drawn;
+}
+
+QRectF unite(const QList<DrawnBox> &boxes, bool barsOnly)
+{
+    QRectF all;
+    for (const DrawnBox &box : boxes)
+        if (!barsOnly || box.colour != kWhite)
+            all = all.isNull() ? box.mm : all.united(box.mm);
+    return all;
+}
+
+// How far a box stands out of the label, side by side, or empty when it stays inside.
+QString overhang(const QRectF &box, const QRectF &label)
+{
+    QStringList sides;
+    const auto side = [&](double by, const char *name) {
+        if (by > kToleranceMm)
+            sides.append(QStringLiteral("%1に %2 mm").arg(QString::fromUtf8(name), mmText(by)));
+    };
+    side(label.left() - box.left(), "左");
+    side(box.right() - label.right(), "右");
+    side(label.top() - box.top(), "上");
+    side(box.bottom() - label.bottom(), "下");
+    return sides.join(QStringLiteral("、"));
+}
+
+bool overlaps(const QRectF &a, const QRectF &b)
+{
+    return a.adjusted(kToleranceMm, kToleranceMm, -kToleranceMm, -kToleranceMm).intersects(b);
+}
+
+QString completeJan(const QString &jan)
+{
+    QString digits = jan;
+    qint16 check = 0;
+    janCheckDigit(digits, check);
+    return digits + QChar(u'0' + check);
+}
+
+// The band of the page around a symbol drawn at the printer's resolution, read back.
+QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
+                          const SheetGeometry &geometry, int n, const QRectF &band, int dpi)
+{
+    const double pixelsPerMm = dpi / kMmPerInch;
+    const QSize size(int(std::ceil(band.width() * pixelsPerMm)),
+                     int(std::ceil(band.height() * pixelsPerMm)));
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    const QImage reference = referenceAt(dpi);
+    image.setDotsPerMeterX(reference.dotsPerMeterX());
+    image.setDotsPerMeterY(reference.dotsPerMeterY());
+    image.fill(Qt::white);
+    // The whole label as it prints, moved so that the band starts at the picture's corner.
+    SheetGeometry g = geometry;
+    g.originX -= band.left();
+    g.originY -= band.top();
+    {
+        PainterSurface surface(&image, true);
+        surface.setScaleMillimetres();
+        drawSheet(surface, onlyThisLabel(sheet, n), pattern, g);
+    }
+    return decodeEan(image);
+}
+
+struct LabelChecker {
+    const LabelSheet &sheet;
+    const LayoutPattern &pattern;
+    SheetGeometry geometry;  // at zoom 1, as printing draws
+    const PreflightOptions &options;
+    PreflightReport &report;
+
+    void add(int n, PreflightCheck check, const QString &text)
+    {
+        report.problems.append({n, check, text});
+    }
+
+    void check(int n)
+    {
+        const LabelRecord &r = record(sheet, n);
+        if (r.productName.isEmpty()) {
+            if (isLostWithoutName(r))
+                add(n, PreflightCheck::NotPrinted,
+                    QStringLiteral("品名がないため、このラベルは何も印刷されません"));
+            return;
+        }
+        const QRectF label(labelOriginX(geometry, n), labelOriginY(geometry, n), kCellWidthMm,
+                           kCellHeightMm);
+
+        QRectF bars, quiet;
+        if (isShown(pattern, LabelElement::Barcode))
+            checkBarcode(n, r, label, bars, quiet);
+
+        for (int i = 0; i < kElementCount; ++i) {
+            const auto element = LabelElement(i);
+            if (element == LabelElement::Barcode || !isShown(pattern, element))
+                continue;
+            const DrawnElement drawn =
+                drawElement(sheet, pattern, geometry, n, element, options.dpi);
+            for (const DrawnText &t : drawn.texts)
+                checkText(n, element, t, label, bars, quiet);
+        }
+        // In the order of the checks within each label.
+        const auto from = std::find_if(report.problems.begin(), report.problems.end(),
+                                       [n](const PreflightProblem &p) { return p.label == n; });
+        std::stable_sort(
+            from, report.problems.end(),
+            [](const PreflightProblem &a, const PreflightProblem &b) { return a.check < b.check; });
+    }
+
+    void checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
+                   const QRectF &bars, const QRectF &quiet)
+    {
+        const QString name = elementName(element);
+        const QString missing = undrawableCharacters(t.font, t.text);
+        if (!missing.isEmpty())
+            add(n, PreflightCheck::UndrawableCharacters,
+                QStringLiteral(
+                    "%1の「%2」はフォント「%3」で印刷できない文字です（四角で印刷されます）")
+                    .arg(name, missing, t.font.family()));
+        const QRectF ink = textInkMm(t.font, t.text, t.topLeft, options.dpi);
+        if (ink.isNull())
+            return;
+        const QString out = overhang(ink, label);
+        if (!out.isEmpty())
+            add(n, PreflightCheck::OffLabel,
+                QStringLiteral("%1がラベルからはみ出します（%2）").arg(name, out));
+        if (!bars.isNull() && overlaps(ink, bars))
+            add(n, PreflightCheck::InQuietZone,
+                QStringLiteral("%1がバーコードに重なります").arg(name));
+        else if (!quiet.isNull() && overlaps(ink, quiet))
+            add(n, PreflightCheck::InQuietZone,
+                QStringLiteral("%1がバーコードの左右の余白（クワイエットゾーン）にかかります")
+                    .arg(name));
+    }
+
+    void checkBarcode(int n, const LabelRecord &r, const QRectF &label, QRectF &bars, QRectF &quiet)
+    {
+        if (const std::optional<QString> problem = barcodeProblem(r.jan)) {
+            add(n, PreflightCheck::NoBarcode, *problem);
+            return;
+        }
+        if (!hasBarcodeLength(r.jan))
+            return;  // no JAN at all: no symbol was meant
+        const DrawnElement drawn =
+            drawElement(sheet, pattern, geometry, n, LabelElement::Barcode, options.dpi);
+        bars = unite(drawn.boxes, true);
+        if (bars.isNull() || !drawn.report.withoutBarcode.isEmpty()) {
+            add(n, PreflightCheck::NoBarcode,
+                QStringLiteral("バーコードの場所が狭すぎるため、バーコードなしで印刷されます"));
+            bars = {};
+            return;
+        }
+        const bool ean8 = r.jan.size() == 8;
+        const double module = bars.width() / (ean8 ? kEan8BarModules : kEan13BarModules);
+        quiet = bars.adjusted(-module * (ean8 ? kEan8Quiet : kEan13QuietLeft), 0,
+                              module * (ean8 ? kEan8Quiet : kEan13QuietRight), 0);
+        const QString out = overhang(quiet, label);
+        if (!out.isEmpty())
+            add(n, PreflightCheck::OffLabel,
+                QStringLiteral("バーコードと左右の余白がラベルからはみ出します（%1）").arg(out));
+        const double modulePixels = module * options.dpi / kMmPerInch;
+        if (module < kMinimumModuleMm - 1e-9)
+            add(n, PreflightCheck::NarrowModules,
+                QStringLiteral("バーコードのモジュール幅が %1 mm（%2 dpi で %3 ドット）で、"
+                               "確実な読み取りに必要な %4 mm に足りません")
+                    .arg(QString::number(module, 'f', 3))
+                    .arg(options.dpi)
+                    .arg(QString::number(modulePixels, 'g', 3))
+                    .arg(kMinimumModuleMm));
+        if (!options.decode)
+            return;
+        const QRectF band = quiet.adjusted(-module * 2, -1, module * 2, 1).intersected(label);
+        const QString expected = completeJan(r.jan);
+        const QString read = decodeDrawnSymbol(sheet, pattern, geometry, n, band, options.dpi);
+        if (read != expected)
+            add(n, PreflightCheck::DoesNotDecode,
+                read.isEmpty()
+                    ? QStringLiteral("印刷されるバーコードを読み取れません")
+                    : QStringLiteral(
+                          "印刷されるバーコードが「%1」と読めてしまいます（正しくは「%2」）")
+                          .arg(read, expected));
+    }
+};
+
+}  // namespace
+
+bool PreflightReport::has(PreflightCheck check) const
+{
+    return std::any_of(problems.cbegin(), problems.cend(),
+                       [check](const PreflightProblem &p) { return p.check == check; });
+}
+
+QList<int> PreflightReport::labels() const
+{
+    QList<int> concerned;
+    for (const PreflightProblem &p : problems)
+        if (!concerned.contains(p.label))
+            concerned.append(p.label);
+    std::sort(concerned.begin(), concerned.end());
+    return concerned;
+}
+
+QStringList PreflightReport::lines() const
+{
+    QStringList all;
+    for (const PreflightProblem &p : problems)
+        all.append(QStringLiteral("ラベル%1: %2").arg(p.label).arg(p.text));
+    return all;
+}
+
+std::optional<QString> barcodeProblem(const QString &jan)
+{
+    if (jan.isEmpty())
+        return std::nullopt;
+    if (!hasBarcodeLength(jan))
+        return QStringLiteral("JAN「%1」は %2 桁のため（バーコードになるのは 13 桁か 8 桁）、"
+                              "バーコードなしで印刷されます")
+            .arg(jan)
+            .arg(jan.size());
+    QString digits = jan;
+    qint16 check = 0;
+    switch (janCheckDigit(digits, check)) {
+    case kJanOk:
+        return std::nullopt;
+    case kJanWrongCheckDigit:
+        return QStringLiteral("JAN「%1」はチェックデジットが正しくないため（正しくは %2）、"
+                              "バーコードなしで印刷されます")
+            .arg(jan)
+            .arg(check);
+    default:
+        return QStringLiteral("JAN「%1」に数字以外の文字があるため、バーコードなしで印刷されます")
+            .arg(jan);
+    }
+}
+
+bool isLostWithoutName(const LabelRecord &r)
+{
+    return r.productName.isEmpty()
+           && !(r.jan.isEmpty() && r.maker.isEmpty() && r.spec.isEmpty() && r.lot.isEmpty()
+                && r.price.trimmed().isEmpty());
+}
+
+QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dpi)
+{
+    const QImage reference = referenceAt(dpi);
+    const QFontMetricsF metrics(font, &reference);
+    // Blank glyphs count in Qt's tight box as if they were ink, so the blanks at either end are
+    // measured as advance only.
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).isSpace())
+        ++first;
+    while (last > first && text.at(last - 1).isSpace())
+        --last;
+    QRectF ink;
+    if (first < last)
+        ink = metrics.tightBoundingRect(text.mid(first, last - first))
+                  .translated(metrics.horizontalAdvance(text.left(first)), 0);
+    if (font.underline() && !text.isEmpty()) {
+        const QRectF line(0, metrics.underlinePos(), metrics.horizontalAdvance(text),
+                          metrics.lineWidth());
+        ink = ink.isEmpty() ? line : ink.united(line);
+    }
+    if (ink.isEmpty())
+        return {};
+    // The printer surface puts the top of the line at the position, the baseline one ascent
+    // below it.
+    const double x = topLeft.x() * dpi / kMmPerInch;
+    const double y = topLeft.y() * dpi / kMmPerInch + metrics.ascent();
+    return QRectF(pixelsToMm(x + ink.left(), dpi), pixelsToMm(y + ink.top(), dpi),
+                  pixelsToMm(ink.width(), dpi), pixelsToMm(ink.height(), dpi));
+}
+
+namespace {
+
+// Whether the font, with the fallbacks the system gives it, has a glyph for every character.
+bool drawsAll(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return false;
+    return true;
+}
+
+bool isUserDefined(char32_t c) { return c >= 0xE000 && c <= 0xE757; }
+
+}  // namespace
+
+QString undrawableCharacters(const QFont &font, const QString &text)
+{
+    // Blanks, control and format characters leave no glyph to look for.
+    QList<char32_t> visible;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (!QChar::isSpace(c) && category != QChar::Other_Control
+            && category != QChar::Other_Format)
+            visible.append(c);
+    }
+    QString found;
+    const auto note = [&found](char32_t c) {
+        const QString s = QString::fromUcs4(&c, 1);
+        if (!found.contains(s))
+            found += s;
+    };
+    bool lookEach = false;
+    QString all;
+    for (const char32_t c : visible) {
+        if (isUserDefined(c))
+            note(c);
+        else
+            all += QString::fromUcs4(&c, 1);
+    }
+    lookEach = !all.isEmpty() && !drawsAll(font, all);
+    if (lookEach)
+        for (const char32_t c : visible)
+            if (!isUserDefined(c) && !drawsAll(font, QString::fromUcs4(&c, 1)))
+                note(c);
+    return found;
+}
+
+QString decodeEan(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
+                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8);
+    hints.setTryRotate(false);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    return QString::fromStdString(result.text());
+}
+
+PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                               const SheetGeometry &geometry, const LabelSelection &labels,
+                               const PreflightOptions &options)
+{
+    PreflightReport report;
+    SheetGeometry printed = geometry;
+    printed.zoom = 1.0;
+    LabelChecker checker{sheet, pattern, printed, options, report};
+    for (int n = 1; n <= kLabelCount; ++n)
+        if (labels[std::size_t(n - 1)])
+            checker.check(n);
+    return report;
+}

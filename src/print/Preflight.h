@@ -1,0 +1,79 @@
+#pragma once
+// The check before a page goes out: every label that will print, measured and drawn as the
+// printer will draw it, and what is wrong with it, label by label, so that no sheet is spent on
+// labels without bars, texts off the label or symbols that will not scan.
+
+#include "pattern/LayoutPattern.h"
+#include "print/LabelRange.h"
+#include "sheet/LabelSheet.h"
+#include "surface/SheetGeometry.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class QFont;
+class QImage;
+
+enum class PreflightCheck {
+    NoBarcode,             // the label prints without bars
+    NotPrinted,            // texts but no product name: nothing of the label prints
+    OffLabel,              // an element's ink crosses the label's edge
+    InQuietZone,           // an element's ink stands in the symbol or its quiet zones
+    UndrawableCharacters,  // characters the font cannot draw print as boxes
+    NarrowModules,         // modules below 0.264 mm at the printer's resolution
+    DoesNotDecode,         // the symbol drawn at the printer's resolution does not read back
+};
+
+struct PreflightProblem {
+    int label = 0;  // 1 to 30
+    PreflightCheck check = PreflightCheck::NoBarcode;
+    QString text;  // in Japanese, without the label number
+};
+
+struct PreflightReport {
+    QList<PreflightProblem> problems;  // in label order, then in the order of the checks
+
+    bool clean() const { return problems.isEmpty(); }
+    bool has(PreflightCheck check) const;
+    QList<int> labels() const;  // the labels concerned, ascending, each once
+    // One line per problem: "ラベル7: ..."
+    QStringList lines() const;
+};
+
+// GS1's smallest module (magnification 0.80); at 300 dpi an EAN-13 gets 3 pixels = 0.254 mm.
+inline constexpr double kMinimumModuleMm = 0.264;
+// The clear space a scanner needs beside the bars, in modules.
+inline constexpr int kEan13QuietLeft = 11;
+inline constexpr int kEan13QuietRight = 7;
+inline constexpr int kEan8Quiet = 7;
+
+struct PreflightOptions {
+    int dpi = 600;              // the printer's resolution, where bars and texts are measured
+    bool decode = true;         // draw each symbol at that resolution and read it back
+    bool widerModules = false;  // the setting that widens modules below 0.264 mm
+};
+
+// Every check on the labels that will print (the selected ones with a product name, and
+// those with texts but no name).
+PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                               const SheetGeometry &geometry, const LabelSelection &labels,
+                               const PreflightOptions &options = {});
+
+// The checks one by one, for the preflight and for tests.
+
+// Why a JAN gets no bars, in Japanese; nothing for a JAN that gets them and for an empty one,
+// which nobody meant to print as a symbol.
+std::optional<QString> barcodeProblem(const QString &jan);
+// A label with a JAN, maker, spec, lot or price but no product name, which prints nothing.
+bool isLostWithoutName(const LabelRecord &record);
+// Where the ink of text lies when it is drawn as the printer surface draws it: the top-left
+// corner of its first character at topLeft (millimetres), the font at its printed size,
+// measured at dpi. Underlines count. Empty for text that leaves no ink.
+QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dpi);
+// Characters of text that print as boxes in this font: user-defined characters (F040 to F9FC in
+// Shift-JIS) and those no installed font can draw. Each once, in order.
+QString undrawableCharacters(const QFont &font, const QString &text);
+// What a decoder reads from an image of one EAN symbol: the digits, or empty.
+QString decodeEan(const QImage &image);

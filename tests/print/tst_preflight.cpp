@@ -1,0 +1,290 @@
+// The check before a page goes out: what it finds on labels a clerk types, what it leaves alone,
+// and that its measures agree with what the printer surface draws.
+
+#include "pattern/FontFaces.h"
+#include "pattern/PatternDefaults.h"
+#include "print/Preflight.h"
+#include "surface/PainterSurface.h"
+
+#include <QFont>
+#include <QImage>
+#include <QTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(PreflightCheck)
+
+namespace {
+
+const QString kEan13 = QStringLiteral("4901234567894");
+const QString kEan8 = QStringLiteral("49123456");
+
+// A label as long as the boxes allow a clerk to make it: full-width makers of 6 characters,
+// names of 13, specs and lots of 10, a price of 5 digits.
+LabelRecord fullLabel(int n)
+{
+    return {n % 2 ? kEan13 : kEan8,
+            QStringLiteral("株式会社山田"),
+            QStringLiteral("特選国産大豆使用絹ごし豆腐%1").arg(QChar(u'０' + n % 10)).left(13),
+            QStringLiteral("３００ｇ×２パック入り"),
+            QStringLiteral("ロット２０２６１２２０"),
+            QStringLiteral("12800")};
+}
+
+struct Printed {
+    LabelSheet sheet;
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+};
+
+// The sheet as a first start of the installed program prints it: the layout デフォルト gives.
+Printed freshSheet()
+{
+    Printed p;
+    restoreDefaultPattern(p.pattern, p.geometry);
+    for (int n = 1; n <= kLabelCount; ++n)
+        record(p.sheet, n) = fullLabel(n);
+    return p;
+}
+
+QList<PreflightCheck> checksOf(const PreflightReport &report, int label)
+{
+    QList<PreflightCheck> checks;
+    for (const PreflightProblem &p : report.problems)
+        if (p.label == label && !checks.contains(p.check))
+            checks.append(p.check);
+    return checks;
+}
+
+using Change = std::function<void(Printed &)>;
+
+// The box of the pixels darker than white, in millimetres.
+QRectF inkOf(const QImage &image, int dpi)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 255)
+                ink |= QRect(x, y, 1, 1);
+    const double mm = 25.4 / dpi;
+    return QRectF(ink.x() * mm, ink.y() * mm, ink.width() * mm, ink.height() * mm);
+}
+
+}  // namespace
+
+class TestPreflight : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void freshSheetIsClean_data();
+    void freshSheetIsClean();
+    void findsWhatIsWrong_data();
+    void findsWhatIsWrong();
+    void checksOnlyTheLabelsThatPrint();
+    void inkIsWhereThePrinterDrawsIt_data();
+    void inkIsWhereThePrinterDrawsIt();
+};
+
+void TestPreflight::initTestCase() { installFaceSubstitutions(); }
+
+void TestPreflight::freshSheetIsClean_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("600 dpi") << 600 << false;
+    QTest::newRow("1200 dpi") << 1200 << false;
+    // 3 pixels of 0.0847 mm: readable, but below the smallest module GS1 allows.
+    QTest::newRow("300 dpi") << 300 << true;
+}
+
+void TestPreflight::freshSheetIsClean()
+{
+    QFETCH(int, dpi);
+    QFETCH(bool, narrow);
+
+    const Printed p = freshSheet();
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{dpi});
+    for (const PreflightProblem &problem : report.problems)
+        QVERIFY2(narrow && problem.check == PreflightCheck::NarrowModules,
+                 qPrintable(report.lines().join(u'\n')));
+    if (narrow) {
+        // EAN-8 has fewer modules in the same width: 4 pixels, 0.339 mm.
+        QList<int> ean13;
+        for (int n = 1; n <= kLabelCount; n += 2)
+            ean13.append(n);
+        QCOMPARE(report.labels(), ean13);
+        QVERIFY2(report.problems.first().text.contains(QStringLiteral("0.254 mm")),
+                 qPrintable(report.problems.first().text));
+    }
+}
+
+void TestPreflight::findsWhatIsWrong_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QList<PreflightCheck>>("checks");
+    QTest::addColumn<QString>("says");  // a piece of the first problem's text
+    using C = PreflightCheck;
+    const auto label = [](auto edit) {
+        return Change([edit](Printed &p) { edit(record(p.sheet, 1)); });
+    };
+    const auto style = [](LabelElement e, auto edit) {
+        return Change([e, edit](Printed &p) { edit(p.pattern.style(e)); });
+    };
+
+    QTest::newRow("wrong check digit")
+        << label([](LabelRecord &r) { r.jan = QStringLiteral("4901234567890"); })
+        << QList<C>{C::NoBarcode} << QStringLiteral("正しくは 4");
+    QTest::newRow("a letter") << label(
+        [](LabelRecord &r) { r.jan = QStringLiteral("49012345A7894"); })
+                              << QList<C>{C::NoBarcode} << QStringLiteral("数字以外");
+    QTest::newRow("12 digits") << label(
+        [](LabelRecord &r) { r.jan = QStringLiteral("490123456789"); })
+                               << QList<C>{C::NoBarcode} << QStringLiteral("12 桁");
+    QTest::newRow("no JAN") << label([](LabelRecord &r) { r.jan.clear(); }) << QList<C>{}
+                            << QString();
+    QTest::newRow("bad JAN, barcode hidden") << Change([](Printed &p) {
+        record(p.sheet, 1).jan = QStringLiteral("12");
+        p.pattern.style(LabelElement::Barcode).shown = kHiddenText;
+    }) << QList<C>{} << QString();
+    QTest::newRow("no product name") << label([](LabelRecord &r) { r.productName.clear(); })
+                                     << QList<C>{C::NotPrinted} << QStringLiteral("品名がない");
+    QTest::newRow("nothing at all")
+        << label([](LabelRecord &r) { r = {}; }) << QList<C>{} << QString();
+    QTest::newRow("start-up price size")
+        << style(LabelElement::Price, [](ElementStyle &s) { s.fontSize = 48; })
+        << QList<C>{C::OffLabel}
+        << QStringLiteral("売価がラベルからはみ出します（右に 4.4 mm、下に");
+    QTest::newRow("long name") << label([](LabelRecord &r) { r.productName = QString(20, u'豆'); })
+                               << QList<C>{C::OffLabel}
+                               << QStringLiteral("品名がラベルからはみ出します（右に");
+    QTest::newRow("maker nudged left")
+        << style(LabelElement::Maker, [](ElementStyle &s) { s.offsetX = -6; })
+        << QList<C>{C::OffLabel} << QStringLiteral("（左に");
+    QTest::newRow("JAN digits on the bars")
+        << style(LabelElement::Jan, [](ElementStyle &s) { s.offsetY = -3; })
+        << QList<C>{C::InQuietZone} << QStringLiteral("JAN の数字がバーコードに重なります");
+    QTest::newRow("maker in the left quiet zone") << Change([](Printed &p) {
+        record(p.sheet, 1).maker = QStringLiteral("Ａ");
+        p.pattern.style(LabelElement::Maker).offsetX = 4;
+        p.pattern.style(LabelElement::Maker).offsetY = -4;
+    }) << QList<C>{C::InQuietZone} << QStringLiteral("メーカーがバーコードの左右の余白");
+    QTest::newRow("barcode off the left edge")
+        << style(LabelElement::Barcode, [](ElementStyle &s) { s.offsetX = -10; })
+        << QList<C>{C::OffLabel}
+        << QStringLiteral("バーコードと左右の余白がラベルからはみ出します（左に");
+    QTest::newRow("maker over the bars") << Change([](Printed &p) {
+        record(p.sheet, 1).maker = QStringLiteral("■■");
+        ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+        maker.fontSize = 40;
+        maker.offsetX = 10;
+        maker.offsetY = -9;
+    }) << QList<C>{C::InQuietZone, C::DoesNotDecode}
+                                         << QStringLiteral("メーカーがバーコードに重なります");
+    QTest::newRow("user-defined character")
+        << label([](LabelRecord &r) { r.productName = QStringLiteral("豆腐\uE000"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「\uE000」");
+    QTest::newRow("a character no font has")
+        << label([](LabelRecord &r) { r.spec = QStringLiteral("300\u0378g"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("規格の「\u0378」");
+    QTest::newRow("EAN-8 fits") << label([](LabelRecord &r) { r.jan = kEan8; }) << QList<C>{}
+                                << QString();
+}
+
+void TestPreflight::findsWhatIsWrong()
+{
+    QFETCH(Change, change);
+    QFETCH(QList<PreflightCheck>, checks);
+    QFETCH(QString, says);
+
+    Printed p = freshSheet();
+    change(p);
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{600});
+    const QString all = report.lines().join(u'\n');
+    // The change is made to label 1, or to the pattern, which every label shares.
+    QCOMPARE(checksOf(report, 1), checks);
+    QVERIFY2(checks.isEmpty() || report.problems.first().text.contains(says), qPrintable(all));
+    QVERIFY2(checks.isEmpty() || report.lines().first().startsWith(QStringLiteral("ラベル1: ")),
+             qPrintable(all));
+    QCOMPARE(report.clean(), checks.isEmpty());
+}
+
+void TestPreflight::checksOnlyTheLabelsThatPrint()
+{
+    Printed p = freshSheet();
+    record(p.sheet, 2).jan = QStringLiteral("4901234567890");
+    record(p.sheet, 5).productName.clear();
+    record(p.sheet, 9).jan = QStringLiteral("123");
+    const PreflightReport all =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{600});
+    QCOMPARE(all.labels(), (QList<int>{2, 5, 9}));
+    const PreflightReport chosen =
+        preflightSheet(p.sheet, p.pattern, p.geometry,
+                       parseLabelRange(QStringLiteral("3-8")).labels, PreflightOptions{600});
+    QCOMPARE(chosen.labels(), QList<int>{5});
+    QVERIFY(preflightSheet(p.sheet, p.pattern, p.geometry, onlyLabel(1), PreflightOptions{600})
+                .clean());
+}
+
+void TestPreflight::inkIsWhereThePrinterDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("underline");
+    QTest::newRow("price") << QStringLiteral("  980") << 18.0 << false;
+    QTest::newRow("name") << QStringLiteral("   国産大豆") << 9.0 << false;
+    QTest::newRow("underlined") << QStringLiteral("  ロットg") << 7.0 << true;
+    QTest::newRow("spaces only") << QStringLiteral("     ") << 18.0 << false;
+}
+
+void TestPreflight::inkIsWhereThePrinterDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, underline);
+
+    constexpr int dpi = 300;
+    QImage page(600, 300, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    page.fill(Qt::white);
+    {
+        PainterSurface surface(&page, true);
+        surface.setScaleMillimetres();
+        surface.setFontName(kMinchoFace);
+        surface.setFontSize(points);
+        surface.setFontUnderline(underline);
+        surface.setCurrentX(3.0);
+        surface.setCurrentY(4.5);
+        surface.printText(text);
+    }
+    QFont font(kMinchoFace);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setPointSizeF(points);
+    font.setUnderline(underline);
+    const QRectF measured = textInkMm(font, text, QPointF(3.0, 4.5), dpi);
+    const QRectF drawn = inkOf(page, dpi);
+    if (drawn.isEmpty()) {
+        QVERIFY(measured.isNull());
+        return;
+    }
+    // Never less than what is drawn (a pixel of anti-aliasing aside), and at most a quarter of a
+    // millimetre more: the outlines' control points may stand out of a curve.
+    const double pixel = 25.4 / dpi;
+    const QString sizes = QStringLiteral("measured %1,%2 %3x%4 drawn %5,%6 %7x%8")
+                              .arg(measured.x())
+                              .arg(measured.y())
+                              .arg(measured.width())
+                              .arg(measured.height())
+                              .arg(drawn.x())
+                              .arg(drawn.y())
+                              .arg(drawn.width())
+                              .arg(drawn.height());
+    for (const double outward : {drawn.left() - measured.left(), measured.right() - drawn.right(),
+                                 drawn.top() - measured.top(), measured.bottom() - drawn.bottom()})
+        QVERIFY2(outward >= -pixel && outward <= 0.25, qPrintable(sizes));
+}
+
+QTEST_MAIN(TestPreflight)
+#include "tst_preflight.moc"
