@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,28 @@ QString cleanPrice(const QString &text)
     if (s.endsWith(u'円'))
         s = s.chopped(1).trimmed();
     return s;
+}
+
+// The first character of text that a label file cannot hold, as firstUnencodableCharacter finds
+// it, with what each character gave remembered: a list of 100,000 lines holds a few thousand
+// different characters, and asking the converter for every field took most of an import.
+std::optional<QString> firstUnstorable(const QString &text)
+{
+    enum : quint8 { Unknown, Storable, Unstorable };
+    thread_local std::vector<quint8> known(0x10000, Unknown);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.isSurrogate())
+            return firstUnencodableCharacter(text.mid(i));  // code page 932 has none of them
+        quint8 &state = known[c.unicode()];
+        if (state == Unknown)
+            state = firstUnencodableCharacter(QString(c)) ? Unstorable : Storable;
+        if (state == Unstorable)
+            return QString(c);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -381,7 +404,7 @@ ProductListCheck checkProductList(const ProductListFile &list, const ColumnMappi
                 storable = false;
                 break;
             }
-            if (const std::optional<QString> bad = firstUnencodableCharacter(*value)) {
+            if (const std::optional<QString> bad = firstUnstorable(*value)) {
                 skip(row.line, QStringLiteral("%1の「%2」は Shift-JIS で保存できない文字です")
                                    .arg(captions.at(int(column)), *bad));
                 storable = false;

@@ -1,10 +1,13 @@
 #include "products/ProductMaster.h"
 
+#include "products/ProductList.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -102,11 +105,14 @@ QString searchKey(const QString &text)
 }
 
 struct ProductMaster::Statements {
-    explicit Statements(const QSqlDatabase &db) : find(db), upsert(db) {}
+    explicit Statements(const QSqlDatabase &db) : find(db), upsert(db), upsertBatch(db) {}
     QSqlQuery find;
     QSqlQuery upsert;
+    QSqlQuery upsertBatch;
     bool findPrepared = false;
     bool upsertPrepared = false;
+    bool upsertBatchPrepared = false;
+    bool adHocPrepared = false;
 };
 
 ProductMaster::ProductMaster()
@@ -191,6 +197,9 @@ MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
         } else {
             pragma.finish();
             pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            // An import of a whole register export touches every page of the table and its
+            // indexes; SQLite's default cache of 2 MiB would read them again and again.
+            pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
             if (!pragma.exec(QStringLiteral("PRAGMA quick_check"))) {
                 const QSqlError error = pragma.lastError();
                 report = {isLocked(error)   ? Health::Locked
@@ -481,85 +490,152 @@ std::optional<Product> ProductMaster::find(const QString &jan)
     return found;
 }
 
+std::optional<qint64> ProductMaster::dataVersion()
+{
+    if (engine_ != MasterEngine::SQLite)
+        return std::nullopt;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool ProductMaster::loadSearchIndex()
+{
+    searchIndex_.clear();
+    searchIndexValid_ = false;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(
+            QStringLiteral("SELECT jan, search_key FROM products ORDER BY last_used DESC, jan"))) {
+        fail(QStringLiteral("商品マスタを検索できませんでした。"), q.lastError());
+        return false;
+    }
+    while (q.next())
+        searchIndex_.push_back({q.value(0).toString(), q.value(1).toString()});
+    searchIndexVersion_ = dataVersion().value_or(-1);
+    searchIndexValid_ = true;
+    return true;
+}
+
 QList<Product> ProductMaster::search(const QString &text, int limit)
 {
     QList<Product> hits;
     if (!isOpen())
         return hits;
+    // A scan of the table took longer than a keystroke may (tens of milliseconds for 100,000
+    // products); the folded keys in memory are searched in a few.
+    if (!searchIndexValid_
+        || (engine_ == MasterEngine::SQLite && dataVersion() != searchIndexVersion_)) {
+        if (!loadSearchIndex())
+            return hits;
+    }
     const QString needle = searchKey(text.trimmed());
     bool digits = !needle.isEmpty();
     for (const QChar c : needle)
         digits = digits && c >= u'0' && c <= u'9';
-    const QString contains = engine_ == MasterEngine::SQLite
-                                 ? QStringLiteral("instr(search_key, ?) > 0")
-                                 : QStringLiteral("strpos(search_key, ?) > 0");
-    QString where;
-    if (digits)
-        where = QStringLiteral("WHERE jan LIKE ? OR %1").arg(contains);
-    else if (!needle.isEmpty())
-        where = QStringLiteral("WHERE %1").arg(contains);
+    QStringList jans;
+    for (const SearchEntry &entry : searchIndex_) {
+        if (jans.size() >= limit)
+            break;
+        if (needle.isEmpty() || (digits && entry.jan.startsWith(needle))
+            || entry.key.contains(needle))
+            jans.append(entry.jan);
+    }
+    if (jans.isEmpty())
+        return hits;
+    QStringList marks;
+    for (qsizetype i = 0; i < jans.size(); ++i)
+        marks.append(QStringLiteral("?"));
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM products %2 ORDER BY last_used DESC, jan LIMIT ?")
-                       .arg(kColumns, where))) {
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan IN (%2)")
+                       .arg(kColumns, marks.join(u',')))) {
         fail(QStringLiteral("商品マスタを検索できませんでした。"), q.lastError());
         return hits;
     }
-    if (digits)
-        q.addBindValue(needle + u'%');
-    if (!needle.isEmpty())
-        q.addBindValue(needle);
-    q.addBindValue(limit);
+    for (const QString &jan : jans)
+        q.addBindValue(jan);
     if (!q.exec()) {
         fail(QStringLiteral("商品マスタを検索できませんでした。"), q.lastError());
         return hits;
     }
-    while (q.next())
-        hits.append(productFrom(q));
+    QHash<QString, Product> rows;
+    while (q.next()) {
+        Product p = productFrom(q);
+        rows.insert(p.jan, p);
+    }
+    // In the index's order; a row another program deleted since is left out.
+    for (const QString &jan : jans) {
+        const auto found = rows.constFind(jan);
+        if (found != rows.cend())
+            hits.append(*found);
+    }
     return hits;
 }
 
-bool ProductMaster::upsert(const Product &product)
+QString ProductMaster::upsertSql(qsizetype rows) const
 {
-    if (!isValidJan(product.jan)) {
-        lastError_ = QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
-                         .arg(product.jan);
-        return false;
+    QStringList values;
+    for (qsizetype i = 0; i < rows; ++i)
+        values.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    return QStringLiteral("INSERT INTO products (%1, search_key) VALUES %2 "
+                          "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
+                          "product_name = excluded.product_name, spec = excluded.spec, "
+                          "lot = excluded.lot, price = excluded.price, "
+                          "net_price = excluded.net_price, tax_rate = excluded.tax_rate, "
+                          "last_used = %3(products.last_used, excluded.last_used), "
+                          "search_key = excluded.search_key")
+        .arg(kColumns, values.join(QStringLiteral(", ")),
+             engine_ == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST"));
+}
+
+bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows)
+{
+    for (qsizetype i = from; i < from + rows; ++i) {
+        if (!isValidJan(products.at(i).jan)) {
+            lastError_ =
+                QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
+                    .arg(products.at(i).jan);
+            return false;
+        }
     }
     if (!statements_)
         statements_ = std::make_unique<Statements>(db_);
-    QSqlQuery &q = statements_->upsert;
-    if (!statements_->upsertPrepared) {
-        const QString newest =
-            engine_ == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST");
-        if (!q.prepare(
-                QStringLiteral(
-                    "INSERT INTO products (%1, search_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                    "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
-                    "product_name = excluded.product_name, spec = excluded.spec, "
-                    "lot = excluded.lot, price = excluded.price, net_price = excluded.net_price, "
-                    "tax_rate = excluded.tax_rate, "
-                    "last_used = %2(products.last_used, excluded.last_used), "
-                    "search_key = excluded.search_key")
-                    .arg(kColumns, newest)))
+    // One row as the labels write it and whole batches as imports do are prepared once each.
+    const bool single = rows == 1;
+    const bool batch = rows == kImportBatch;
+    QSqlQuery adHoc(db_);
+    QSqlQuery &q = single ? statements_->upsert : batch ? statements_->upsertBatch : adHoc;
+    bool &prepared = single  ? statements_->upsertPrepared
+                     : batch ? statements_->upsertBatchPrepared
+                             : statements_->adHocPrepared;
+    if (!prepared || (!single && !batch)) {
+        if (!q.prepare(upsertSql(rows)))
             return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
-        statements_->upsertPrepared = true;
+        prepared = true;
     }
-    q.addBindValue(normaliseJan(product.jan));
-    q.addBindValue(textValue(product.maker));
-    q.addBindValue(textValue(product.productName));
-    q.addBindValue(textValue(product.spec));
-    q.addBindValue(textValue(product.lot));
-    q.addBindValue(textValue(product.price));
-    q.addBindValue(nullableInt(product.netPrice));
-    q.addBindValue(product.taxRate ? QVariant(*product.taxRate)
-                                   : QVariant(QMetaType::fromType<int>()));
-    q.addBindValue(qlonglong(product.lastUsed));
-    q.addBindValue(searchKey(product.maker + u'\n' + product.productName));
+    for (qsizetype i = from; i < from + rows; ++i) {
+        const Product &product = products.at(i);
+        q.addBindValue(normaliseJan(product.jan));
+        q.addBindValue(textValue(product.maker));
+        q.addBindValue(textValue(product.productName));
+        q.addBindValue(textValue(product.spec));
+        q.addBindValue(textValue(product.lot));
+        q.addBindValue(textValue(product.price));
+        q.addBindValue(nullableInt(product.netPrice));
+        q.addBindValue(product.taxRate ? QVariant(*product.taxRate)
+                                       : QVariant(QMetaType::fromType<int>()));
+        q.addBindValue(qlonglong(product.lastUsed));
+        q.addBindValue(searchKey(product.maker + u'\n' + product.productName));
+    }
     const bool ok = q.exec();
     q.finish();
+    searchIndexValid_ = false;
     return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
 }
+
+bool ProductMaster::upsert(const Product &product) { return upsert({product}, 0, 1); }
 
 bool ProductMaster::store(const Product &product)
 {
@@ -647,13 +723,17 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     const qint64 before = count();
     if (before < 0)
         return failed(lastError_);
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        if (progress && i % 1000 == 0 && !progress(i)) {
+    // A statement of many rows saves a round trip per product, which on a server is most of
+    // the time. One statement may not touch a row twice, so the list's own repeats of a JAN
+    // are folded first, the last one winning as it would row by row.
+    const QList<Product> rows = uniqueByJan(products);
+    for (qsizetype i = 0; i < rows.size(); i += kImportBatch) {
+        if (progress && !progress(i)) {
             rollback();
             outcome.cancelled = true;
             return outcome;
         }
-        if (!upsert(products.at(i)))
+        if (!upsert(rows, i, std::min<qsizetype>(kImportBatch, rows.size() - i)))
             return failed(lastError_);
     }
     if (progress && !progress(products.size())) {

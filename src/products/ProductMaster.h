@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 enum class MasterEngine { SQLite, PostgreSQL };
 
@@ -78,8 +79,12 @@ public:
     // Empty for an unknown or invalid JAN, and on a failure (lastError says which).
     std::optional<Product> find(const QString &jan);
     // JAN prefix (digits) or any part of the maker or product name, the most recently used
-    // first; an empty text gives the most recently used products.
+    // first; an empty text gives the most recently used products. Searches an index in memory,
+    // read from the master at the first search and again after refreshSearch, a write of this
+    // master, or (SQLite) another program's commit.
     QList<Product> search(const QString &text, int limit = kSearchLimit);
+    // What another PC wrote to a shared server is seen from the next search on.
+    void refreshSearch() { searchIndexValid_ = false; }
     // Adds or replaces the row of the product's JAN whole, in one statement, so of two
     // programs writing one JAN the later wins with every field. An invalid JAN is refused.
     bool store(const Product &product);
@@ -103,7 +108,22 @@ private:
     bool commit();
     void rollback();
     bool upsert(const Product &product);
+    bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows);
+    QString upsertSql(qsizetype rows) const;
+    static constexpr qsizetype kImportBatch = 500;
     bool fail(const QString &what, const class QSqlError &error);
+
+    bool loadSearchIndex();
+    std::optional<qint64> dataVersion();
+
+    struct SearchEntry {
+        QString jan;
+        QString key;
+    };
+    // In the order search answers: the most recently used first, then by JAN.
+    std::vector<SearchEntry> searchIndex_;
+    bool searchIndexValid_ = false;
+    qint64 searchIndexVersion_ = -1;
 
     QString connectionName_;
     QSqlDatabase db_;

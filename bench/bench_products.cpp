@@ -1,0 +1,200 @@
+// The product master at a shop's scale, 100,000 products: a JAN looked up as the JAN box
+// stores it, a register export imported whole, and one keystroke of the search dialog.
+// SQLite always; the PostgreSQL server too when SHELFLABELS_TEST_PG* name one (test.sh's).
+
+#include "products/ProductList.h"
+#include "products/ProductMaster.h"
+#include "textio/ShiftJis.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kProducts = 100'000;
+
+QString janFor(int n)
+{
+    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+const QStringList kMakers = {QStringLiteral("伊藤園"),     QStringLiteral("ハウス食品"),
+                             QStringLiteral("サントリー"), QStringLiteral("花王"),
+                             QStringLiteral("Kikkoman"),   QStringLiteral("明治")};
+
+// A register export as shops get them: Shift-JIS, a header, quoted names, prices with commas.
+QByteArray registerExport()
+{
+    QString text = QStringLiteral("JANコード,メーカー,商品名,規格,売価,本体価格,税率\r\n");
+    text.reserve(kProducts * 64);
+    for (int i = 0; i < kProducts; ++i)
+        text += QStringLiteral("%1,%2,\"お徳用 商品%3, 詰替\",%4ml,\"1,%5\",%6,%7\r\n")
+                    .arg(janFor(i), kMakers.at(i % kMakers.size()))
+                    .arg(i)
+                    .arg(100 + i % 900)
+                    .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                    .arg(900 + i % 1000)
+                    .arg(i % 3 == 0 ? 8 : 10);
+    return *encodeShiftJis(text);
+}
+
+}  // namespace
+
+class BenchProducts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void importList_data();
+    void importList();
+    void lookup_data();
+    void lookup();
+    void searchKeystroke_data();
+    void searchKeystroke();
+    void openSearch_data();
+    void openSearch();
+
+private:
+    void engines();
+    MasterConnection connection(const QString &engine) const;
+
+    QTemporaryDir m_dir;
+    QByteArray m_list;
+    QString m_pgDatabase;
+};
+
+void BenchProducts::initTestCase()
+{
+    m_list = registerExport();
+    if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPORT"))
+        return;
+    m_pgDatabase = QStringLiteral("shelflabels_bench_%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
+        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
+        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()
+            || !QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase)))
+            m_pgDatabase.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+MasterConnection BenchProducts::connection(const QString &engine) const
+{
+    MasterConnection c;
+    if (engine == QLatin1String("sqlite")) {
+        c.sqlitePath = m_dir.filePath(QStringLiteral("products.sqlite"));
+    } else {
+        c.engine = MasterEngine::PostgreSQL;
+        c.host = qEnvironmentVariable("SHELFLABELS_TEST_PGHOST");
+        c.port = qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT");
+        c.user = qEnvironmentVariable("SHELFLABELS_TEST_PGUSER");
+        c.database = m_pgDatabase;
+    }
+    return c;
+}
+
+void BenchProducts::engines()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("SQLite") << QStringLiteral("sqlite");
+    if (!m_pgDatabase.isEmpty())
+        QTest::newRow("PostgreSQL") << QStringLiteral("postgresql");
+}
+
+void BenchProducts::importList_data() { engines(); }
+
+// Reading, checking and importing the whole list in one transaction, into a master that holds
+// the same products already on every later iteration (each line replaces its row).
+void BenchProducts::importList()
+{
+    QFETCH(QString, engine);
+    ProductMaster master;
+    QVERIFY(master.open(connection(engine)).usable());
+    QBENCHMARK
+    {
+        const ProductListFile list = parseProductList(m_list);
+        const ProductListCheck check = checkProductList(list, *list.recognised);
+        const ImportOutcome outcome =
+            master.importProducts(check.products, [](qsizetype) { return true; });
+        QVERIFY(outcome.committed);
+        QCOMPARE(outcome.added + outcome.replaced, kProducts);
+    }
+    QCOMPARE(master.count(), kProducts);
+}
+
+void BenchProducts::lookup_data() { engines(); }
+
+void BenchProducts::lookup()
+{
+    QFETCH(QString, engine);
+    ProductMaster master;
+    QVERIFY(master.open(connection(engine)).usable());
+    QCOMPARE(master.count(), kProducts);
+    QRandomGenerator random(17);
+    QBENCHMARK
+    {
+        const std::optional<Product> found = master.find(janFor(int(random.bounded(kProducts))));
+        QVERIFY(found);
+    }
+}
+
+void BenchProducts::searchKeystroke_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("text");
+    const QStringList names = m_pgDatabase.isEmpty() ? QStringList{QStringLiteral("sqlite")}
+                                                     : QStringList{QStringLiteral("sqlite"),
+                                                                   QStringLiteral("postgresql")};
+    for (const QString &engine : names) {
+        const QByteArray e = engine.toUtf8();
+        // Many hits (the first keystroke), few hits, none (every row looked at), a JAN prefix.
+        QTest::newRow(e + " one kanji, all hit") << engine << QStringLiteral("商");
+        QTest::newRow(e + " name, 11 hits") << engine << QStringLiteral("商品9999");
+        QTest::newRow(e + " no hit") << engine << QStringLiteral("存在しない");
+        QTest::newRow(e + " JAN prefix, 100 hits") << engine << QStringLiteral("4500009");
+    }
+}
+
+void BenchProducts::searchKeystroke()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, text);
+    ProductMaster master;
+    QVERIFY(master.open(connection(engine)).usable());
+    master.search(text);  // the dialog's first search reads the index (openSearch)
+    QBENCHMARK
+    {
+        const QList<Product> hits = master.search(text);
+        QVERIFY(hits.size() <= ProductMaster::kSearchLimit);
+    }
+}
+
+void BenchProducts::openSearch_data() { engines(); }
+
+// What opening the search dialog costs once: the index read from the master.
+void BenchProducts::openSearch()
+{
+    QFETCH(QString, engine);
+    ProductMaster master;
+    QVERIFY(master.open(connection(engine)).usable());
+    QBENCHMARK
+    {
+        master.refreshSearch();
+        QCOMPARE(master.search(QStringLiteral("商")).size(), ProductMaster::kSearchLimit);
+    }
+}
+
+QTEST_GUILESS_MAIN(BenchProducts)
+#include "bench_products.moc"
