@@ -84,7 +84,8 @@ void TestEntryWindow::captionsThatAreEasyToGetWrong()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     if (auto *b = form.findChild<QPushButton *>(name))
         QCOMPARE(b->text(), caption);
     else if (auto *a = form.findChild<QAction *>(name))
@@ -147,7 +148,8 @@ void TestEntryWindow::everyElementPanelHasItsControls()
 {
     QFETCH(QString, frame);
     QFETCH(QStringList, buttons);
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     auto *group = form.findChild<QGroupBox *>(frame);
     QVERIFY(group);
     QCOMPARE(group->title(), frame);
@@ -164,7 +166,8 @@ void TestEntryWindow::everyElementPanelHasItsControls()
 
 void TestEntryWindow::entryBoxesKeepTheirProperties()
 {
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     form.load();
     form.show();
     QLineEdit *jan = form.box(EntryBox::Jan);
@@ -196,7 +199,8 @@ void TestEntryWindow::menuShortcutsWinInTheBoxes()
     QFETCH(int, box);
     QFETCH(int, key);
     QFETCH(QString, action);
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     auto *a = form.findChild<QAction *>(action);
     QCOMPARE(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(key)));
     // The box must not claim the key: an override left unaccepted lets the shortcut fire.
@@ -211,7 +215,8 @@ void TestEntryWindow::menuShortcutsWinInTheBoxes()
 
 void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
 {
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     form.load();
     form.show();
     // Made active at once, without waiting for the window system, so Qt's focus moves.
@@ -228,7 +233,8 @@ void TestEntryWindow::anotherControlTakesTheFocusFromTheBox()
 
 void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
 {
-    LabelEntryForm form(new ScriptedDialogs);
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
     form.load();
     form.show();
     QApplication::setActiveWindow(&form);
