@@ -36,3 +36,21 @@ function(shelflabels_tests folder)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# Compile and link flags of the sanitizer and fuzzer builds, for every target that follows.
+macro(shelflabels_sanitizers)
+  if(SHELFLABELS_SANITIZE OR SHELFLABELS_BUILD_FUZZ)
+    # A report stops the program, so a test or a fuzzer run cannot pass over it.
+    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_compile_options(${sanitize_flags})
+    add_link_options(${sanitize_flags})
+  endif()
+  if(SHELFLABELS_BUILD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      message(FATAL_ERROR "SHELFLABELS_BUILD_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    # Coverage for libFuzzer in every library; only the fuzz targets link its main().
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endmacro()
