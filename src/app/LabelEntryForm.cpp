@@ -81,7 +81,8 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_focusControl = new FocusController(this, m_boxes, menuBar(),
                                          {.gained = [this](EntryBox b) { boxGotFocus(b); },
                                           .lost = [this](EntryBox b) { boxLostFocus(b); },
-                                          .currentLabel = [this] { return m_sheet.current; }});
+                                          .currentLabel = [this] { return m_sheet.current; },
+                                          .settled = {}});
     connectCommands();
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
