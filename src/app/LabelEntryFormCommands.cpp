@@ -4,6 +4,7 @@
 #include "app/ElementPanels.h"
 #include "app/LabelEntryForm.h"
 #include "app/PreviewPicture.h"
+#include "app/ProgramSettings.h"
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
@@ -63,6 +64,9 @@ void LabelEntryForm::openFile(const QString &path)
 {
     m_focusControl->runMenuCommand(
         [this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
+    // Opened without a dialog, it still is the file whose folder the next dialog starts in.
+    if (m_savePath == path)
+        rememberFileFolder(path);
 }
 
 void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind)

@@ -1,14 +1,20 @@
 #include "app/QtDialogs.h"
 
+#include "app/ProgramSettings.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,6 +50,30 @@ QString suffixOfFilter(const QString &filter)
     const QRegularExpressionMatch m = pattern.match(filter);
     return m.hasMatch() ? m.captured(1) : QString();
 }
+
+const QString kFontSample = QStringLiteral("棚札 ラベル 123");
+
+// Labels are Japanese: the dialog lists only the families that can write it, and the choice of
+// writing system, which would bring the others back, is not offered.
+void keepToJapaneseFamilies(QFontDialog &dialog)
+{
+    const QString japanese = QFontDatabase::writingSystemName(QFontDatabase::Japanese);
+    for (QComboBox *systems : dialog.findChildren<QComboBox *>()) {
+        const int index = systems->findText(japanese);
+        if (index < 0)
+            continue;
+        systems->setCurrentIndex(index);
+        // The dialog filters its lists on this signal only, not on the current index.
+        emit systems->activated(index);
+        systems->hide();
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->buddy() == systems)
+                label->hide();
+    }
+    // Set after the writing system, which puts a sample of its own.
+    if (auto *sample = dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(kFontSample);
+}
 }  // namespace
 
 bool QtDialogs::askYesNo(const QString &text, const QString &title, MessageIcon icon,
@@ -76,6 +106,8 @@ SaveAnswer QtDialogs::askToSave(const QString &text)
 void QtDialogs::showMessage(const QString &text, const QString &title, MessageIcon icon)
 {
     QMessageBox box(toQtIcon(icon), titleOrApplication(title), text, QMessageBox::Ok, m_parent);
+    // A message may name a file or an address the user wants to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 
@@ -95,6 +127,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(const FontChoice &initial)
     for (QGroupBox *group : dialog.findChildren<QGroupBox *>())
         if (!group->findChildren<QCheckBox *>().isEmpty())
             group->hide();
+    keepToJapaneseFamilies(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QFont chosen = dialog.selectedFont();
@@ -120,12 +153,11 @@ std::optional<QString> QtDialogs::openFileName(const QStringList &filters)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(filters);
-    if (!m_lastDirectory.isEmpty())
-        dialog.setDirectory(m_lastDirectory);
+    dialog.setDirectory(fileDialogStartFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().first();
-    m_lastDirectory = QFileInfo(path).absolutePath();
+    rememberFileFolder(path);
     return path;
 }
 
@@ -138,23 +170,20 @@ std::optional<QString> QtDialogs::saveFileName(const QStringList &filters,
     // The save command asks its own question about an existing file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilters(filters);
-    if (!startFolder.isEmpty())
-        dialog.setDirectory(startFolder);
-    else if (!m_lastDirectory.isEmpty())
-        dialog.setDirectory(m_lastDirectory);
+    dialog.setDirectory(startFolder.isEmpty() ? fileDialogStartFolder() : startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     QString path = dialog.selectedFiles().first();
     const QString suffix = suffixOfFilter(dialog.selectedNameFilter());
     if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffix;
-    m_lastDirectory = QFileInfo(path).absolutePath();
+    rememberFileFolder(path);
     return path;
 }
 
-void QtDialogs::openUrl(const QString &address)
+bool QtDialogs::openUrl(const QString &address)
 {
-    const QUrl url = QUrl::fromUserInput(address);
-    // The desktop's answer is not looked at: a failure shows nothing of the program's own.
-    QDesktopServices::openUrl(url);
+    // False only when the desktop has nothing to hand the address to; what a started browser
+    // does with it is beyond the program.
+    return QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }

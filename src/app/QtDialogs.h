@@ -24,11 +24,10 @@ public:
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters,
                                         const QString &startFolder) override;
-    void openUrl(const QString &address) override;
+    bool openUrl(const QString &address) override;
 
 private:
     QWidget *m_parent;
     // One shared dialog component keeps its settings from one use to the next.
     std::optional<Colour> m_lastColour;
-    QString m_lastDirectory;
 };
