@@ -136,7 +136,7 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
 
     m_addressButton = new QPushButton(client);
     m_addressButton->setObjectName(QStringLiteral("Command5"));
-    connect(m_addressButton, &QPushButton::clicked, this, [this] { m_dialogs.openUrl(m_address); });
+    connect(m_addressButton, &QPushButton::clicked, this, &LauncherForm::openAddress);
 
     auto *create = new QPushButton(QStringLiteral("作成"), client);
     create->setObjectName(QStringLiteral("Command1"));
@@ -162,15 +162,36 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
 
 LauncherForm::~LauncherForm() = default;
 
-void LauncherForm::setWebAddress(const QString &address)
+QString addressButtonCaption(const QString &address)
 {
-    m_address = address;
+    // The shipped manual's file address says nothing to a clerk and runs past the button; a
+    // web address is what the user may want to read and type elsewhere.
+    if (QUrl(address).isLocalFile())
+        return kManualCaption;
     // A button caption takes "&" for a mnemonic; an address with a query keeps its own.
     QString caption = address;
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    m_addressButton->setText(caption);
+    return caption;
+}
+
+void LauncherForm::setWebAddress(const QString &address)
+{
+    m_address = address;
+    m_addressButton->setText(addressButtonCaption(address));
     m_addressButton->setToolTip(address);
     placeAddressButton();
+}
+
+void LauncherForm::openAddress()
+{
+    if (m_dialogs.openUrl(m_address))
+        return;
+    // Without a browser nothing at all would happen; the address lets the clerk open it
+    // elsewhere.
+    m_dialogs.showMessage(QStringLiteral("このアドレスを開けるプログラムが見つかりません。"
+                                         "ブラウザーで次のアドレスを開いてください。\n%1")
+                              .arg(m_address),
+                          QString(), MessageIcon::Exclamation);
 }
 
 void LauncherForm::placeAddressButton()
@@ -179,7 +200,8 @@ void LauncherForm::placeAddressButton()
     // its centre so the whole address stays readable, but never past the picture's edges.
     QRect place(twipsToPixels(QPoint(3720, 120)), twipsToPixels(QSize(3015, 255)));
     const QRect limits(twipsToPixels(QPoint(240, 0)), twipsToPixels(QSize(9615, 480)));
-    const int textWidth = m_addressButton->fontMetrics().horizontalAdvance(m_address);
+    const int textWidth = m_addressButton->fontMetrics().horizontalAdvance(
+        m_addressButton->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
     const int wanted = qMin(textWidth + 16, limits.width());
     if (wanted > place.width()) {
         const int centre = place.center().x();

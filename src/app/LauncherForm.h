@@ -35,6 +35,12 @@ QStringList manualCandidatePaths(const QString &executableDir);
 // chooseManualAddress with the build's setting and the candidates of the running program.
 QString defaultManualAddress();
 
+// The caption of the address button for the shipped manual, whose file address is its tool tip.
+inline const QString kManualCaption = QStringLiteral("使い方マニュアルを開く");
+// What the address button shows: the short caption for a file address (the shipped manual),
+// the address itself otherwise.
+QString addressButtonCaption(const QString &address);
+
 class LauncherForm : public QMainWindow {
 public:
     // openEntryWindow shows the label entry window (loading it only when it is not open).
@@ -42,7 +48,7 @@ public:
                  QWidget *parent = nullptr);
     ~LauncherForm() override;
 
-    // The address on Command5, the one its click opens.
+    // The address Command5 opens and shows as its tool tip.
     QString webAddress() const { return m_address; }
     void setWebAddress(const QString &address);
 
@@ -53,6 +59,8 @@ public:
 
 private:
     void placeAddressButton();
+    // Click of Command5: the desktop opens the address, or a message shows it.
+    void openAddress();
 
     Dialogs &m_dialogs;
     std::function<void()> m_openEntryWindow;

@@ -47,8 +47,10 @@ public:
     // above. Dialogs that cannot start on a colour fall back to the form above.
     virtual std::optional<Colour> chooseColour(std::optional<Colour> initial);
     virtual std::optional<QString> openFileName(const QStringList &filters) = 0;
-    // Opens in startFolder when one is given, else where the previous file dialog was left.
+    // Opens in startFolder when one is given, else where the previous file dialog was left
+    // (the documents folder at first).
     virtual std::optional<QString> saveFileName(const QStringList &filters,
                                                 const QString &startFolder) = 0;
-    virtual void openUrl(const QString &address) = 0;
+    // The desktop's "open" action on an address; false when nothing there can open it.
+    virtual bool openUrl(const QString &address) = 0;
 };

@@ -49,8 +49,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void windowAsDesigned();
-    void addressButtonOpensExactlyItsCaption_data();
-    void addressButtonOpensExactlyItsCaption();
+    void addressButtonOpensItsAddress_data();
+    void addressButtonOpensItsAddress();
+    void addressNothingOpensIsShown();
     void createTwiceGivesOneEntryWindowNotReloaded();
     void reopenedEntryWindowShowsKeptRecordsUntitled();
     void closingTheLauncherLeavesTheOtherWindows();
@@ -95,19 +96,25 @@ void TestLauncher::windowAsDesigned()
     QVERIFY(!QGuiApplication::windowIcon().isNull());
 }
 
-void TestLauncher::addressButtonOpensExactlyItsCaption_data()
+void TestLauncher::addressButtonOpensItsAddress_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("web") << QStringLiteral("https://example.org/shelflabels/");
-    QTest::newRow("file with space and kana")
-        << QUrl::fromLocalFile(QStringLiteral("/opt/棚札 manual/index.html")).toString();
+    QTest::addColumn<QString>("caption");
+    const QString manual =
+        QUrl::fromLocalFile(QStringLiteral("/opt/棚札 manual/index.html")).toString();
+    QTest::newRow("web") << QStringLiteral("https://example.org/shelflabels/")
+                         << QStringLiteral("https://example.org/shelflabels/");
+    // A file address says nothing to a clerk and runs past the button.
+    QTest::newRow("shipped manual") << manual << QStringLiteral("使い方マニュアルを開く");
     // "&" would be taken for a mnemonic and vanish from the caption.
-    QTest::newRow("query with ampersand") << QStringLiteral("https://example.org/?a=1&b=2");
+    QTest::newRow("query with ampersand") << QStringLiteral("https://example.org/?a=1&b=2")
+                                          << QStringLiteral("https://example.org/?a=1&b=2");
 }
 
-void TestLauncher::addressButtonOpensExactlyItsCaption()
+void TestLauncher::addressButtonOpensItsAddress()
 {
     QFETCH(QString, address);
+    QFETCH(QString, caption);
     ScriptedDialogs dialogs;
     LauncherForm launcher(dialogs, [] {});
     launcher.setWebAddress(address);
@@ -115,13 +122,30 @@ void TestLauncher::addressButtonOpensExactlyItsCaption()
     QPushButton *command5 = button(launcher, "Command5");
     QString shown = command5->text();
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    QCOMPARE(shown, address);
+    QCOMPARE(shown, caption);
+    QCOMPARE(command5->toolTip(), address);
     QTest::mouseClick(command5, Qt::LeftButton);
     QCOMPARE(dialogs.openedUrls, QStringList{address});
-    // The whole address is readable on the button, inside the window.
-    QVERIFY(command5->width() >= command5->fontMetrics().horizontalAdvance(address));
+    // The whole caption is readable on the button, inside the window.
+    QVERIFY(command5->width() >= command5->fontMetrics().horizontalAdvance(caption));
     QVERIFY(command5->geometry().right() < launcher.centralWidget()->width());
     QVERIFY(dialogs.asked.isEmpty());
+}
+
+void TestLauncher::addressNothingOpensIsShown()
+{
+    ScriptedDialogs dialogs;
+    dialogs.urlsOpen = false;
+    LauncherForm launcher(dialogs, [] {});
+    const QString manual = QUrl::fromLocalFile(QStringLiteral("/opt/manual/index.html")).toString();
+    launcher.setWebAddress(manual);
+    launcher.show();
+    QTest::mouseClick(button(launcher, "Command5"), Qt::LeftButton);
+    QCOMPARE(dialogs.openedUrls, QStringList{manual});
+    QCOMPARE(dialogs.asked.size(), 1);
+    QCOMPARE(dialogs.asked[0].kind, QStringLiteral("message"));
+    QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("開けるプログラムが見つかりません")));
+    QVERIFY(dialogs.asked[0].text.contains(manual));
 }
 
 void TestLauncher::createTwiceGivesOneEntryWindowNotReloaded()

@@ -29,6 +29,7 @@ public:
     QList<AskedMessage> asked;
     QList<FontChoice> fontInitials;
     QStringList openedUrls;
+    bool urlsOpen = true;  // whether the desktop has something that opens an address
     int colourDialogs = 0;
     QList<std::optional<Colour>> colourInitials;  // what each colour dialog opened on
     QList<QStringList> fileFilters;
@@ -44,5 +45,9 @@ public:
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters,
                                         const QString &startFolder) override;
-    void openUrl(const QString &address) override { openedUrls.append(address); }
+    bool openUrl(const QString &address) override
+    {
+        openedUrls.append(address);
+        return urlsOpen;
+    }
 };
