@@ -176,9 +176,13 @@ QWidget *LabelEntryForm::buildEntryPanel()
         if (row.rightAligned)
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // Direct half-width typing where codes and numbers go; the input method stays on for
-        // the maker and product name.
-        edit->setInputMethodHints(row.japaneseInput ? Qt::ImhNone
-                                                    : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        // the maker and product name. The JAN box takes digits alone.
+        Qt::InputMethodHints hints = Qt::ImhNone;
+        if (!row.japaneseInput)
+            hints = Qt::ImhPreferLatin | Qt::ImhNoPredictiveText;
+        if (row.box == EntryBox::Jan)
+            hints |= Qt::ImhDigitsOnly;
+        edit->setInputMethodHints(hints);
         if (row.box == EntryBox::Price)
             edit->setFont(gothic(14.25));
         edit->setMinimumWidth(130);

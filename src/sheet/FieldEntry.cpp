@@ -67,6 +67,17 @@ std::optional<EntryBox> recallBoxOf(const QString &id)
     return std::nullopt;
 }
 
+QString normalisePriceText(const QString &text)
+{
+    QString out = normaliseJanDigits(text);
+    for (QChar &c : out)
+        if (c == QChar(u'\uFF0C'))
+            c = QLatin1Char(',');
+        else if (c == QChar(u'\uFF0E'))
+            c = QLatin1Char('.');
+    return out;
+}
+
 EntryBox nextEntryBox(EntryBox box)
 {
     for (std::size_t i = 0; i < kAllBoxes.size(); ++i)
@@ -154,9 +165,16 @@ void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
         return;
     }
 
-    recordField(currentRecord(sheet), box) = view.boxText(box);
-    if (box != EntryBox::Price)
+    if (box != EntryBox::Price) {
+        recordField(currentRecord(sheet), box) = view.boxText(box);
         return;
+    }
+    // The label prints what is stored, so full-width digits never reach the record.
+    const QString typed = view.boxText(box);
+    const QString price = normalisePriceText(typed);
+    if (price != typed)
+        view.setBoxText(box, price);
+    currentRecord(sheet).price = price;
 
     if (sheet.current < kLabelCount)
         ++sheet.current;

@@ -28,6 +28,10 @@ const QString &recordField(const LabelRecord &record, EntryBox box);
 QString recallId(EntryBox box);
 std::optional<EntryBox> recallBoxOf(const QString &id);
 
+// The price as the price box stores it: full-width digits, comma and full stop, which an input
+// method left on types, become ASCII ("１，９８０" gives "1,980"); every other character stays.
+QString normalisePriceText(const QString &text);
+
 // Where Enter and Tab take the focus: Text1, Text2, Text3, Text4, Text6, Text5, then Text1.
 EntryBox nextEntryBox(EntryBox box);
 
