@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 inline constexpr double kCellWidthMm = 57.0;
 inline constexpr double kCellHeightMm = 25.3;
@@ -28,6 +29,10 @@ double labelOriginY(const SheetGeometry &g, int labelNumber);
 // A point (dx, dy) mm from the top-left corner of the label, in surface millimetres.
 double labelPointX(const SheetGeometry &g, int labelNumber, double dx);
 double labelPointY(const SheetGeometry &g, int labelNumber, double dy);
+// The label whose cell holds a point given in surface millimetres (zoom applied), none for a
+// point outside every cell. A cell holds its top and left edges, not its bottom and right
+// ones: a point on the line two cells share belongs to one of them only.
+std::optional<int> labelAt(const SheetGeometry &g, double x, double y);
 
 // Conversions that round do so half to even, as the program defines its numbers.
 qint16 roundHalfEven16(double v);

@@ -6,12 +6,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <limits>
 
 class TestSurface : public QObject {
     Q_OBJECT
 private slots:
     void labelCorners_data();
     void labelCorners();
+    void labelAtPoint_data();
+    void labelAtPoint();
     void roundsHalfToEven();
     void fillBoxAtCoversBothCornerPixels();
     void millimetreBoxLandsOnItsPixels();
@@ -45,6 +48,46 @@ void TestSurface::labelCorners()
     QVERIFY(qAbs(labelOriginX(g, label) - x) < 1e-9);
     QFETCH(double, y);
     QVERIFY(qAbs(labelOriginY(g, label) - y) < 1e-9);
+}
+
+void TestSurface::labelAtPoint_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("originX");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("label");  // 0: none
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("inside label 1") << 1.0 << 21.5 << 22.0 << 19.0 << 1;
+    QTest::newRow("top left corner of label 1") << 1.0 << 21.5 << 21.5 << 18.5 << 1;
+    QTest::newRow("line shared by 1 and 2") << 1.0 << 21.5 << 78.5 << 30.0 << 2;
+    QTest::newRow("line shared by 1 and 4") << 1.0 << 21.5 << 30.0 << 43.8 << 4;
+    QTest::newRow("just inside the right edge") << 1.0 << 21.5 << 192.49 << 19.0 << 3;
+    QTest::newRow("right edge of the sheet") << 1.0 << 21.5 << 192.5 << 19.0 << 0;
+    QTest::newRow("just above the bottom edge") << 1.0 << 21.5 << 22.0 << 271.49 << 28;
+    QTest::newRow("bottom edge of the sheet") << 1.0 << 21.5 << 22.0 << 271.5 << 0;
+    QTest::newRow("left margin") << 1.0 << 21.5 << 21.4 << 19.0 << 0;
+    QTest::newRow("top margin") << 1.0 << 21.5 << 22.0 << 18.4 << 0;
+    QTest::newRow("centre of label 30 at 50%") << 0.5 << 21.5 << 82.0 << 129.4 << 30;
+    QTest::newRow("margin at 50%") << 0.5 << 21.5 << 10.0 << 9.0 << 0;
+    QTest::newRow("label 1 at 100% is label 5 at 50%") << 0.5 << 21.5 << 60.0 << 30.0 << 5;
+    QTest::newRow("left of a moved sheet") << 1.0 << 25.0 << 24.0 << 19.0 << 0;
+    QTest::newRow("negative") << 1.0 << 21.5 << -30.0 << -5.0 << 0;
+    QTest::newRow("not a number") << 1.0 << 21.5 << nan << 19.0 << 0;
+    QTest::newRow("zoom zero") << 0.0 << 21.5 << 22.0 << 19.0 << 0;
+}
+
+void TestSurface::labelAtPoint()
+{
+    QFETCH(double, zoom);
+    QFETCH(double, originX);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, label);
+    SheetGeometry g;
+    g.zoom = zoom;
+    g.originX = originX;
+    QCOMPARE(labelAt(g, x, y), label ? std::optional<int>(label) : std::nullopt);
 }
 
 void TestSurface::roundsHalfToEven()
