@@ -235,7 +235,7 @@ void TestBarcode::pathByScale()
     QCOMPARE(drawBarcode(s, QStringLiteral("4901234567894"), left, 2, right, 3), kJanOk);
     QCOMPARE(s.scaleMode(), scale);
 
-    const QList<SurfaceCall> boxes = s.callsOf(QStringLiteral("fillBoxAt"));
+    const QList<SurfaceCall> boxes = s.callsOf(SurfaceOp::FillBoxAt);
     QCOMPARE(boxes.size(), 113);
     const ScaleMode drawnIn = moduleWidth > 0 ? ScaleMode::Pixels : scale;
     for (const SurfaceCall &c : boxes)
@@ -268,7 +268,7 @@ void TestBarcode::fractionalBoxes()
     RecordingSurface s(false, 15.0);
     s.setScaleMode(scale);
     QCOMPARE(drawBarcode(s, QStringLiteral("4901234567894"), 5, 3, 5 + width, 8.6), kJanOk);
-    const QList<SurfaceCall> boxes = s.callsOf(QStringLiteral("fillBoxAt"));
+    const QList<SurfaceCall> boxes = s.callsOf(SurfaceOp::FillBoxAt);
     const QString modules = eanModules(QStringLiteral("4901234567894"));
     QCOMPARE(boxes.size(), modules.size());
     for (int i = 0; i < boxes.size(); ++i) {

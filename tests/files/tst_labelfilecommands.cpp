@@ -77,7 +77,7 @@ struct FileWindow : EntryHarness {
 QList<QList<double>> lastFrame(const RecordingSurface &surface)
 {
     QList<QList<double>> lines;
-    for (const SurfaceCall &call : surface.callsOf(QStringLiteral("drawLine")))
+    for (const SurfaceCall &call : surface.callsOf(SurfaceOp::DrawLine))
         lines.append(call.args);
     return lines.mid(lines.size() - 4);
 }

@@ -38,7 +38,7 @@ QString printed(LabelElement e, const LabelRecord &r)
 
 std::optional<SurfaceCall> textCall(const RecordingSurface &surface, const QString &text)
 {
-    for (const SurfaceCall &c : surface.callsOf(QStringLiteral("printText")))
+    for (const SurfaceCall &c : surface.callsOf(SurfaceOp::PrintText))
         if (c.text == text)
             return c;
     return std::nullopt;
@@ -101,7 +101,7 @@ void addTextElementRows()
 int placeholderBars(const RecordingSurface &surface)
 {
     int bars = 0;
-    for (const SurfaceCall &c : surface.callsOf(QStringLiteral("fillBox")))
+    for (const SurfaceCall &c : surface.callsOf(SurfaceOp::FillBox))
         bars += c.colour == kBlack;
     return bars;
 }
@@ -141,10 +141,10 @@ void TestPatternCommandsDrawn::showToggleHidesAndShowsTheBarcode()
     QCOMPARE(placeholderBars(f.view.surface), 10);
     toggleShown(f.pattern, f.view, LabelElement::Barcode);
     QCOMPARE(placeholderBars(f.view.surface), 0);
-    QVERIFY(f.paper().callsOf(QStringLiteral("fillBoxAt")).isEmpty());
+    QVERIFY(f.paper().callsOf(SurfaceOp::FillBoxAt).isEmpty());
     toggleShown(f.pattern, f.view, LabelElement::Barcode);
     QCOMPARE(placeholderBars(f.view.surface), 10);
-    QVERIFY(!f.paper().callsOf(QStringLiteral("fillBoxAt")).isEmpty());
+    QVERIFY(!f.paper().callsOf(SurfaceOp::FillBoxAt).isEmpty());
 }
 
 void TestPatternCommandsDrawn::underlineToggleUnderlinesTheText()
@@ -190,15 +190,15 @@ void TestPatternCommandsDrawn::printPositionMovesTheWholeSheet()
     f.pattern.adjustX = QStringLiteral("5");  // as read with a pattern; the origin did not move
     const QString price = f.text(LabelElement::Price);
     const QPointF paperBefore = placeOf(f.paper(), price);
-    const QPointF cellBefore(f.view.surface.callsOf(QStringLiteral("drawBox")).first().args.at(0),
-                             f.view.surface.callsOf(QStringLiteral("drawBox")).first().args.at(1));
+    const QPointF cellBefore(f.view.surface.callsOf(SurfaceOp::DrawBox).first().args.at(0),
+                             f.view.surface.callsOf(SurfaceOp::DrawBox).first().args.at(1));
     stepPrintPosition(f.pattern, f.geometry, f.view, PrintAxis::X, PrintStep::Plus);
     stepPrintPosition(f.pattern, f.geometry, f.view, PrintAxis::Y, PrintStep::Minus);
 
     QCOMPARE(f.pattern.adjustX, QStringLiteral("6"));
     QCOMPARE(f.pattern.adjustY, QStringLiteral("-1"));
     QCOMPARE(placeOf(f.paper(), price), paperBefore + QPointF(1.0, -1.0));
-    const SurfaceCall cell = f.view.surface.callsOf(QStringLiteral("drawBox")).first();
+    const SurfaceCall cell = f.view.surface.callsOf(SurfaceOp::DrawBox).first();
     QCOMPARE(QPointF(cell.args.at(0), cell.args.at(1)), cellBefore + QPointF(0.5, -0.5));
 }
 
@@ -207,7 +207,7 @@ void TestPatternCommandsDrawn::borderBarsFollowTheToggle()
     Fixture f;
     const auto borderBars = [&] {
         int bars = 0;
-        for (const SurfaceCall &c : f.view.surface.callsOf(QStringLiteral("fillBox")))
+        for (const SurfaceCall &c : f.view.surface.callsOf(SurfaceOp::FillBox))
             bars += c.colour == 0x0000FF00u;
         return bars;
     };

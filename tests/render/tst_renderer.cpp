@@ -33,7 +33,7 @@ LabelSheet sheetIn(OutputMode mode)
 QList<SurfaceCall> textsOf(const RecordingSurface &s, LabelElement e, double zoom)
 {
     QList<SurfaceCall> out;
-    for (const SurfaceCall &c : s.callsOf(QStringLiteral("printText")))
+    for (const SurfaceCall &c : s.callsOf(SurfaceOp::PrintText))
         if (qFuzzyCompare(c.fontSize, fixture::sizeOf(e) * zoom))
             out.append(c);
     return out;
@@ -265,7 +265,7 @@ void TestRenderer::borderIgnoresNudges()
     Drawn d;
     draw(d, sheet, p, g);
     QList<SurfaceCall> bars;
-    for (const SurfaceCall &c : d.surface.callsOf(QStringLiteral("fillBox")))
+    for (const SurfaceCall &c : d.surface.callsOf(SurfaceOp::FillBox))
         if (c.colour == Colour(p.borderColor))
             bars.append(c);
     QCOMPARE(bars.size(), 2);
@@ -309,15 +309,15 @@ void TestRenderer::previewFramesAndPlaceholders()
     Drawn d;
     draw(d, sheet, p, g);
 
-    QCOMPARE(d.surface.calls.first().op, QStringLiteral("clear"));
-    const QList<SurfaceCall> frames = d.surface.callsOf(QStringLiteral("drawBox"));
+    QCOMPARE(d.surface.calls.first().op, SurfaceOp::Clear);
+    const QList<SurfaceCall> frames = d.surface.callsOf(SurfaceOp::DrawBox);
     QCOMPARE(frames.size(), 30);
     COMPARE_ARGS(frames.last().args, {67.75, 123.1, 28.5, 12.65});
     for (const SurfaceCall &f : frames)
         QCOMPARE(f.colour, Colour(0x808080));
-    QVERIFY(d.surface.callsOf(QStringLiteral("fillBoxAt")).isEmpty());  // never real bars
+    QVERIFY(d.surface.callsOf(SurfaceOp::FillBoxAt).isEmpty());  // never real bars
 
-    const QList<SurfaceCall> placeholders = d.surface.callsOf(QStringLiteral("fillBox"));
+    const QList<SurfaceCall> placeholders = d.surface.callsOf(SurfaceOp::FillBox);
     QCOMPARE(placeholders.size(), bars ? 10 : 0);
     if (bars) {
         // Label 30: column 2, row 9; bar 3 is 3 mm wide at 16 mm.
@@ -342,8 +342,8 @@ void TestRenderer::labelWithoutProductNameIsNotDrawn()
     Drawn d;
     draw(d, sheet, p, g);
     QVERIFY(d.surface.texts().isEmpty());
-    QVERIFY(d.surface.callsOf(QStringLiteral("fillBox")).isEmpty());
-    QCOMPARE(d.surface.callsOf(QStringLiteral("drawBox")).size(), 30);
+    QVERIFY(d.surface.callsOf(SurfaceOp::FillBox).isEmpty());
+    QCOMPARE(d.surface.callsOf(SurfaceOp::DrawBox).size(), 30);
 }
 
 void TestRenderer::paperHasBarcodesButNoFrames()
@@ -359,10 +359,10 @@ void TestRenderer::paperHasBarcodesButNoFrames()
     Drawn d{RecordingSurface(true, 2.4), {}};  // 600 dpi
     draw(d, sheet, fixture::pattern(), g);
 
-    QVERIFY(d.surface.callsOf(QStringLiteral("clear")).isEmpty());
-    QVERIFY(d.surface.callsOf(QStringLiteral("drawBox")).isEmpty());
-    QVERIFY(d.surface.callsOf(QStringLiteral("fillBox")).isEmpty());
-    const QList<SurfaceCall> modules = d.surface.callsOf(QStringLiteral("fillBoxAt"));
+    QVERIFY(d.surface.callsOf(SurfaceOp::Clear).isEmpty());
+    QVERIFY(d.surface.callsOf(SurfaceOp::DrawBox).isEmpty());
+    QVERIFY(d.surface.callsOf(SurfaceOp::FillBox).isEmpty());
+    const QList<SurfaceCall> modules = d.surface.callsOf(SurfaceOp::FillBoxAt);
     QCOMPARE(modules.size(), 113 + 85 + 113);
     // Label 1 at origin 21.5, 18.5 on 600 dpi starts at pixel 744, 507.
     QCOMPARE(modules.first().args.at(0), 744.0);
@@ -412,7 +412,7 @@ void TestRenderer::failingLabelDoesNotEndThePage()
     QCOMPARE(report.failed, QList<int>({2}));
     QVERIFY(report.withoutBarcode.isEmpty());
     QVERIFY(surface.texts().contains(QStringLiteral("        後")));
-    QCOMPARE(surface.callsOf(QStringLiteral("fillBoxAt")).size(), 113 + 113 + 85);
+    QCOMPARE(surface.callsOf(SurfaceOp::FillBoxAt).size(), 113 + 113 + 85);
     QCOMPARE(g.zoom, 0.5);
 }
 
@@ -432,10 +432,10 @@ void TestRenderer::gridNumbersEveryCell()
     SheetGeometry g;
     RecordingSurface s;
     drawGrid(s, g);
-    QCOMPARE(s.calls.first().op, QStringLiteral("clear"));
+    QCOMPARE(s.calls.first().op, SurfaceOp::Clear);
     QCOMPARE(s.calls.first().scale, ScaleMode::Millimetres);
-    const QList<SurfaceCall> cells = s.callsOf(QStringLiteral("drawBox"));
-    const QList<SurfaceCall> numbers = s.callsOf(QStringLiteral("printText"));
+    const QList<SurfaceCall> cells = s.callsOf(SurfaceOp::DrawBox);
+    const QList<SurfaceCall> numbers = s.callsOf(SurfaceOp::PrintText);
     QCOMPARE(cells.size(), 30);
     QCOMPARE(numbers.size(), 30);
     COMPARE_ARGS(cells.last().args, {67.75, 123.1, 28.5, 12.65});

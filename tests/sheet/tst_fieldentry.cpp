@@ -13,7 +13,7 @@ namespace {
 // The four lines of the last current-label frame drawn: x, y, dx, dy each.
 QList<QList<double>> lastFrame(const RecordingSurface &surface)
 {
-    const QList<SurfaceCall> lines = surface.callsOf(QStringLiteral("drawLine"));
+    const QList<SurfaceCall> lines = surface.callsOf(SurfaceOp::DrawLine);
     QList<QList<double>> out;
     for (qsizetype i = qMax<qsizetype>(0, lines.size() - 4); i < lines.size(); ++i)
         out.append(lines[i].args);
@@ -70,7 +70,7 @@ void TestFieldEntry::clerksRun()
     QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
     // Leaving the price box redraws, and so does the JAN box taking the focus.
     QCOMPARE(h.view.previews - previewsBefore, 2);
-    QCOMPARE(h.view.surface.calls.last().op, QStringLiteral("drawLine"));
+    QCOMPARE(h.view.surface.calls.last().op, SurfaceOp::DrawLine);
     QCOMPARE(lastFrame(h.view.surface).first().first(), labelOriginX(h.geometry, 2));
     for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
                          EntryBox::Lot, EntryBox::Price})
@@ -189,7 +189,7 @@ void TestFieldEntry::frame()
     RecordingSurface surface;
     highlightCurrentLabel(surface, geometry, qint16(label));
 
-    const QList<SurfaceCall> lines = surface.callsOf(QStringLiteral("drawLine"));
+    const QList<SurfaceCall> lines = surface.callsOf(SurfaceOp::DrawLine);
     QCOMPARE(lines.size(), 4);
     const double w = 57 * zoom, h = 25.3 * zoom;
     const QList<QList<double>> expected{

@@ -103,7 +103,7 @@ void TestRecordCommands::navigation()
     QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
     QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(to));
     QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P%1").arg(to));
-    QCOMPARE(h.view.surface.callsOf(QStringLiteral("drawLine")).first().args.first(),
+    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).first().args.first(),
              labelOriginX(h.geometry, to));
     QVERIFY(h.view.focus == EntryBox::Jan);
     for (int n = 1; n <= 30; ++n)
@@ -125,7 +125,7 @@ void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
     QCOMPARE(record(h.sheet, 5).price, QStringLiteral("120"));
     QCOMPARE(h.sheet.current, qint16(7));
     QCOMPARE(h.view.counter, QStringLiteral(" 7/30"));
-    QCOMPARE(h.view.surface.callsOf(QStringLiteral("drawLine")).last().args.first(),
+    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).last().args.first(),
              labelOriginX(h.geometry, 7) + 57 * h.geometry.zoom);
 }
 

@@ -1,6 +1,6 @@
 #include "RecordingSurface.h"
 
-QList<SurfaceCall> RecordingSurface::callsOf(const QString &op) const
+QList<SurfaceCall> RecordingSurface::callsOf(SurfaceOp op) const
 {
     QList<SurfaceCall> out;
     for (const SurfaceCall &c : calls)
@@ -13,28 +13,28 @@ QStringList RecordingSurface::texts() const
 {
     QStringList out;
     for (const SurfaceCall &c : calls)
-        if (c.op == QLatin1String("printText"))
+        if (c.op == SurfaceOp::PrintText)
             out.append(c.text);
     return out;
 }
 
 void RecordingSurface::clear()
 {
-    add("clear", {}, 0);
+    add(SurfaceOp::Clear, {}, 0);
     m_x = 0;
     m_y = 0;
 }
 
 void RecordingSurface::printText(const QString &text)
 {
-    add("printText", {m_x, m_y}, m_fore, text);
+    add(SurfaceOp::PrintText, {m_x, m_y}, m_fore, text);
     m_x = 0;
 }
 
-void RecordingSurface::add(const char *op, QList<double> args, Colour c, const QString &text)
+void RecordingSurface::add(SurfaceOp op, QList<double> args, Colour c, const QString &text)
 {
     SurfaceCall call;
-    call.op = QString::fromLatin1(op);
+    call.op = op;
     call.text = text;
     call.args = std::move(args);
     call.colour = c;

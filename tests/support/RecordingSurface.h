@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+// The drawing operations a recording surface records, one per call of that name.
+enum class SurfaceOp { Clear, PrintText, DrawBox, FillBox, DrawLine, FillBoxAt };
+
 struct SurfaceCall {
-    QString op;          // "clear", "printText", "drawBox", "fillBox", "drawLine", "fillBoxAt"
+    SurfaceOp op = SurfaceOp::Clear;
     QString text;        // printText only
     QList<double> args;  // position or x, y, then sizes
     Colour colour = 0;   // the call's colour; printText: the fore colour
@@ -30,7 +33,7 @@ public:
 
     QList<SurfaceCall> calls;
 
-    QList<SurfaceCall> callsOf(const QString &op) const;
+    QList<SurfaceCall> callsOf(SurfaceOp op) const;
     QStringList texts() const;  // every printed text, in order
 
     void setScaleMillimetres() override { m_scale = ScaleMode::Millimetres; }
@@ -50,15 +53,21 @@ public:
     void setForeColor(Colour colour) override { m_fore = colour; }
     void setFillTransparent() override {}
     void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
-    void drawBox(double w, double h, Colour c) override { add("drawBox", {m_x, m_y, w, h}, c); }
-    void fillBox(double w, double h, Colour c) override { add("fillBox", {m_x, m_y, w, h}, c); }
+    void drawBox(double w, double h, Colour c) override
+    {
+        add(SurfaceOp::DrawBox, {m_x, m_y, w, h}, c);
+    }
+    void fillBox(double w, double h, Colour c) override
+    {
+        add(SurfaceOp::FillBox, {m_x, m_y, w, h}, c);
+    }
     void drawLine(double x, double y, double dx, double dy, Colour c) override
     {
-        add("drawLine", {x, y, dx, dy}, c);
+        add(SurfaceOp::DrawLine, {x, y, dx, dy}, c);
     }
     void fillBoxAt(double x, double y, double w, double h, Colour c) override
     {
-        add("fillBoxAt", {x, y, w, h}, c);
+        add(SurfaceOp::FillBoxAt, {x, y, w, h}, c);
     }
     bool isPrinter() const override { return m_printer; }
     double pixelSizeX() const override { return m_pixelTwips; }
@@ -67,7 +76,7 @@ public:
     int drawWidth() const { return m_drawWidth; }
 
 private:
-    void add(const char *op, QList<double> args, Colour c, const QString &text = {});
+    void add(SurfaceOp op, QList<double> args, Colour c, const QString &text = {});
 
     bool m_printer;
     double m_pixelTwips;
