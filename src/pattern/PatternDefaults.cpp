@@ -1,5 +1,6 @@
 #include "pattern/PatternDefaults.h"
 
+#include "surface/Colour.h"
 #include "surface/SheetGeometry.h"
 
 namespace {
@@ -8,7 +9,6 @@ namespace {
 using SizeTable = std::array<qint16, kElementCount>;
 constexpr SizeTable kStartupSizes{8, 0, 9, 11, 9, 8, 48, 12};
 constexpr SizeTable kRestoredSizes{8, 0, 8, 9, 7, 7, 18, 8};
-constexpr qint32 kRed = 255;
 
 // What both sets share: one face, plain style, black but for the red price and yen, no offsets,
 // the border off and both adjustment boxes at "0". Show, underline and the border colour are
@@ -26,7 +26,8 @@ void applySizes(LayoutPattern &pattern, const SizeTable &sizes)
         style.fontSize = sizes[std::size_t(i)];
         style.bold = false;
         style.italic = false;
-        style.color = (element == LabelElement::Price || element == LabelElement::Yen) ? kRed : 0;
+        style.color =
+            (element == LabelElement::Price || element == LabelElement::Yen) ? qint32(kRed) : 0;
     }
     pattern.borderOn = kBorderOffText;
     pattern.adjustX = QStringLiteral("0");
