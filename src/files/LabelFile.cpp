@@ -3,10 +3,9 @@
 #include "pattern/PatternFile.h"
 #include "textio/ItemReader.h"
 #include "textio/ItemWriter.h"
+#include "textio/Rounding.h"
 #include "textio/ShiftJis.h"
 #include "textio/TextFile.h"
-
-#include <cmath>
 
 namespace {
 
@@ -34,8 +33,8 @@ int labelNumberOf(const Item &item)
     const double value = item.form == ItemForm::Number || item.form == ItemForm::Truth
                              ? itemNumber(item).value_or(0.0)
                              : leadingNumber(item.raw);
-    const double rounded = std::nearbyint(value);
-    return rounded >= 1 && rounded <= kLabelCount ? int(rounded) : 0;
+    const std::optional<int> rounded = roundedHalfEven<int>(value);
+    return rounded && *rounded >= 1 && *rounded <= kLabelCount ? *rounded : 0;
 }
 
 ItemWriter writeLabelFileItems(const LabelSheet &sheet, const LayoutPattern &pattern)

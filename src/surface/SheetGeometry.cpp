@@ -1,7 +1,6 @@
 #include "surface/SheetGeometry.h"
 
 #include <cmath>
-#include <limits>
 
 int labelColumn(int labelNumber) { return (labelNumber - 1) % kColumns; }
 
@@ -52,24 +51,4 @@ std::optional<int> labelAt(const SheetGeometry &g, double x, double y)
     if (!column || !row)
         return std::nullopt;
     return *row * kColumns + *column + 1;
-}
-
-int roundHalfEven(double v)
-{
-    const double r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
-    if (!(r >= double(std::numeric_limits<int>::min())))
-        return std::numeric_limits<int>::min();
-    if (r > double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(r);
-}
-
-qint16 roundHalfEven16(double v)
-{
-    const int r = roundHalfEven(v);
-    if (r < std::numeric_limits<qint16>::min())
-        return std::numeric_limits<qint16>::min();
-    if (r > std::numeric_limits<qint16>::max())
-        return std::numeric_limits<qint16>::max();
-    return qint16(r);
 }

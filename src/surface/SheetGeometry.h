@@ -1,6 +1,8 @@
 #pragma once
 // Where each of the 30 labels lies on the sheet and how the zoom scales all drawing.
 
+#include "textio/Rounding.h"  // geometry rounds as every conversion does, half to even
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -33,7 +35,3 @@ double labelPointY(const SheetGeometry &g, int labelNumber, double dy);
 // point outside every cell. A cell holds its top and left edges, not its bottom and right
 // ones: a point on the line two cells share belongs to one of them only.
 std::optional<int> labelAt(const SheetGeometry &g, double x, double y);
-
-// Conversions that round do so half to even, as the program defines its numbers.
-qint16 roundHalfEven16(double v);
-int roundHalfEven(double v);

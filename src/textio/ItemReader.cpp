@@ -1,8 +1,9 @@
 #include "textio/ItemReader.h"
 
+#include "textio/Rounding.h"
+
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -58,12 +59,7 @@ template <typename Int> std::optional<Int> toInteger(const Item &item)
     const std::optional<double> value = itemNumber(item);
     if (!value)
         return std::nullopt;
-    // The default floating-point rounding mode is to nearest, ties to even.
-    const double rounded = std::nearbyint(*value);
-    if (rounded < double(std::numeric_limits<Int>::min())
-        || rounded > double(std::numeric_limits<Int>::max()))
-        return std::nullopt;
-    return Int(rounded);
+    return roundedHalfEven<Int>(*value);
 }
 
 }  // namespace
