@@ -3,6 +3,7 @@
 #include "app/PreviewPicture.h"
 #include "pattern/PatternCommands.h"
 #include "print/PrinterDialog.h"
+#include "textio/TextFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +83,8 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                          {.gained = [this](EntryBox b) { boxGotFocus(b); },
                                           .lost = [this](EntryBox b) { boxLostFocus(b); },
                                           .currentLabel = [this] { return m_sheet.current; },
-                                          .settled = {}});
+                                          .settled = [this] { stepEnded(); }});
+    buildSafetyNets();
     connectCommands();
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
@@ -172,6 +174,9 @@ QWidget *LabelEntryForm::buildEntryPanel()
         auto *caption = new QLabel(u8(row.caption), frame);
         auto *edit = new QLineEdit(frame);
         edit->setObjectName(u8(row.name));
+        // The typing limits are the program's own; a longer text from a file stays whole
+        // instead of being cut at the line edit's default of 32767 characters.
+        edit->setMaxLength(int(kMaxTextFileBytes));
         caption->setBuddy(edit);
         if (row.rightAligned)
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -232,6 +237,7 @@ QWidget *LabelEntryForm::buildPrintPosition()
         p->setFixedWidth(26);
         auto *edit = new QLineEdit(QStringLiteral("0"), frame);
         edit->setObjectName(u8(boxName));
+        edit->setMaxLength(int(kMaxTextFileBytes));
         edit->setAlignment(Qt::AlignCenter);
         edit->setFont(gothic(8.25));
         edit->setFixedWidth(48);
@@ -246,10 +252,14 @@ QWidget *LabelEntryForm::buildPrintPosition()
     m_origin->setObjectName(QStringLiteral("印字位置表示"));
     grid->addWidget(m_origin, 2, 0, 1, 4);
     // What is saved and stepped is what the boxes show.
-    connect(m_adjustX, &QLineEdit::textEdited, this,
-            [this](const QString &t) { m_pattern.adjustX = t; });
-    connect(m_adjustY, &QLineEdit::textEdited, this,
-            [this](const QString &t) { m_pattern.adjustY = t; });
+    connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_pattern.adjustX = t;
+        stepEnded();
+    });
+    connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_pattern.adjustY = t;
+        stepEnded();
+    });
     return frame;
 }
 
@@ -429,6 +439,14 @@ void LabelEntryForm::load()
     m_recall = RecallState{};
     setRecallEnabled(false);
     drawGridStep();
+    // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load
+    // keeps what they were compared with.
+    if (!m_loadedOnce)
+        markSaved();
+    m_loadedOnce = true;
+    m_undo->clear();
+    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_savePath);
+    setWindowModified(hasUnsavedChanges());
 }
 
 void LabelEntryForm::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include "app/EntryTyping.h"
 #include "app/FocusController.h"
 #include "app/QtDialogs.h"
+#include "app/SheetHistory.h"
 #include "pattern/LayoutPattern.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
@@ -26,6 +27,10 @@ class QPrinter;
 class QPushButton;
 class QScrollBar;
 class PreviewPicture;
+class QTimer;
+class QUndoStack;
+class RecoveryStore;
+struct RecoveryContents;
 class PrinterDialog;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
@@ -68,9 +73,24 @@ public:
     void selectBoxText(EntryBox which) override;
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override;
-    void setCaption(const QString &caption) override { setWindowTitle(caption); }
+    // With the title's marker of a changed sheet.
+    void setCaption(const QString &caption) override;
     void setCounterText(const QString &text) override;
     void refreshStateTexts() override;
+
+    // What keeps the clerk's work (LabelEntryFormSafety.cpp).
+    // Keeps the sheet in the store's recovery file while the program runs.
+    void keepRecoveryIn(RecoveryStore *store);
+    // The recovery file brought up to date at once (the desktop session ends, say).
+    void writeRecoveryNow();
+    // Puts back what a recovery file held: records, pattern and the file, marked changed.
+    void restoreRecovery(const RecoveryContents &contents);
+    // Whether the records or the pattern differ from what was last read or written.
+    bool hasUnsavedChanges() const;
+    // The program is about to end: the focused box stores its text, and changes that are in no
+    // file get the save question. True when the program may end.
+    bool mayEndProgram();
+    QUndoStack &undoStack() { return *m_undo; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +105,19 @@ private:
     QWidget *buildElementPanels();
     QWidget *buildPreviewArea();
     void buildMenu();
+    void buildSafetyNets();
+    // A focus move or command has ended: one undo step for what it changed, the title's
+    // marker, the recovery file.
+    void stepEnded();
+    // What the sheet and the pattern are now is in a file.
+    void markSaved();
+    // Before the sheet is replaced by another file; false: the user would rather stay.
+    bool keepChangesBeforeReplacing();
+    void applySnapshot(const SheetSnapshot &snapshot, qint16 label, bool files);
+    void undoOrRedo(bool undo);
+    void scheduleRecovery();
+    // The sheet with what is typed in the focused box and not yet stored.
+    LabelSheet sheetWithTyping() const;
     void connectCommands();
     void sizePreview();
     void updateScrollRanges();
@@ -127,4 +160,13 @@ private:
     QLineEdit *m_adjustY = nullptr;
     QLabel *m_origin = nullptr;  // where the sheet prints, which the boxes need not say
     QString m_startupNotice;     // shown once after the window is shown
+
+    QUndoStack *m_undo = nullptr;
+    SheetSnapshot m_lastStep;  // the values as the last step left them
+    // The file text last read or written; none: changed whatever it holds (a restored sheet).
+    std::optional<QString> m_savedText;
+    bool m_loadedOnce = false;
+    RecoveryStore *m_recovery = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    QByteArray m_lastRecovery;  // what the recovery file holds
 };

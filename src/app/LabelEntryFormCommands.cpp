@@ -62,8 +62,11 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 
 void LabelEntryForm::openFile(const QString &path)
 {
-    m_focusControl->runMenuCommand(
-        [this, path] { openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this); });
+    m_focusControl->runMenuCommand([this, path] {
+        if (keepChangesBeforeReplacing()
+            && openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this))
+            markSaved();
+    });
     // Opened without a dialog, it still is the file whose folder the next dialog starts in.
     if (m_savePath == path)
         rememberFileFolder(path);
@@ -166,13 +169,24 @@ void LabelEntryForm::connectCommands()
                     [this, e, d = direction] { nudgeElement(m_pattern, *this, e, d); });
     }
 
-    onMenu(QStringLiteral("KURIA"), [this] { newSheet(m_sheet, m_savePath, *this); });
-    onMenu(QStringLiteral("f_open"),
-           [this] { openLabelFile(m_sheet, m_pattern, m_savePath, *this); });
-    onMenu(QStringLiteral("U_SAVE"),
-           [this] { saveLabelFile(m_sheet, m_pattern, m_savePath, *this); });
-    onMenu(QStringLiteral("N_SAVE"),
-           [this] { saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this); });
+    // What was last read or written is what a changed sheet is compared with. A new sheet has
+    // nothing to lose yet: its clearing was asked for, and undo brings the old one back.
+    onMenu(QStringLiteral("KURIA"), [this] {
+        if (newSheet(m_sheet, m_savePath, *this))
+            markSaved();
+    });
+    onMenu(QStringLiteral("f_open"), [this] {
+        if (keepChangesBeforeReplacing() && openLabelFile(m_sheet, m_pattern, m_savePath, *this))
+            markSaved();
+    });
+    onMenu(QStringLiteral("U_SAVE"), [this] {
+        if (saveLabelFile(m_sheet, m_pattern, m_savePath, *this))
+            markSaved();
+    });
+    onMenu(QStringLiteral("N_SAVE"), [this] {
+        if (saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this))
+            markSaved();
+    });
 
     const auto closeWindow = [this] { close(); };
     onClick(QStringLiteral("Command1"), closeWindow);

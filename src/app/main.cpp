@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/LabelEntryForm.h"
 #include "app/LauncherForm.h"
+#include "app/ProgramEnd.h"
 #include "app/QtDialogs.h"
 #include "app/Startup.h"
+#include "files/Recovery.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,10 +25,25 @@ int main(int argc, char *argv[])
     LabelEntryForm entry;
     LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
     launcherDialogs.setParent(&launcher);
+    const ProgramEndGuard guard(entry);
+    RecoveryStore recovery;
+    if (const std::optional<QString> problem = recovery.open())
+        QTextStream(stderr) << QStringLiteral("復元用のデータを保存できません：") << *problem
+                            << Qt::endl;
+    entry.keepRecoveryIn(&recovery);
     launcher.show();
+    offerRecovery(entry, recovery);
     if (!command.labelFile.isEmpty()) {
         entry.openFromLauncher();
         entry.openFile(QFileInfo(command.labelFile).absoluteFilePath());
     }
-    return app.exec();
+    if (const QString typing = qEnvironmentVariable("SHELFLABELS_TEST_TYPING"); !typing.isEmpty()) {
+        entry.openFromLauncher();
+        typeIntoEntryWindow(entry, typing);
+    }
+    const int status = app.exec();
+    // A normal end: what the recovery file kept was saved or let go by the user.
+    entry.keepRecoveryIn(nullptr);
+    recovery.discard();
+    return status;
 }

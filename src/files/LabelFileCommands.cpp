@@ -133,17 +133,13 @@ bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &sav
     return true;
 }
 
-bool offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
-                 EntryView &view)
+SaveAnswer offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                       EntryView &view)
 {
-    switch (view.dialogs().askToSave(kSaveChangesQuestion)) {
-    case SaveAnswer::Save:
-        // A save that was cancelled or failed has told the user why; the changes stay.
-        return saveLabelFile(sheet, pattern, savePath, view);
-    case SaveAnswer::DontSave:
-        return true;
-    case SaveAnswer::Cancel:
-        break;
-    }
-    return false;
+    const SaveAnswer answer = view.dialogs().askToSave(kSaveChangesQuestion);
+    // A save that was cancelled or failed has told the user why; the changes stay, and so does
+    // whatever was about to replace them.
+    if (answer == SaveAnswer::Save && !saveLabelFile(sheet, pattern, savePath, view))
+        return SaveAnswer::Cancel;
+    return answer;
 }

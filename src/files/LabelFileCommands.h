@@ -5,6 +5,8 @@
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"
 
+#include "view/Dialogs.h"
+
 #include <QString>
 
 class EntryView;
@@ -34,7 +36,8 @@ bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &sav
 inline const QString kSaveChangesQuestion = QStringLiteral("保存しますか？");
 
 // Before changes that are in no file would be lost (the program ends, another file replaces the
-// sheet): "保存しますか？" with 保存, 保存しない and キャンセル. 保存 saves as U_SAVE does. True
-// when the caller may go on: the sheet was saved, or the user chose not to.
-bool offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
-                 EntryView &view);
+// sheet): "保存しますか？" with 保存, 保存しない and キャンセル. 保存 saves as U_SAVE does. Save:
+// the sheet is in its file now; DontSave: the user lets the changes go; Cancel: the caller stops,
+// also when the save was cancelled or failed.
+SaveAnswer offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
+                       EntryView &view);

@@ -276,7 +276,7 @@ void TestEntryCommands::clearSheetAnsweredNo()
     QCOMPARE(w.dialogs.asked.size(), 1);
     QCOMPARE(w.dialogs.asked.first().text, QString::fromUtf8("データを全部クリアしますか？"));
     QCOMPARE(sampleNumbers(w.form.sheet()), numbers(1, 30));
-    QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  無題"));
+    QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  無題[*]"));
     QCOMPARE(w.form.picture().image(), before);
 }
 
@@ -291,7 +291,7 @@ void TestEntryCommands::clearSheetAnsweredYes()
     QCOMPARE(sampleNumbers(w.form.sheet()), QList<int>(30, 0));
     for (int n = 1; n <= kLabelCount; ++n)
         QCOMPARE(scratchRecord(w.form.sheet(), n), LabelRecord{});
-    QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  "));
+    QCOMPARE(w.form.windowTitle(), QString::fromUtf8("ミルタ入力画面  [*]"));
     QCOMPARE(w.form.sheet().title, QString());
     QCOMPARE(w.counter(), QStringLiteral(" 5/30"));
     QVERIFY(w.text(EntryBox::ProductName).isEmpty());

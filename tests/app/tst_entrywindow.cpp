@@ -45,7 +45,7 @@ void TestEntryWindow::afterLoad()
     ScriptedDialogs dialogs;
     LabelEntryForm form(&dialogs);
     form.load();
-    QCOMPARE(form.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("ミルタ入力画面  無題[*]"));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("1/30"));
     QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("前候補"))->isEnabled());
     QCOMPARE(form.geometry().zoom, 0.5);

@@ -158,7 +158,7 @@ void TestLauncher::createTwiceGivesOneEntryWindowNotReloaded()
 
     QTest::mouseClick(button(launcher, "Command1"), Qt::LeftButton);
     QVERIFY(entry.isVisible());
-    QCOMPARE(entry.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
+    QCOMPARE(entry.windowTitle(), QStringLiteral("ミルタ入力画面  無題[*]"));
     // A Load would bring label 1 and "無題" back; the second press must only raise the window.
     entry.sheet().current = 7;
     entry.setWindowTitle(QStringLiteral("ミルタ入力画面  /tmp/a.csv"));
@@ -191,7 +191,7 @@ void TestLauncher::reopenedEntryWindowShowsKeptRecordsUntitled()
     QTest::mouseClick(button(launcher, "Command1"), Qt::LeftButton);
     QVERIFY(entry.isVisible());
     QCOMPARE(entry.sheet().current, qint16(1));
-    QCOMPARE(entry.windowTitle(), QStringLiteral("ミルタ入力画面  無題"));
+    QCOMPARE(entry.windowTitle(), QStringLiteral("ミルタ入力画面  無題[*]"));
     QCOMPARE(entry.box(EntryBox::Jan)->text(), QStringLiteral("4901234567894"));
     QCOMPARE(entry.box(EntryBox::ProductName)->text(), QStringLiteral("国産もち米"));
     QCOMPARE(record(entry.sheet(), 2).productName, QStringLiteral("新潟こしひかり"));
