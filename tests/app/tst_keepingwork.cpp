@@ -66,6 +66,15 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A label file holding the sample records from to to.
+    QString sampleFile(const QString &name, int from, int to) const
+    {
+        LabelSheet sheet;
+        fillLabels(sheet, from, to);
+        const QString file = path(name);
+        writeLabelFile(file, sheet, LayoutPattern{});
+        return file;
+    }
 };
 
 void TestKeepingWork::initTestCase()
@@ -176,10 +185,7 @@ void TestKeepingWork::openingOverAChangedSheetAsksFirst()
 {
     QFETCH(SaveAnswer, answer);
     QFETCH(bool, opened);
-    const QString other = path(QStringLiteral("other.csv"));
-    LabelSheet sheet;
-    fillLabels(sheet, 1, 2);
-    QVERIFY(writeLabelFile(other, sheet, LayoutPattern{}).written);
+    const QString other = sampleFile(QStringLiteral("other.csv"), 1, 2);
 
     EntryWindowDriver w;
     w.typeAndEnter(QStringLiteral("4901234567894"));
@@ -216,10 +222,7 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
 {
     QFETCH(QString, command);
     QFETCH(bool, yes);
-    const QString opened = path(QStringLiteral("undo-open.csv"));
-    LabelSheet other;
-    fillLabels(other, 20, 22);
-    QVERIFY(writeLabelFile(opened, other, LayoutPattern{}).written);
+    const QString opened = sampleFile(QStringLiteral("undo-open.csv"), 20, 22);
 
     EntryWindowDriver w;
     fillAndSettle(w, 1, 12);
