@@ -8,12 +8,14 @@
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "files/Recovery.h"
+#include "textio/TextFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -59,6 +61,7 @@ private slots:
     void undoGoesBackAHundredSteps();
     void undoTakesBackUnstoredTypingFirst();
     void longTextsFromAFileStayWhole();
+    void recoveryFileFollowsTheSheet();
     void killedProgramsSheetComesBack_data();
     void killedProgramsSheetComesBack();
     void damagedRecoveryFileIsSetAside();
@@ -212,6 +215,10 @@ void TestKeepingWork::oneUndoTakesBackEachChange_data()
     QTest::newRow("全画面クリア") << "全クリア" << true;
     QTest::newRow("show toggle") << "品名表示" << false;
     QTest::newRow("nudge") << "jan_上" << false;
+    QTest::newRow("underline") << "品名U表示" << false;
+    QTest::newRow("font") << "品名フォント切替" << false;
+    QTest::newRow("colour") << "品名_color" << false;
+    QTest::newRow("border") << "縁取" << false;
     QTest::newRow("デフォルト") << "デフォルト" << true;
     QTest::newRow("print position") << "xプラス" << false;
     QTest::newRow("新規作成") << "menu:KURIA" << true;
@@ -239,6 +246,8 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
     w.dialogs.yesNoAnswers.append(yes);
     w.dialogs.saveQuestionAnswers.append(SaveAnswer::DontSave);
     w.dialogs.openAnswers.append(opened);
+    w.dialogs.fontAnswers.append(FontChoice{QStringLiteral("IPAGothic"), 20, true, false});
+    w.dialogs.colourAnswers.append(Colour(0x00336699));
     if (command.startsWith(QStringLiteral("menu:")))
         trigger(w.form, command.mid(5).toUtf8().constData());
     else
@@ -319,6 +328,48 @@ void TestKeepingWork::longTextsFromAFileStayWhole()
     w.click("cmdprevious");  // each box loses the focus, storing what it shows
     trigger(w.form, "U_SAVE");
     QCOMPARE(fileBytes(file), before);
+}
+
+void TestKeepingWork::recoveryFileFollowsTheSheet()
+{
+    QTemporaryDir state;
+    RecoveryStore store(state.path());
+    EntryWindowDriver w;
+    w.form.keepRecoveryIn(&store);
+    w.form.writeRecoveryNow();
+    QVERIFY(!QFile::exists(store.path()));  // nothing to recover yet
+
+    w.typeAndEnter(QStringLiteral("4901234567894"));
+    w.type(QStringLiteral("メーカ"));  // in the box, not yet stored
+    w.form.writeRecoveryNow();
+    const QByteArray kept = fileBytes(store.path());
+    RecoveryContents read = parseRecoveryFile(kept, LayoutPattern{});
+    QVERIFY(read.whole);
+    QCOMPARE(read.sheet.records[0].jan, QStringLiteral("4901234567894"));
+    QCOMPARE(read.sheet.records[0].maker, QStringLiteral("メーカ"));
+
+    // A full disk leaves the file as it was and says so where the clerk looks.
+    w.enter();
+    w.type(QStringLiteral("一番"));
+    {
+        const FullDiskForTesting fullDisk(10);
+        w.form.writeRecoveryNow();
+    }
+    QCOMPARE(fileBytes(store.path()), kept);
+    QVERIFY(w.form.statusBar()->currentMessage().contains(QStringLiteral("復元用")));
+    w.form.writeRecoveryNow();
+    QVERIFY(w.form.statusBar()->currentMessage().isEmpty());
+
+    // Saved: everything is in its file and nothing is left to recover.
+    const QString file = path(QStringLiteral("recovered-then-saved.csv"));
+    w.dialogs.saveAnswers.append(file);
+    trigger(w.form, "U_SAVE");
+    w.form.writeRecoveryNow();
+    QVERIFY(!QFile::exists(store.path()));
+    read = parseRecoveryFile(encodeRecoveryFile(w.form.sheet(), w.form.pattern(),
+                                                {w.form.sheet().title, w.form.savePath()}),
+                             LayoutPattern{});
+    QCOMPARE(read.files.title, file);
 }
 
 void TestKeepingWork::killedProgramsSheetComesBack_data()
