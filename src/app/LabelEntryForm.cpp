@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -398,11 +397,12 @@ void LabelEntryForm::openFromLauncher()
 
 void LabelEntryForm::sizePreview()
 {
-    // The page of the default printer, or A4 where no printer is installed.
+    // A4 until a print has set up the printer, then the page of the printer chosen. The print
+    // system is never asked here: a print server that does not answer would hold up the
+    // window for as long as it keeps silent.
     QPageSize page(QPageSize::A4);
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull() && info.defaultPageSize().isValid())
-        page = info.defaultPageSize();
+    if (m_printer && m_printer->pageLayout().pageSize().isValid())
+        page = m_printer->pageLayout().pageSize();
     const QSize pixels = page.sizePixels(96);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);

@@ -232,9 +232,18 @@ int drawBarcode(DrawingSurface &surface, const QString &text, double left, doubl
         pixelGeometry(surface, saved, b, left, top, right, bottom);
     if (g && g->moduleWidth > 0) {
         surface.setScaleMode(ScaleMode::Pixels);
-        for (int i = 0; i < b; ++i)
-            surface.fillBoxAt(g->x0 + i * g->moduleWidth, g->y0, g->moduleWidth - 1, g->height,
-                              moduleColour(modules[i]));
+        // The light modules are one white box under the whole symbol and every bar one box
+        // over it: the same pixels as a box per module, in a tenth of the fills.
+        const int w = g->moduleWidth;
+        surface.fillBoxAt(g->x0, g->y0, b * w - 1, g->height, kWhite);
+        for (int i = 0; i < b;) {
+            int end = i;
+            while (end < b && moduleColour(modules[end]) == kBlack)
+                ++end;
+            if (end > i)
+                surface.fillBoxAt(g->x0 + i * w, g->y0, (end - i) * w - 1, g->height, kBlack);
+            i = end > i ? end : i + 1;
+        }
         surface.setScaleMode(saved);
         return kJanOk;
     }

@@ -43,7 +43,8 @@ QString leftParity(qint16 d);
 QString eanModules(const QString &complete);
 
 // Draws the symbol of a JAN text into the rectangle (in the surface's current unit), starting at
-// left, bars the full height, light modules painted white. Where a module can be a whole device
+// left, bars the full height, light modules painted white (in whole pixels: one white box under
+// the symbol, then one box per bar). Where a module can be a whole device
 // pixel wide every module gets the same number of pixels. Returns kJanOk when drawn; otherwise
 // the janCheckDigit result or kBarcodeTooNarrow, with nothing drawn. The surface is always left
 // in the scale it had.

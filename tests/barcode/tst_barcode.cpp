@@ -134,6 +134,18 @@ struct Rect {
     double left, top, right, bottom;
 };
 
+// The pixel columns from x0 as the recorded whole-pixel boxes cover them, later boxes over
+// earlier ones: "1" dark, "0" light, " " not covered.
+QString coveredColumns(const QList<SurfaceCall> &boxes, int x0, int columns)
+{
+    QString row(columns, QLatin1Char(' '));
+    for (const SurfaceCall &c : boxes)
+        for (int x = int(c.args[0]); x <= int(c.args[0] + c.args[2]); ++x)
+            if (x >= x0 && x < x0 + columns)
+                row[x - x0] = c.colour == kBlack ? u'1' : u'0';
+    return row;
+}
+
 // The rectangle the renderer gives label n's barcode on paper.
 Rect printedBarcodeRect(int n)
 {
@@ -236,15 +248,21 @@ void TestBarcode::pathByScale()
     QCOMPARE(s.scaleMode(), scale);
 
     const QList<SurfaceCall> boxes = s.callsOf(SurfaceOp::FillBoxAt);
-    QCOMPARE(boxes.size(), 113);
     const ScaleMode drawnIn = moduleWidth > 0 ? ScaleMode::Pixels : scale;
     for (const SurfaceCall &c : boxes)
         QCOMPARE(c.scale, drawnIn);
     QCOMPARE(boxes.first().args[0], firstX);
-    if (moduleWidth > 0) {
-        QCOMPARE(boxes.last().args[0], firstX + 112 * moduleWidth);
-        QCOMPARE(boxes.first().args[2], double(moduleWidth - 1));
+    if (moduleWidth == 0) {
+        QCOMPARE(boxes.size(), 113);
+        return;
     }
+    // Every module's columns, and nothing beside the symbol, covered in its own colour.
+    QString expected;
+    for (const QChar m : eanModules(QStringLiteral("4901234567894")))
+        expected += QString(moduleWidth, m == u'0' ? u'0' : u'1');
+    const int x0 = int(firstX);
+    QCOMPARE(coveredColumns(boxes, x0 - 2, 113 * moduleWidth + 4),
+             QStringLiteral("  ") + expected + QStringLiteral("  "));
 }
 
 void TestBarcode::fractionalBoxes_data()

@@ -12,6 +12,16 @@
 
 namespace {
 
+// The widths of the light boxes that each printed symbol lies on, one per symbol.
+QList<double> symbolWidths(const QList<SurfaceCall> &boxes)
+{
+    QList<double> widths;
+    for (const SurfaceCall &c : boxes)
+        if (c.colour == Colour(0xFFFFFF))
+            widths.append(c.args.at(2));
+    return widths;
+}
+
 struct Drawn {
     RecordingSurface surface;
     SheetDrawReport report;
@@ -362,11 +372,12 @@ void TestRenderer::paperHasBarcodesButNoFrames()
     QVERIFY(d.surface.callsOf(SurfaceOp::Clear).isEmpty());
     QVERIFY(d.surface.callsOf(SurfaceOp::DrawBox).isEmpty());
     QVERIFY(d.surface.callsOf(SurfaceOp::FillBox).isEmpty());
-    const QList<SurfaceCall> modules = d.surface.callsOf(SurfaceOp::FillBoxAt);
-    QCOMPARE(modules.size(), 113 + 85 + 113);
+    // Labels 1, 2 and 6 got their symbols: one light box under each, as wide as its modules.
+    const QList<SurfaceCall> boxes = d.surface.callsOf(SurfaceOp::FillBoxAt);
+    QCOMPARE(symbolWidths(boxes), QList<double>({113 * 7 - 1, 85 * 9 - 1, 113 * 7 - 1}));
     // Label 1 at origin 21.5, 18.5 on 600 dpi starts at pixel 744, 507.
-    QCOMPARE(modules.first().args.at(0), 744.0);
-    QCOMPARE(modules.first().args.at(1), 507.0);
+    QCOMPARE(boxes.first().args.at(0), 744.0);
+    QCOMPARE(boxes.first().args.at(1), 507.0);
     QCOMPARE(d.report.withoutBarcode, QList<MissingBarcode>({{3, NoBarcodeReason::WrongCheckDigit},
                                                              {4, NoBarcodeReason::NotDigits}}));
     QVERIFY(d.report.failed.isEmpty());
@@ -412,7 +423,8 @@ void TestRenderer::failingLabelDoesNotEndThePage()
     QCOMPARE(report.failed, QList<int>({2}));
     QVERIFY(report.withoutBarcode.isEmpty());
     QVERIFY(surface.texts().contains(QStringLiteral("        後")));
-    QCOMPARE(surface.callsOf(SurfaceOp::FillBoxAt).size(), 113 + 113 + 85);
+    QCOMPARE(symbolWidths(surface.callsOf(SurfaceOp::FillBoxAt)),
+             QList<double>({113 * 7 - 1, 113 * 7 - 1, 85 * 9 - 1}));
     QCOMPARE(g.zoom, 0.5);
 }
 
