@@ -1,46 +1,121 @@
-// What a clerk waits for after every label: Enter in the price box until the next label is
-// shown (the price stored, two full redraws, the frame, the boxes loaded).
+// What a clerk waits for: Enter in the price box until the next label is on the screen (the
+// price stored, the redraw, the frame, the boxes loaded, and the window's paint), with short
+// texts and with 1,000-character texts read from a file; and the entry window's first paint with
+// a configured print server that takes the connection and never answers.
 
 #include "ScriptedDialogs.h"
+#include "SilentPrintServer.h"
 #include "app/LabelEntryForm.h"
+#include "app/PreviewPicture.h"
 #include "app/Startup.h"
+#include "files/LabelFile.h"
+#include "pattern/PatternDefaults.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Counts the preview picture's paint events, so that a figure ends only once it is on screen.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Turns the event loop until the picture has been painted; false when it never was.
+bool untilPainted(PaintCounter &counter)
+{
+    for (int turn = 0; turn < 1000 && counter.paints == 0; ++turn)
+        QCoreApplication::processEvents();
+    return counter.paints > 0;
+}
+
+}  // namespace
+
 class BenchEntry : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void enterInPriceBoxShowsNextLabel_data();
     void enterInPriceBoxShowsNextLabel();
+    void firstPaintWithSilentPrintServer();
 
 private:
     QTemporaryDir m_config;
+    SilentPrintServer m_silentServer;
 };
 
 void BenchEntry::initTestCase()
 {
+    // Before anything could reach the print system: only ever a port on this machine.
+    QVERIFY(m_silentServer.listening());
+    qputenv("CUPS_SERVER", m_silentServer.address());
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     setUpApplication(*qApp);
 }
 
+void BenchEntry::enterInPriceBoxShowsNextLabel_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("short texts") << 0;
+    QTest::newRow("1,000-character texts from a file") << 1000;
+}
+
 void BenchEntry::enterInPriceBoxShowsNextLabel()
 {
+    QFETCH(int, length);
     ScriptedDialogs dialogs;
     LabelEntryForm form(&dialogs);
     form.load();
     form.show();
+    const auto text = [length](const QString &shortText) {
+        return length ? shortText.repeated(length / shortText.size() + 1).left(length) : shortText;
+    };
+    LabelSheet sheet;
     for (int n = 1; n <= kLabelCount; ++n)
-        record(form.sheet(), n) = {QStringLiteral("4901234567894"),  QStringLiteral("ミルタ"),
-                                   QStringLiteral("りんごジュース"), QStringLiteral("1L"),
-                                   QStringLiteral("A-12"),           QStringLiteral("198")};
+        record(sheet, n) = {QStringLiteral("4901234567894"),        text(QStringLiteral("ミルタ")),
+                            text(QStringLiteral("りんごジュース")), text(QStringLiteral("1L")),
+                            text(QStringLiteral("A-12")),           text(QStringLiteral("198"))};
+    // Read from a file as a clerk's sheet is: the boxes keep such texts whole.
+    const QString file = m_config.filePath(QStringLiteral("sheet-%1.csv").arg(length));
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    QVERIFY(writeLabelFile(file, sheet, pattern).written);
+    form.openFile(file);
+    PaintCounter counter;
+    form.picture().installEventFilter(&counter);
+    QVERIFY(untilPainted(counter));
     QBENCHMARK
     {
         form.sheet().current = 5;
         form.moveFocusTo(EntryBox::Price);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
         QTest::keyClick(form.box(EntryBox::Price), Qt::Key_Return);
+        QVERIFY(untilPainted(counter));
+    }
+    QCOMPARE(form.sheet().current, qint16(6));
+}
+
+void BenchEntry::firstPaintWithSilentPrintServer()
+{
+    QBENCHMARK
+    {
+        ScriptedDialogs dialogs;
+        LabelEntryForm form(&dialogs);
+        PaintCounter counter;
+        form.picture().installEventFilter(&counter);
+        form.openFromLauncher();
+        QVERIFY(untilPainted(counter));
     }
 }
 
