@@ -2,12 +2,10 @@
 // its questions, and that each ends with the JAN box's handling showing the result.
 
 #include "EntryHarness.h"
+#include "RecordCommandCases.h"
 #include "sheet/RecordCommands.h"
 
 #include <QTest>
-
-using Command = void (*)(LabelSheet &, EntryView &);
-Q_DECLARE_METATYPE(Command)
 
 namespace {
 
@@ -42,74 +40,68 @@ class TestRecordCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void navigation_data();
-    void navigation();
+    void command_data();
+    void command();
     void commandAfterLeavingPriceBoxActsOnNextLabel();
-    void clearEmptiesOnlyCurrent();
-    void copyPrevious();
+    void copyPreviousTwiceCopiesOn();
     void copyPreviousWithoutProductNameDoesNothing();
-    void copyPreviousAtFirstLabel();
     void copyPreviousFromRecallBoxByMnemonic();
-    void copyFirstToAll();
-    void deleteLabel_data();
-    void deleteLabel();
-    void insertLabel_data();
-    void insertLabel();
-    void insertRefused_data();
-    void insertRefused();
-    void clearSheet_data();
-    void clearSheet();
+    void insertRefusedForAnyTextOfLabel30_data();
+    void insertRefusedForAnyTextOfLabel30();
+    void clearSheetEmptiesTitleAndScratch_data();
+    void clearSheetEmptiesTitleAndScratch();
 };
 
-void TestRecordCommands::navigation_data()
+void TestRecordCommands::command_data()
 {
-    QTest::addColumn<Command>("command");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("row");
     QTest::addColumn<FocusAt>("focusAt");
 
-    const struct {
-        const char *name;
-        Command command;
-        int from, to;
-    } rows[] = {
-        {"<< from 17", goToFirstLabel, 17, 1},     {"< from 5", goToPreviousLabel, 5, 4},
-        {"< at 1 stays", goToPreviousLabel, 1, 1}, {"> from 5", goToNextLabel, 5, 6},
-        {"> at 30 stays", goToNextLabel, 30, 30},  {">> from 5", goToLastLabel, 5, 30},
-    };
-    for (const auto &r : rows) {
-        QTest::addRow("%s, button", r.name) << r.command << r.from << r.to << FocusAt::Button;
-        QTest::addRow("%s, JAN box", r.name) << r.command << r.from << r.to << FocusAt::JanBox;
+    const QList<RecordCommandCase> cases = recordCommandCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        QTest::addRow("%s, button", cases[i].name) << i << FocusAt::Button;
+        QTest::addRow("%s, JAN box", cases[i].name) << i << FocusAt::JanBox;
     }
 }
 
-void TestRecordCommands::navigation()
+void TestRecordCommands::command()
 {
-    QFETCH(Command, command);
-    QFETCH(int, from);
-    QFETCH(int, to);
+    QFETCH(int, row);
     QFETCH(FocusAt, focusAt);
+    const RecordCommandCase c = recordCommandCases().at(row);
 
     EntryHarness h;
-    fillLabels(h.sheet, 1, 30);
-    h.sheet.current = qint16(from);
+    setSampleNumbers(h.sheet, c.before);
+    h.sheet.current = qint16(c.current);
     placeFocus(h, focusAt);
+    if (c.answer)
+        h.view.scripted.yesNoAnswers = {*c.answer};
     const int runs = h.view.janFocusRuns;
+    const int previews = h.view.previews;
     h.view.surface.calls.clear();
 
-    h.run(command);
+    h.run(c.command);
 
-    QCOMPARE(h.sheet.current, qint16(to));
-    QCOMPARE(h.view.janFocusRuns, runs + 1);  // redrawn and framed again, at the bounds too
-    QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(to));
-    QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P%1").arg(to));
-    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).first().args.first(),
-             labelOriginX(h.geometry, to));
+    QCOMPARE(sampleNumbers(h.sheet), c.after);
+    QCOMPARE(h.sheet.current, qint16(c.currentAfter));
+    if (c.asked)
+        verifyAskedOnce(h.view.scripted, *c.asked);
+    else
+        QVERIFY(h.view.scripted.asked.isEmpty());
+    QCOMPARE(h.view.previews - previews, c.redraws);
+    QCOMPARE(h.view.boxText(EntryBox::ProductName), record(h.sheet, c.currentAfter).productName);
+    if (c.redraws == 0) {
+        QCOMPARE(h.view.janFocusRuns, runs);
+        return;
+    }
+    // The command ends in the JAN box, whose handling runs once and shows the label: also where
+    // the label stays and when the JAN box held the focus all along.
+    QCOMPARE(h.view.janFocusRuns, runs + 1);
     QVERIFY(h.view.focus == EntryBox::Jan);
-    for (int n = 1; n <= 30; ++n)
-        QCOMPARE(record(h.sheet, n), sampleRecord(n));
+    QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(c.currentAfter));
+    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).first().args.first(),
+             labelOriginX(h.geometry, c.currentAfter));
 }
-
 void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
 {
     // The click takes the focus first: the price is stored and label 6 becomes current, then
@@ -129,27 +121,7 @@ void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
              labelOriginX(h.geometry, 7) + 57 * h.geometry.zoom);
 }
 
-void TestRecordCommands::clearEmptiesOnlyCurrent()
-{
-    EntryHarness h;
-    fillLabels(h.sheet, 1, 30);
-    h.sheet.current = 8;
-    placeFocus(h, FocusAt::Button);
-    const int previews = h.view.previews;
-
-    h.run(clearCurrentLabel);
-
-    QCOMPARE(record(h.sheet, 8), LabelRecord{});
-    for (int n = 1; n <= 30; ++n)
-        if (n != 8)
-            QCOMPARE(record(h.sheet, n), sampleRecord(n));
-    QCOMPARE(h.sheet.current, qint16(8));
-    QVERIFY(h.view.scripted.asked.isEmpty());
-    QCOMPARE(h.view.previews - previews, 2);  // the command's redraw and the JAN box's
-    QVERIFY(h.view.boxText(EntryBox::ProductName).isEmpty());
-}
-
-void TestRecordCommands::copyPrevious()
+void TestRecordCommands::copyPreviousTwiceCopiesOn()
 {
     EntryHarness h;
     record(h.sheet, 3) = sampleRecord(3);
@@ -161,23 +133,13 @@ void TestRecordCommands::copyPrevious()
     h.run(copyPreviousLabel);
     QCOMPARE(record(h.sheet, 4), record(h.sheet, 3));
     QCOMPARE(h.sheet.current, qint16(5));
-    QCOMPARE(h.view.counter, QStringLiteral(" 5/30"));
 
     h.view.moveFocusToButton();
     h.run(copyPreviousLabel);
     QCOMPARE(record(h.sheet, 5), record(h.sheet, 3));
     QCOMPARE(h.sheet.current, qint16(6));
-
-    // At label 30 the copy is made and label 30 stays current.
-    h.sheet.current = 30;
-    record(h.sheet, 29) = sampleRecord(29);
-    h.view.moveFocusToButton();
-    h.run(copyPreviousLabel);
-    QCOMPARE(record(h.sheet, 30), sampleRecord(29));
-    QCOMPARE(h.sheet.current, qint16(30));
-    QCOMPARE(h.view.counter, QStringLiteral(" 30/30"));
+    QCOMPARE(h.view.counter, QStringLiteral(" 6/30"));
 }
-
 void TestRecordCommands::copyPreviousWithoutProductNameDoesNothing()
 {
     EntryHarness h;
@@ -196,21 +158,6 @@ void TestRecordCommands::copyPreviousWithoutProductNameDoesNothing()
     QCOMPARE(h.view.previews, previews);
     QCOMPARE(h.view.janFocusRuns, runs);
     QVERIFY(!h.view.focus);  // still on the button
-}
-
-void TestRecordCommands::copyPreviousAtFirstLabel()
-{
-    EntryHarness h;
-    record(h.sheet, 1) = sampleRecord(1);
-    placeFocus(h, FocusAt::Button);
-    const int runs = h.view.janFocusRuns;
-
-    h.run(copyPreviousLabel);
-
-    QCOMPARE(record(h.sheet, 1), sampleRecord(1));
-    QCOMPARE(record(h.sheet, 2), LabelRecord{});
-    QCOMPARE(h.sheet.current, qint16(1));
-    QCOMPARE(h.view.janFocusRuns, runs + 1);
 }
 
 void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
@@ -234,104 +181,21 @@ void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
     QVERIFY(h.view.focus == EntryBox::Jan);
 }
 
-void TestRecordCommands::copyFirstToAll()
-{
-    EntryHarness h;
-    fillLabels(h.sheet, 1, 30);
-    h.sheet.current = 7;
-    placeFocus(h, FocusAt::JanBox);
-    const int runs = h.view.janFocusRuns;
-
-    h.run(copyFirstLabelToAll);
-
-    for (int n = 1; n <= 30; ++n)
-        QCOMPARE(record(h.sheet, n), sampleRecord(1));
-    QCOMPARE(h.sheet.current, qint16(7));
-    QCOMPARE(h.view.janFocusRuns, runs + 1);
-    QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P1"));
-}
-
-void TestRecordCommands::deleteLabel_data()
-{
-    QTest::addColumn<int>("current");
-    QTest::addColumn<bool>("yes");
-    QTest::addColumn<QList<int>>("labels");  // the sample each label holds afterwards, 0: empty
-
-    QTest::newRow("label 3 of a full sheet")
-        << 3 << true << (QList{1, 2} + numbers(4, 30) + QList{0});
-    QTest::newRow("label 30") << 30 << true << (numbers(1, 29) + QList{0});
-    QTest::newRow("answered No") << 3 << false << numbers(1, 30);
-}
-
-void TestRecordCommands::deleteLabel()
-{
-    QFETCH(int, current);
-    QFETCH(bool, yes);
-    QFETCH(QList<int>, labels);
-
-    EntryHarness h;
-    fillLabels(h.sheet, 1, 30);
-    h.sheet.current = qint16(current);
-    placeFocus(h, FocusAt::Button);
-    h.view.scripted.yesNoAnswers = {yes};
-    const int runs = h.view.janFocusRuns;
-
-    h.run(::deleteLabel);
-
-    verifyAskedOnce(h.view.scripted, {QStringLiteral("yesno"), QStringLiteral("削除しますか?。"),
-                                      QStringLiteral("削除"), MessageIcon::Critical, true});
-    QCOMPARE(sampleNumbers(h.sheet), labels);
-    QCOMPARE(h.sheet.current, qint16(current));
-    QCOMPARE(h.view.janFocusRuns, runs + 1);  // on No too
-    QCOMPARE(h.view.boxText(EntryBox::ProductName), record(h.sheet, current).productName);
-}
-
-void TestRecordCommands::insertLabel_data()
-{
-    QTest::addColumn<int>("current");
-    QTest::addColumn<QList<int>>("labels");
-
-    QTest::newRow("at label 3") << 3 << (QList{1, 2, 0} + numbers(3, 29));
-    QTest::newRow("at label 30") << 30 << (numbers(1, 29) + QList{0});
-}
-
-void TestRecordCommands::insertLabel()
-{
-    QFETCH(int, current);
-    QFETCH(QList<int>, labels);
-
-    EntryHarness h;
-    fillLabels(h.sheet, 1, 29);
-    h.sheet.current = qint16(current);
-    placeFocus(h, FocusAt::JanBox);
-    const int previews = h.view.previews;
-
-    h.run(::insertLabel);
-
-    QVERIFY(h.view.scripted.asked.isEmpty());
-    QCOMPARE(sampleNumbers(h.sheet), labels);
-    QCOMPARE(h.sheet.current, qint16(current));
-    QCOMPARE(h.view.previews - previews, 2);
-    QVERIFY(h.view.boxText(EntryBox::Jan).isEmpty());
-}
-
-void TestRecordCommands::insertRefused_data()
+void TestRecordCommands::insertRefusedForAnyTextOfLabel30_data()
 {
     QTest::addColumn<LabelRecord>("last");
 
-    LabelRecord product;
-    product.productName = QStringLiteral("P30");
     LabelRecord janOnly;
     janOnly.jan = QStringLiteral("4901234567894");
     LabelRecord priceOnly;
     priceOnly.price = QStringLiteral("100");
-    QTest::newRow("label 30 has a product name") << product;
     QTest::newRow("label 30 has only a JAN") << janOnly;
     QTest::newRow("label 30 has only a price") << priceOnly;
 }
 
-void TestRecordCommands::insertRefused()
+void TestRecordCommands::insertRefusedForAnyTextOfLabel30()
 {
+    // Not only a product name: the shift would drop any text of label 30.
     QFETCH(LabelRecord, last);
 
     EntryHarness h;
@@ -340,25 +204,23 @@ void TestRecordCommands::insertRefused()
     h.sheet.current = 3;
     placeFocus(h, FocusAt::Button);
     const LabelSheet before = h.sheet;
-    const int runs = h.view.janFocusRuns;
 
     h.run(::insertLabel);
 
-    verifyAskedOnce(h.view.scripted, {QStringLiteral("message"),
-                                      QStringLiteral("最後尾にデータがあります。挿入できません。"),
-                                      QStringLiteral("エラー"), MessageIcon::Critical, false});
+    QCOMPARE(h.view.scripted.asked.size(), 1);
+    QCOMPARE(h.view.scripted.asked.first().text,
+             QStringLiteral("最後尾にデータがあります。挿入できません。"));
     QVERIFY(h.sheet.records == before.records);
-    QCOMPARE(h.view.janFocusRuns, runs + 1);
 }
 
-void TestRecordCommands::clearSheet_data()
+void TestRecordCommands::clearSheetEmptiesTitleAndScratch_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::newRow("No") << false;
     QTest::newRow("Yes") << true;
 }
 
-void TestRecordCommands::clearSheet()
+void TestRecordCommands::clearSheetEmptiesTitleAndScratch()
 {
     QFETCH(bool, yes);
 
@@ -371,29 +233,19 @@ void TestRecordCommands::clearSheet()
     h.view.caption = windowCaption(h.sheet.title);
     h.view.scripted.yesNoAnswers = {yes};
     const LabelSheet before = h.sheet;
-    const int previews = h.view.previews;
 
     h.run(::clearSheet);
 
-    verifyAskedOnce(h.view.scripted,
-                    {QStringLiteral("yesno"), QStringLiteral("データを全部クリアしますか？"),
-                     QStringLiteral(""), MessageIcon::None, false});
-    QCOMPARE(h.sheet.current, qint16(12));
     if (!yes) {
-        QVERIFY(h.sheet.records == before.records);
         QCOMPARE(h.sheet.title, before.title);
-        QCOMPARE(h.view.previews, previews);
-        QCOMPARE(h.view.boxText(EntryBox::ProductName), QStringLiteral("P12"));
+        QVERIFY(h.sheet.scratch == before.scratch);
+        QCOMPARE(h.view.caption, windowCaption(before.title));
         return;
     }
-    for (int n = 1; n <= 30; ++n) {
-        QCOMPARE(record(h.sheet, n), LabelRecord{});
+    for (int n = 1; n <= 30; ++n)
         QCOMPARE(scratchRecord(h.sheet, n), LabelRecord{});
-    }
     QCOMPARE(h.sheet.title, QString());
     QCOMPARE(h.view.caption, QString::fromUtf8("ミルタ入力画面  "));
-    QCOMPARE(h.view.counter, QStringLiteral(" 12/30"));
-    QCOMPARE(h.view.previews - previews, 2);
     for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
                          EntryBox::Lot, EntryBox::Price})
         QVERIFY(h.view.boxText(box).isEmpty());

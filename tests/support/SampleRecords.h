@@ -43,3 +43,11 @@ inline QList<int> numbers(int from, int to)
         out.append(n);
     return out;
 }
+
+// Fills the sheet as sampleNumbers reads it: label n holds sample record labels[n - 1], or
+// nothing for 0.
+inline void setSampleNumbers(LabelSheet &sheet, const QList<int> &labels)
+{
+    for (int n = 1; n <= kLabelCount; ++n)
+        record(sheet, n) = labels.at(n - 1) > 0 ? sampleRecord(labels.at(n - 1)) : LabelRecord{};
+}
