@@ -1,6 +1,7 @@
 #include "app/LabelEntryForm.h"
 
 #include "app/PreviewPicture.h"
+#include "app/ProgramSettings.h"
 #include "pattern/PatternCommands.h"
 #include "print/PrinterDialog.h"
 #include "textio/TextFile.h"
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -134,12 +136,14 @@ void LabelEntryForm::buildWindow()
     top->addStretch(1);
     left->addLayout(top);
 
+    // Controls keep their natural size; the room a larger window has goes to the preview.
     auto *middle = new QHBoxLayout;
     middle->addWidget(buildEntryPanel());
-    middle->addWidget(buildRecordCommands(), 1);
+    middle->addWidget(buildRecordCommands());
+    middle->addStretch(1);
     left->addLayout(middle);
     left->addWidget(buildPreviewArea(), 1);
-    columns->addLayout(left, 11);
+    columns->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
@@ -147,8 +151,9 @@ void LabelEntryForm::buildWindow()
     closeRow->addStretch(1);
     closeRow->addWidget(makeButton("Command1", u8("終了"), central));
     right->addLayout(closeRow);
-    right->addWidget(buildElementPanels(), 1);
-    columns->addLayout(right, 10);
+    right->addWidget(buildElementPanels());
+    right->addStretch(1);
+    columns->addLayout(right);
 
     setCentralWidget(central);
 
@@ -196,6 +201,9 @@ QWidget *LabelEntryForm::buildEntryPanel()
         m_boxes[std::size_t(row.box)] = edit;
         const EntryBox box = row.box;
         connect(edit, &QLineEdit::textEdited, this, [this, box] { m_typing->edited(box); });
+        // Ctrl+Up recalls in the four boxes that 前候補 serves.
+        if (!recallId(box).isEmpty())
+            edit->installEventFilter(this);
     }
     return frame;
 }
@@ -314,6 +322,7 @@ QWidget *LabelEntryForm::buildElementPanels()
                 makeButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
             f->setFont(gothic(8.25));
             h->addWidget(f);
+            m_fontButtons[index] = f;
         }
         v->addWidget(frame);
     }
@@ -344,6 +353,7 @@ QWidget *LabelEntryForm::buildPreviewArea()
     m_picture = new PreviewPicture(m_frame);
     m_picture->setObjectName(QStringLiteral("picDraw"));
     m_picture->move(0, 0);
+    m_picture->setPressHandler([this](double x, double y) { previewPressed(x, y); });
     grid->addWidget(m_frame, 1, 0);
     m_vScroll = new QScrollBar(Qt::Vertical, area);
     m_vScroll->setObjectName(QStringLiteral("VScroll1"));
@@ -391,6 +401,8 @@ void LabelEntryForm::openFromLauncher()
         activateWindow();
         return;
     }
+    if (!m_placed)
+        placeWindow();
     load();
     show();
 }
@@ -436,6 +448,7 @@ void LabelEntryForm::load()
     setCounterText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
+    m_labelInView = 0;
     m_recall = RecallState{};
     setRecallEnabled(false);
     drawGridStep();
@@ -471,6 +484,7 @@ void LabelEntryForm::closeEvent(QCloseEvent *event)
     // The sheet outlives the window: closing it from the title bar must not leave the text
     // typed into the focused box out of the record.
     m_focusControl->leaveBoxes();
+    saveWindowPlacement(*this);
     QMainWindow::closeEvent(event);
 }
 
@@ -478,6 +492,15 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && event->type() == QEvent::Resize)
         updateScrollRanges();
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);
+        if (key->key() == Qt::Key_Up && key->modifiers() == Qt::ControlModifier
+            && found != m_boxes.end()) {
+            recallFromKeyboard(EntryBox(found - m_boxes.begin()));
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -512,6 +535,7 @@ void LabelEntryForm::refreshStateTexts()
     }
     m_borderButton->setText(m_pattern.borderOn);
     m_zoomButton->setText(m_geometry.zoomToggle);
+    refreshFontTips();
     if (m_adjustX->text() != m_pattern.adjustX)
         m_adjustX->setText(m_pattern.adjustX);
     if (m_adjustY->text() != m_pattern.adjustY)

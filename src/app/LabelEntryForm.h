@@ -92,6 +92,10 @@ public:
     bool mayEndProgram();
     QUndoStack &undoStack() { return *m_undo; }
 
+    // The first size on this screen when none was kept: the designed size, widened where the
+    // screen has room so that the preview shows the page's whole width at 100 %.
+    static QSize firstSize(const QSize &designed, int previewShortBy, const QSize &available);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -125,6 +129,16 @@ private:
     void drawGridStep();
     void boxGotFocus(EntryBox which);
     void boxLostFocus(EntryBox which);
+    // A press on the preview makes the label under it current; elsewhere it does nothing.
+    void previewPressed(double x, double y);
+    // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
+    void recallFromKeyboard(EntryBox which);
+    // Once the current label or the zoom has changed, scrolls its cell into the preview.
+    void keepCurrentLabelInView();
+    // The font buttons tell the face and size they would change.
+    void refreshFontTips();
+    // Places the window as it was left, else at its first size.
+    void placeWindow();
     using ClickKind = FocusController::ClickKind;
     // Connects a button of the window to a command run as a click runs it.
     void onClick(const QString &name, std::function<void()> command,
@@ -151,6 +165,11 @@ private:
     QPushButton *m_recallButton = nullptr;                                      // 前候補
     QPushButton *m_borderButton = nullptr;                                      // 縁取
     QPushButton *m_zoomButton = nullptr;                                        // 倍率
+    std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
+    // The label and zoom the preview last scrolled for; none since the Load.
+    qint16 m_labelInView = 0;
+    double m_zoomInView = 0;
+    bool m_placed = false;  // the window has its size and place since the program started
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;

@@ -31,6 +31,8 @@ void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), m_geometry); }
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
     entryBoxGotFocus(which, m_sheet, m_geometry, m_recall, *this);
+    if (which == EntryBox::Jan)
+        keepCurrentLabelInView();
 }
 
 void LabelEntryForm::boxLostFocus(EntryBox which) { entryBoxLostFocus(which, m_sheet, *this); }
@@ -38,6 +40,8 @@ void LabelEntryForm::boxLostFocus(EntryBox which) { entryBoxLostFocus(which, m_s
 void LabelEntryForm::showPreview()
 {
     drawPreview(previewSurface(), m_sheet, m_pattern, m_geometry);
+    // The font command ends here, as do the other commands that change a style.
+    refreshFontTips();
     moveFocusToJanBox();
 }
 

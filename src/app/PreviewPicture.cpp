@@ -1,5 +1,6 @@
 #include "app/PreviewPicture.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -48,4 +49,27 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
     const double ratio = m_image.devicePixelRatio();
     painter.drawImage(r, m_image,
                       QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+}
+
+double PreviewPicture::pixelsPerMillimetre() const
+{
+    // The surface draws at the image's dots per inch, whatever its pixel ratio.
+    return m_image.logicalDpiX() / 25.4;
+}
+
+void PreviewPicture::setPressHandler(std::function<void(double x, double y)> handler)
+{
+    m_pressHandler = std::move(handler);
+}
+
+void PreviewPicture::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressHandler) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF at = event->position();
+    const double perMm = pixelsPerMillimetre();
+    m_pressHandler(at.x() / perMm, at.y() / perMm);
+    event->accept();
 }

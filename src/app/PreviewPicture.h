@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class PreviewPicture : public QWidget {
@@ -19,10 +20,17 @@ public:
     // The picture as drawn so far.
     const QImage &image();
 
+    // Logical pixels of the widget to a millimetre of its surface.
+    double pixelsPerMillimetre() const;
+    // Told where a left button press lands, in millimetres of the surface.
+    void setPressHandler(std::function<void(double x, double y)> handler);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QImage m_image;
     std::unique_ptr<PainterSurface> m_surface;
+    std::function<void(double, double)> m_pressHandler;
 };

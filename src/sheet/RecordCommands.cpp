@@ -18,13 +18,13 @@ void setCurrent(LabelSheet &sheet, EntryView &view, int labelNumber)
     view.loadEntryBoxes();
 }
 
+}  // namespace
+
 void goToLabel(LabelSheet &sheet, EntryView &view, int labelNumber)
 {
     setCurrent(sheet, view, labelNumber);
     view.endInJanBox();
 }
-
-}  // namespace
 
 bool holdsData(const LabelRecord &record) { return !record.productName.isEmpty(); }
 

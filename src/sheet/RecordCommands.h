@@ -23,6 +23,8 @@ void deleteRecordAt(LabelSheet &sheet, int labelNumber);
 // labelNumber becomes empty.
 void insertEmptyRecordAt(LabelSheet &sheet, int labelNumber);
 
+// Makes a label current as the navigation buttons do (a click on it in the preview).
+void goToLabel(LabelSheet &sheet, EntryView &view, int labelNumber);
 void goToFirstLabel(LabelSheet &sheet, EntryView &view);     // cmdfirst "<<"
 void goToPreviousLabel(LabelSheet &sheet, EntryView &view);  // cmdprevious "<"
 void goToNextLabel(LabelSheet &sheet, EntryView &view);      // Cmdnext ">"
