@@ -169,9 +169,10 @@ void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
         recordField(currentRecord(sheet), box) = view.boxText(box);
         return;
     }
-    // The label prints what is stored, so full-width digits never reach the record.
+    // The label prints what is stored, so full-width digits the clerk types never reach the
+    // record; a price that came from a file is stored as it is shown, as the JAN box does.
     const QString typed = view.boxText(box);
-    const QString price = normalisePriceText(typed);
+    const QString price = view.boxEditedByUser(box) ? normalisePriceText(typed) : typed;
     if (price != typed)
         view.setBoxText(box, price);
     currentRecord(sheet).price = price;

@@ -55,10 +55,10 @@ void priceBoxGotFocus(EntryView &view);
 void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
                       RecallState &recall, EntryView &view);
 
-// A box lost the focus, however: it stores its text into the current record. Text1 first
-// completes the check digit of what the user typed there (and writes the code back into the
-// box); Text5 then moves on to the next label (not past 30) and redraws, which takes the focus
-// into Text1.
+// A box lost the focus, however: it stores its text into the current record. What the user
+// typed into Text1 gets its check digit completed, and into Text5 ASCII digits (written back
+// into the box); a text only looked at is stored as it is shown. Text5 then moves on to the
+// next label (not past 30) and redraws, which takes the focus into Text1.
 void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view);
 
 // Click of 前候補: the recall box shows and stores the same field of one label further back.

@@ -402,23 +402,28 @@ void TestEntryTyping::closingTheWindowKeepsTheTypedText()
 void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame_data()
 {
     QTest::addColumn<QString>("jan");
+    QTest::addColumn<QString>("price");
     QTest::addColumn<int>("enters");  // Enter pressed through the boxes before the save
 
     const QString wrongCheckDigit = QStringLiteral("4901234567890");
-    QTest::newRow("wrong check digit, saved at once") << wrongCheckDigit << 0;
-    QTest::newRow("wrong check digit, walked past") << wrongCheckDigit << 2;
-    QTest::newRow("8 characters, saved at once") << QStringLiteral("4901234X") << 0;
-    QTest::newRow("full-width digits, saved at once")
-        << QString::fromUtf8("４９０１２３４５６７８９４") << 0;
-    QTest::newRow("full-width digits, walked past")
-        << QString::fromUtf8("４９０１２３４５６７８９４") << 1;
+    const QString fullWidthCode = QString::fromUtf8("４９０１２３４５６７８９４");
+    const QString price = QStringLiteral("198");
+    QTest::newRow("wrong check digit, saved at once") << wrongCheckDigit << price << 0;
+    QTest::newRow("wrong check digit, walked past") << wrongCheckDigit << price << 2;
+    QTest::newRow("8 characters, saved at once") << QStringLiteral("4901234X") << price << 0;
+    QTest::newRow("full-width digits, saved at once") << fullWidthCode << price << 0;
+    QTest::newRow("full-width digits, walked past") << fullWidthCode << price << 1;
+    // Through the price box as well, on to label 2.
+    QTest::newRow("full-width price, walked past")
+        << wrongCheckDigit << QString::fromUtf8("１，９８０") << 6;
 }
 
 void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame()
 {
     // A box only looked at stores exactly what it shows: the check-digit completion and the
-    // digit clean-up are for what the clerk types, never for a code read from the file.
+    // digit clean-up are for what the clerk types, never for a text read from the file.
     QFETCH(QString, jan);
+    QFETCH(QString, price);
     QFETCH(int, enters);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("labels.csv"));
@@ -426,6 +431,7 @@ void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame()
     LabelSheet saved;
     fillLabels(saved, 1, 3);
     record(saved, 1).jan = jan;
+    record(saved, 1).price = price;
     QVERIFY(writeLabelFile(file, saved, w.form.pattern()).written);
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
@@ -439,7 +445,7 @@ void TestEntryTyping::fileOpenedAndSavedUntypedStaysTheSame()
     w.form.findChild<QAction *>(QStringLiteral("U_SAVE"))->trigger();
 
     QVERIFY(w.dialogs.asked.isEmpty());
-    QCOMPARE(record(w.form.sheet(), 1).jan, jan);
+    QCOMPARE(record(w.form.sheet(), 1), record(saved, 1));
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), before);
 }
