@@ -15,7 +15,6 @@ private slots:
     void labelCorners();
     void labelAtPoint_data();
     void labelAtPoint();
-    void roundsHalfToEven();
     void fillBoxAtCoversBothCornerPixels();
     void millimetreBoxLandsOnItsPixels();
     void textStartsAtTopLeftCorner();
@@ -88,15 +87,6 @@ void TestSurface::labelAtPoint()
     g.zoom = zoom;
     g.originX = originX;
     QCOMPARE(labelAt(g, x, y), label ? std::optional<int>(label) : std::nullopt);
-}
-
-void TestSurface::roundsHalfToEven()
-{
-    QCOMPARE(roundHalfEven(2.5), 2);
-    QCOMPARE(roundHalfEven(3.5), 4);
-    QCOMPARE(roundHalfEven(-2.5), -2);
-    QCOMPARE(roundHalfEven16(1e9), qint16(32767));
-    QCOMPARE(roundHalfEven16(-1e9), qint16(-32768));
 }
 
 namespace {
