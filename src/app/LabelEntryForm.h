@@ -122,6 +122,8 @@ private:
     void scheduleRecovery();
     // The sheet with what is typed in the focused box and not yet stored.
     LabelSheet sheetWithTyping() const;
+    // Whether sheet, with the window's pattern, holds anything that is in no file.
+    bool unsaved(const LabelSheet &sheet) const;
     void connectCommands();
     void sizePreview();
     void updateScrollRanges();

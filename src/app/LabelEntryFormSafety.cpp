@@ -58,9 +58,14 @@ void LabelEntryForm::setCaption(const QString &caption)
     setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
-bool LabelEntryForm::hasUnsavedChanges() const
+bool LabelEntryForm::hasUnsavedChanges() const { return unsaved(m_sheet); }
+
+bool LabelEntryForm::unsaved(const LabelSheet &sheet) const
 {
-    return !m_savedText || labelFileText(m_sheet, m_pattern) != *m_savedText;
+    // A window never opened holds nothing the clerk made.
+    if (!m_loadedOnce)
+        return false;
+    return !m_savedText || labelFileText(sheet, m_pattern) != *m_savedText;
 }
 
 void LabelEntryForm::markSaved()
@@ -163,7 +168,7 @@ void LabelEntryForm::writeRecoveryNow()
     if (!m_recovery)
         return;
     const LabelSheet typed = sheetWithTyping();
-    if (m_savedText && labelFileText(typed, m_pattern) == *m_savedText) {
+    if (!unsaved(typed)) {
         // Everything is in its file: nothing to recover.
         if (!m_lastRecovery.isEmpty())
             m_recovery->discard();

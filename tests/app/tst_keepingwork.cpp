@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "files/Recovery.h"
+#include "pattern/PatternDefaults.h"
 #include "textio/TextFile.h"
 
 #include <QAction>
@@ -39,6 +40,14 @@ void fillAndSettle(EntryWindowDriver &w, int from, int to)
 {
     fillLabels(w.form.sheet(), from, to);
     w.click("プレビュー");
+}
+
+LayoutPattern startupPattern()
+{
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    applyStartupDefaults(pattern, geometry);
+    return pattern;
 }
 
 const QString kSaveQuestion = QStringLiteral("保存しますか？");
@@ -75,7 +84,7 @@ private:
         LabelSheet sheet;
         fillLabels(sheet, from, to);
         const QString file = path(name);
-        writeLabelFile(file, sheet, LayoutPattern{});
+        writeLabelFile(file, sheet, startupPattern());
         return file;
     }
 };
@@ -158,6 +167,10 @@ void TestKeepingWork::closingOnlyTheEntryWindowAsksNothing()
     LabelEntryForm entry(&dialogs);
     LauncherForm launcher(dialogs, [&entry] { entry.openFromLauncher(); });
     const ProgramEndGuard guard(entry);
+    launcher.show();
+    // The entry window never opened: nothing to lose, nothing asked.
+    QVERIFY(launcher.close());
+    QVERIFY(dialogs.asked.isEmpty());
     launcher.show();
     entry.openFromLauncher();
     record(entry.sheet(), 3).productName = QStringLiteral("残る");
@@ -318,16 +331,18 @@ void TestKeepingWork::longTextsFromAFileStayWhole()
     LabelSheet sheet;
     record(sheet, 1).productName = QString(40000, u'長');
     record(sheet, 1).spec = QString(33000, u'x');
-    QVERIFY(writeLabelFile(file, sheet, LayoutPattern{}).written);
+    QVERIFY(writeLabelFile(file, sheet, startupPattern()).written);
     const QByteArray before = fileBytes(file);
 
     EntryWindowDriver w;
     w.form.openFile(file);
     QCOMPARE(w.text(EntryBox::ProductName).size(), 40000);
-    w.click("Cmdnext");
-    w.click("cmdprevious");  // each box loses the focus, storing what it shows
-    trigger(w.form, "U_SAVE");
-    QCOMPARE(fileBytes(file), before);
+    for (int i = 0; i < 6; ++i)
+        w.enter();  // every box of label 1 stores what it shows
+    const QString copy = path(QStringLiteral("long-copy.csv"));
+    w.dialogs.saveAnswers.append(copy);
+    trigger(w.form, "N_SAVE");
+    QCOMPARE(fileBytes(copy), before);
 }
 
 void TestKeepingWork::recoveryFileFollowsTheSheet()
@@ -375,13 +390,17 @@ void TestKeepingWork::recoveryFileFollowsTheSheet()
 void TestKeepingWork::killedProgramsSheetComesBack_data()
 {
     QTest::addColumn<bool>("restore");
-    QTest::newRow("はい") << true;
-    QTest::newRow("いいえ") << false;
+    QTest::addColumn<bool>("fromFile");  // the killed run had opened a file from its command line
+    QTest::newRow("はい, untitled") << true << false;
+    QTest::newRow("はい, an opened file") << true << true;
+    QTest::newRow("いいえ") << false << true;
 }
 
 void TestKeepingWork::killedProgramsSheetComesBack()
 {
     QFETCH(bool, restore);
+    QFETCH(bool, fromFile);
+    const QString opened = sampleFile(QStringLiteral("killed-run.csv"), 20, 22);
     const QString program =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
     QVERIFY2(QFile::exists(program), qPrintable(program));
@@ -399,7 +418,7 @@ void TestKeepingWork::killedProgramsSheetComesBack()
 
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(program, {});
+    child.start(program, fromFile ? QStringList{opened} : QStringList{});
     QVERIFY(child.waitForStarted());
     // The program keeps its sheet within seconds; wait until the file holds both labels.
     const auto recovered = [&]() -> RecoveryContents {
@@ -439,7 +458,9 @@ void TestKeepingWork::killedProgramsSheetComesBack()
         QCOMPARE(second.productName, QStringLiteral("二番"));
         QCOMPARE(second.price, QStringLiteral("250"));
         QVERIFY(entry.isWindowModified());
-        QCOMPARE(entry.sheet().title, kUntitled);
+        QCOMPARE(entry.sheet().title, fromFile ? opened : kUntitled);
+        QCOMPARE(entry.savePath(), fromFile ? opened : QString());
+        QCOMPARE(record(entry.sheet(), 20), fromFile ? sampleRecord(20) : LabelRecord{});
     } else {
         QVERIFY(entry.sheet().records == LabelSheet{}.records);
         QVERIFY(!entry.isWindowModified());
