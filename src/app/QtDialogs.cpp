@@ -70,9 +70,13 @@ void keepToJapaneseFamilies(QFontDialog &dialog)
             if (label->buddy() == systems)
                 label->hide();
     }
-    // Set after the writing system, which puts a sample of its own.
-    if (auto *sample = dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit")))
+    // Set after the writing system, which puts a sample of its own. The sample takes only the
+    // height the effects beside it left, and they are hidden: without a height of its own it
+    // would show nothing.
+    if (auto *sample = dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"))) {
         sample->setText(kFontSample);
+        sample->setMinimumHeight(std::max(80, 4 * dialog.fontMetrics().height()));
+    }
 }
 }  // namespace
 

@@ -93,12 +93,18 @@ void TestQtDialogs::fontDialogOffersJapaneseFacesOnly()
     QtDialogs dialogs;
     QStringList listed;
     QString sample;
+    int sampleHeight = 0;
+    int sampleTextHeight = 0;
     bool systemsOffered = true;
     whenDialogOpens<QFontDialog>([&](QFontDialog &d) {
         for (const QListView *view : d.findChildren<QListView *>())
             if (rows(*view).contains(QStringLiteral("IPAMincho")))
                 listed = rows(*view);
-        sample = d.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"))->text();
+        const auto *sampleEdit =
+            d.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        sample = sampleEdit->text();
+        sampleHeight = sampleEdit->height();
+        sampleTextHeight = sampleEdit->fontMetrics().height();
         systemsOffered = d.findChild<QComboBox *>()->isVisibleTo(&d);
         d.setCurrentFont(QFont(QStringLiteral("IPAPGothic"), 12));
         d.accept();
@@ -111,6 +117,8 @@ void TestQtDialogs::fontDialogOffersJapaneseFacesOnly()
                  qPrintable(family));
     QVERIFY(listed.contains(QStringLiteral("IPAPGothic")));
     QCOMPARE(sample, QStringLiteral("棚札 ラベル 123"));
+    // The sample shows in the dialog, not squeezed to nothing.
+    QVERIFY2(sampleHeight >= sampleTextHeight, qPrintable(QString::number(sampleHeight)));
     QVERIFY(!systemsOffered);
     QVERIFY(chosen);
     QCOMPARE(chosen->name, QStringLiteral("IPAPGothic"));
