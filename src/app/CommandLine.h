@@ -40,7 +40,7 @@ QString commandLineHelp();
 // The arguments after the program's name, decoded as the system decodes file names, without
 // the options Qt's application object takes for itself (-platform NAME, -style NAME ...).
 QStringList programArguments(int argc, char **argv);
-QStringList withoutQtOptions(const QStringList &arguments);
+QStringList withoutQtOptions(const QStringList &args);
 
 // A text from outside (a JAN from a file, a file name) as it may go to a terminal: control
 // characters shown as \xHH instead of being sent raw.

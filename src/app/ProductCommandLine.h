@@ -14,7 +14,7 @@ inline constexpr int kExitProductsNotStored = 1;
 
 bool isProductCommandArgument(const QString &arg);
 // Empty when the arguments hold no product option; otherwise ImportProducts or Invalid.
-std::optional<CommandLine> parseProductCommandLine(const QStringList &arguments);
+std::optional<CommandLine> parseProductCommandLine(const QStringList &args);
 QString productCommandLineHelp();
 
 // Reads the list, reports every skipped line on err, imports the valid ones in one transaction

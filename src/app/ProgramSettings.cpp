@@ -24,10 +24,10 @@ QString programSettingsFile()
 QString fileDialogStartFolder()
 {
     const QSettings settings(programSettingsFile(), QSettings::IniFormat);
-    const QString last = settings.value(kFolderKey).toString();
+    QString last = settings.value(kFolderKey).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
         return documents;
     return QDir::homePath();

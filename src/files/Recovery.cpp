@@ -130,7 +130,7 @@ std::optional<QString> RecoveryStore::open()
 std::optional<QString> RecoveryStore::write(const QByteArray &bytes)
 {
     if (!m_lock)
-        if (const std::optional<QString> problem = open())
+        if (std::optional<QString> problem = open())
             return problem;
     return writeFileAtomically(m_path, bytes);
 }
@@ -172,10 +172,9 @@ void RecoveryStore::remove(const QString &leftPath)
 
 QString RecoveryStore::setAside(const QString &leftPath)
 {
-    const QString aside =
-        leftPath.left(leftPath.size() - kSuffix.size())
-        + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
-        + QStringLiteral(".damaged");
+    QString aside = leftPath.left(leftPath.size() - kSuffix.size())
+                    + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss"))
+                    + QStringLiteral(".damaged");
     QFile::remove(lockPathOf(leftPath));
     if (QFile::rename(leftPath, aside))
         return aside;

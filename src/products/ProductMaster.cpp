@@ -212,7 +212,7 @@ MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
             pragma.finish();
         }
         if (report.health == Health::Whole) {
-            const MasterOpenResult schema = prepareSchema();
+            MasterOpenResult schema = prepareSchema();
             if (schema.status == MasterOpenStatus::Opened) {
                 if (movedTo.isEmpty())
                     return schema;

@@ -25,7 +25,7 @@ QString resolvedTarget(const QString &target)
 {
     const QFileInfo info(target);
     if (info.isSymLink()) {
-        const QString canonical = info.canonicalFilePath();
+        QString canonical = info.canonicalFilePath();
         if (!canonical.isEmpty())
             return canonical;
     }
