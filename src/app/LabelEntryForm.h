@@ -90,6 +90,9 @@ public:
     // The program is about to end: the focused box stores its text, and changes that are in no
     // file get the save question. True when the program may end.
     bool mayEndProgram();
+    // At the end of the program: whether the recovery file may go, since the sheet is in its
+    // file or the clerk chose 保存しない for it. Not when the session ended without a question.
+    bool recoveryNoLongerNeeded() const;
     QUndoStack &undoStack() { return *m_undo; }
 
     // The first size on this screen when none was kept: the designed size, widened where the
@@ -189,5 +192,6 @@ private:
     bool m_loadedOnce = false;
     RecoveryStore *m_recovery = nullptr;
     QTimer *m_recoveryTimer = nullptr;
-    QByteArray m_lastRecovery;  // what the recovery file holds
+    QByteArray m_lastRecovery;       // what the recovery file holds
+    std::optional<QString> m_letGo;  // the sheet as it was when the clerk chose 保存しない
 };

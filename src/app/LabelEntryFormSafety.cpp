@@ -137,8 +137,16 @@ bool LabelEntryForm::mayEndProgram()
         answer = offerToSave(m_sheet, m_pattern, m_savePath, *this);
         if (answer == SaveAnswer::Save)
             markSaved();
+        if (answer == SaveAnswer::DontSave)
+            m_letGo = labelFileText(m_sheet, m_pattern);
     });
     return answer != SaveAnswer::Cancel;
+}
+
+bool LabelEntryForm::recoveryNoLongerNeeded() const
+{
+    return !unsaved(sheetWithTyping())
+           || (m_letGo && *m_letGo == labelFileText(sheetWithTyping(), m_pattern));
 }
 
 void LabelEntryForm::keepRecoveryIn(RecoveryStore *store)

@@ -42,8 +42,12 @@ int main(int argc, char *argv[])
         typeIntoEntryWindow(entry, typing);
     }
     const int status = app.exec();
-    // A normal end: what the recovery file kept was saved or let go by the user.
+    // A normal end removes the recovery file once it holds nothing the clerk still wants; an
+    // end the clerk was not asked about (the session ended without a chance to) keeps it.
+    if (entry.recoveryNoLongerNeeded())
+        recovery.discard();
+    else
+        entry.writeRecoveryNow();
     entry.keepRecoveryIn(nullptr);
-    recovery.discard();
     return status;
 }

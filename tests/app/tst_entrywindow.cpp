@@ -192,6 +192,9 @@ void TestEntryWindow::menuShortcutsWinInTheBoxes_data()
     QTest::newRow("Ctrl+A in Text1") << int(EntryBox::Jan) << int(Qt::Key_A) << "N_SAVE";
     QTest::newRow("Ctrl+V in Text2") << int(EntryBox::Maker) << int(Qt::Key_V) << "M_プレビュー";
     QTest::newRow("Ctrl+A in Text2") << int(EntryBox::Maker) << int(Qt::Key_A) << "N_SAVE";
+    // The window's undo takes back the box's own typing first, so it may take the key too.
+    QTest::newRow("Ctrl+Z in Text3") << int(EntryBox::ProductName) << int(Qt::Key_Z) << "元に戻す";
+    QTest::newRow("Ctrl+Y in Text5") << int(EntryBox::Price) << int(Qt::Key_Y) << "やり直し";
 }
 
 void TestEntryWindow::menuShortcutsWinInTheBoxes()

@@ -156,6 +156,8 @@ void TestKeepingWork::endingTheProgramAsks()
     QCOMPARE(w.form.isVisible(), !ends);
     QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("4901234567894"));
     QCOMPARE(QFile::exists(file), nameGiven);
+    // Saved or let go, the recovery file has nothing left to keep.
+    QCOMPARE(w.form.recoveryNoLongerNeeded(), ends);
     if (nameGiven)
         QCOMPARE(readLabelFile(file, LayoutPattern{}).records[0].jan,
                  QStringLiteral("4901234567894"));
