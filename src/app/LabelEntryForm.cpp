@@ -465,6 +465,8 @@ void LabelEntryForm::load()
 void LabelEntryForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (m_fitOnShow)
+        fitFirstSize();
     if (m_focusControl->settleOnShow()) {
         if (!m_startupNotice.isEmpty()) {
             const QString notice = m_startupNotice;

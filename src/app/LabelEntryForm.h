@@ -142,8 +142,9 @@ private:
     void keepCurrentLabelInView();
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
-    // Places the window as it was left, else at its first size.
+    // Places the window as it was left, else has the first showing give it its first size.
     void placeWindow();
+    void fitFirstSize();
     using ClickKind = FocusController::ClickKind;
     // Connects a button of the window to a command run as a click runs it.
     void onClick(const QString &name, std::function<void()> command,
@@ -175,6 +176,7 @@ private:
     qint16 m_labelInView = 0;
     double m_zoomInView = 0;
     bool m_placed = false;  // the window has its size and place since the program started
+    bool m_fitOnShow = false;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,21 +94,26 @@ void LabelEntryForm::refreshFontTips()
 QSize LabelEntryForm::firstSize(const QSize &designed, int previewShortBy, const QSize &available)
 {
     QSize size = designed;
-    if (available.width() >= designed.width() + previewShortBy)
-        size.rwidth() += std::max(0, previewShortBy);
+    // As much of the page as the screen has room for.
+    size.rwidth() +=
+        std::clamp(available.width() - designed.width(), 0, std::max(0, previewShortBy));
     return size.boundedTo(available);
 }
 
 void LabelEntryForm::placeWindow()
 {
     m_placed = true;
-    if (restoreWindowPlacement(*this))
-        return;
+    // Without a kept place, the first showing sizes the window: only then are the controls
+    // laid out and the preview's shortfall known.
+    m_fitOnShow = !restoreWindowPlacement(*this);
+}
+
+void LabelEntryForm::fitFirstSize()
+{
+    m_fitOnShow = false;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The layout places the preview before the window is first shown.
-    layout()->activate();
     const int shortBy = m_picture->width() - m_frame->width();
     // Room for the window's own frame, which the window system adds outside.
     const QSize available = screen->availableSize() - QSize(16, 48);

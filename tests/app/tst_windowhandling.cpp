@@ -410,7 +410,8 @@ void TestWindowHandling::firstSize_data()
     const QSize designed(826, 631);
     QTest::newRow("full HD: widened for the page")
         << designed << 420 << QSize(1904, 1032) << QSize(1246, 631);
-    QTest::newRow("no room to widen") << designed << 420 << QSize(1200, 900) << designed;
+    QTest::newRow("room for part of the page")
+        << designed << 420 << QSize(1200, 900) << QSize(1200, 631);
     QTest::newRow("page already shown") << designed << -30 << QSize(1904, 1032) << designed;
     QTest::newRow("small screen") << designed << 420 << QSize(784, 552) << QSize(784, 552);
 }
