@@ -188,8 +188,8 @@ void LauncherForm::openAddress()
         return;
     // Without a browser nothing at all would happen; the address lets the clerk open it
     // elsewhere.
-    m_dialogs.showMessage(QStringLiteral("このアドレスを開けるプログラムが見つかりません。"
-                                         "ブラウザーで次のアドレスを開いてください。\n%1")
+    m_dialogs.showMessage(QStringLiteral("このアドレスを開けるプログラムが見つかりません。\n"
+                                         "ブラウザーで次のアドレスを開いてください。\n\n%1")
                               .arg(m_address),
                           QString(), MessageIcon::Exclamation);
 }
