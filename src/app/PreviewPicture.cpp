@@ -16,6 +16,8 @@ PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
 
 void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
 {
+    // A new picture starts white: whatever was waiting would have been drawn on the old one.
+    m_waiting = nullptr;
     m_surface.reset();
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     m_image = QImage(QSize(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio)),
@@ -31,18 +33,36 @@ void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRat
 
 PainterSurface &PreviewPicture::surface()
 {
+    drawWaiting();
     update();
     return *m_surface;
 }
 
 const QImage &PreviewPicture::image()
 {
+    drawWaiting();
     m_surface->finish();
     return m_image;
 }
 
+void PreviewPicture::redrawWhole(std::function<void(PainterSurface &)> draw)
+{
+    m_waiting = std::move(draw);
+    update();
+}
+
+void PreviewPicture::drawWaiting()
+{
+    if (!m_waiting)
+        return;
+    const std::function<void(PainterSurface &)> draw = std::move(m_waiting);
+    m_waiting = nullptr;
+    draw(*m_surface);
+}
+
 void PreviewPicture::paintEvent(QPaintEvent *event)
 {
+    drawWaiting();
     m_surface->finish();
     QPainter painter(this);
     const QRect r = event->rect();

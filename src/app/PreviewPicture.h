@@ -1,6 +1,8 @@
 #pragma once
 // The preview picture picDraw: a page-sized image that keeps its drawing. The widget only shows
 // the image; nothing is drawn from the data in a paint event, so scrolling never redraws.
+// A whole-sheet redraw may wait until the picture is next looked at (painted, read, or drawn on
+// directly): a second one before then covers the first, which is then never drawn at all.
 
 #include "surface/PainterSurface.h"
 
@@ -15,10 +17,15 @@ public:
 
     // Makes a white picture of the given logical size, sharp at the screen's pixel ratio.
     void setPageSize(const QSize &logicalSize, double devicePixelRatio);
-    // The drawing surface of the picture; using it schedules a repaint of the widget.
+    // The drawing surface of the picture, with every waiting redraw drawn; using it schedules a
+    // repaint of the widget.
     PainterSurface &surface();
-    // The picture as drawn so far.
+    // The picture as drawn so far, waiting redraws included.
     const QImage &image();
+    // A redraw of the whole picture (its first step clears it), drawn when the picture is next
+    // looked at; it takes the place of one still waiting. The drawing must carry the values it
+    // draws, as they are now.
+    void redrawWhole(std::function<void(PainterSurface &)> draw);
 
     // Logical pixels of the widget to a millimetre of its surface.
     double pixelsPerMillimetre() const;
@@ -30,7 +37,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void drawWaiting();
+
     QImage m_image;
     std::unique_ptr<PainterSurface> m_surface;
     std::function<void(double, double)> m_pressHandler;
+    std::function<void(PainterSurface &)> m_waiting;
 };

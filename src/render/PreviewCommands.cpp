@@ -2,6 +2,12 @@
 
 #include "view/EntryView.h"
 
+void preparePreview(LabelSheet &sheet, SheetGeometry &geometry)
+{
+    sheet.outputMode = OutputMode::Preview;
+    restorePreviewZoom(geometry);
+}
+
 void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
                  SheetGeometry &geometry)
 {

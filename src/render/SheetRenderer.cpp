@@ -42,11 +42,7 @@ constexpr int kPriceWidth = 5;
 class ZoomRestore {
 public:
     explicit ZoomRestore(SheetGeometry &geometry) : m_geometry(geometry) {}
-    ~ZoomRestore()
-    {
-        if (m_geometry.zoomToggle == kZoomTo100)
-            m_geometry.zoom = 0.5;
-    }
+    ~ZoomRestore() { restorePreviewZoom(m_geometry); }
     ZoomRestore(const ZoomRestore &) = delete;
     ZoomRestore &operator=(const ZoomRestore &) = delete;
 
@@ -185,6 +181,12 @@ void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPat
 }
 
 }  // namespace
+
+void restorePreviewZoom(SheetGeometry &geometry)
+{
+    if (geometry.zoomToggle == kZoomTo100)
+        geometry.zoom = 0.5;
+}
 
 bool hasBarcodeLength(const QString &jan) { return jan.size() == 13 || jan.size() == 8; }
 

@@ -44,6 +44,9 @@ void drawGrid(DrawingSurface &surface, const SheetGeometry &geometry);
 SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
                           const LayoutPattern &pattern, SheetGeometry &geometry);
 
+// What drawSheet leaves the zoom at: 0.5 while the zoom button offers 100 %.
+void restorePreviewZoom(SheetGeometry &geometry);
+
 // The texts as a label prints them.
 QString janPrintText(const QString &jan);
 QString productNamePrintText(const QString &productName);

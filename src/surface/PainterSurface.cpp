@@ -94,69 +94,168 @@ void PainterSurface::setScaleMode(ScaleMode mode)
 
 void PainterSurface::clear()
 {
-    QPainter &p = painter();
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
     // Width and height are device pixels; on a picture with a device pixel ratio the painter
     // works in logical units, so divide to cover the whole picture.
     const double ratio = m_device->devicePixelRatioF();
-    p.fillRect(QRectF(0, 0, m_device->width() / ratio, m_device->height() / ratio), Qt::white);
-    p.restore();
+    const QRectF whole(0, 0, m_device->width() / ratio, m_device->height() / ratio);
+    addInk(whole);
+    if (!m_measureOnly) {
+        QPainter &p = painter();
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(whole, Qt::white);
+        p.restore();
+    }
     m_x = 0;
     m_y = 0;
 }
 
-void PainterSurface::printText(const QString &text)
+const PainterSurface::LineMetrics &PainterSurface::lineMetrics()
 {
-    QPainter &p = painter();
-    p.setFont(m_font);
-    p.setPen(resolve(m_foreColour));
-    const QFontMetricsF metrics(m_font, m_device);
-    p.drawText(QPointF(toDeviceX(m_x), toDeviceY(m_y) + metrics.ascent()), text);
-    m_x = 0;
-    m_y += metrics.height() * unitsPerPixelY();
+    if (m_fontKey.isEmpty())
+        m_fontKey = m_font.key();
+    auto found = m_metrics.find(m_fontKey);
+    if (found == m_metrics.end()) {
+        const QFontMetricsF metrics(m_font, m_device);
+        found = m_metrics.insert(m_fontKey, {metrics.ascent(), metrics.height()});
+    }
+    return *found;
 }
 
-void PainterSurface::setFontName(const QString &face) { m_font.setFamily(face); }
+const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)
+{
+    const QString key = m_fontKey + QChar(0) + text;
+    auto found = m_shaped.find(key);
+    if (found == m_shaped.end()) {
+        if (m_shaped.size() >= kMaxShapedTexts)
+            m_shaped.clear();
+        ShapedText s;
+        s.text.setText(text);
+        s.text.setTextFormat(Qt::PlainText);
+        s.text.prepare(QTransform(), m_font);
+        s.width = s.text.size().width();
+        found = m_shaped.insert(key, s);
+    }
+    return *found;
+}
+
+void PainterSurface::printText(const QString &text)
+{
+    const LineMetrics &metrics = lineMetrics();
+    const QPointF topLeft(toDeviceX(m_x), toDeviceY(m_y));
+    if (m_isPrinter) {
+        // Paper keeps Qt's own text drawing: the PDF and the printer get exactly what they
+        // always got.
+        QPainter &p = painter();
+        p.setFont(m_font);
+        p.setPen(resolve(m_foreColour));
+        p.drawText(topLeft + QPointF(0, metrics.ascent), text);
+    } else {
+        const ShapedText &s = shaped(text);
+        // Glyphs may reach past their advance and above or below the line (italics, accents).
+        addInk(QRectF(topLeft.x() - metrics.height, topLeft.y() - metrics.height / 2,
+                      s.width + 2 * metrics.height, 2 * metrics.height));
+        if (!m_measureOnly) {
+            QPainter &p = painter();
+            p.setFont(m_font);
+            p.setPen(resolve(m_foreColour));
+            p.drawStaticText(topLeft, s.text);
+        }
+    }
+    m_x = 0;
+    m_y += metrics.height * unitsPerPixelY();
+}
+
+void PainterSurface::setFontName(const QString &face)
+{
+    m_font.setFamily(face);
+    m_fontKey.clear();
+}
 
 void PainterSurface::setFontSize(double points)
 {
-    if (points > 0)
+    if (points > 0) {
         m_font.setPointSizeF(points);
+        m_fontKey.clear();
+    }
 }
 
-void PainterSurface::setFontBold(bool on) { m_font.setBold(on); }
-void PainterSurface::setFontItalic(bool on) { m_font.setItalic(on); }
-void PainterSurface::setFontUnderline(bool on) { m_font.setUnderline(on); }
+void PainterSurface::setFontBold(bool on)
+{
+    m_font.setBold(on);
+    m_fontKey.clear();
+}
+
+void PainterSurface::setFontItalic(bool on)
+{
+    m_font.setItalic(on);
+    m_fontKey.clear();
+}
+
+void PainterSurface::setFontUnderline(bool on)
+{
+    m_font.setUnderline(on);
+    m_fontKey.clear();
+}
+
+void PainterSurface::addInk(const QRectF &deviceRect) { m_ink |= deviceRect; }
+
+QRect PainterSurface::takeInk()
+{
+    // A pixel any part of which is touched belongs to the ink, and antialiasing reaches one
+    // pixel further.
+    const QRect ink = m_ink.isEmpty() ? QRect() : m_ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+    m_ink = QRectF();
+    return ink;
+}
+
+void PainterSurface::setClip(const QRegion &region) { painter().setClipRegion(region); }
+
+void PainterSurface::clearClip()
+{
+    if (m_painter)
+        m_painter->setClipping(false);
+}
 
 void PainterSurface::drawBox(double width, double height, Colour colour)
 {
+    const QRectF box(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
+                     QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height)));
+    addInk(box.normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+    if (m_measureOnly)
+        return;
     QPainter &p = painter();
     QPen pen(resolve(colour));
     pen.setCosmetic(true);
     pen.setWidth(m_drawWidth);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
-                      QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height))));
+    p.drawRect(box);
 }
 
 void PainterSurface::fillBox(double width, double height, Colour colour)
 {
-    painter().fillRect(QRectF(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
-                              QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height))),
-                       resolve(colour));
+    const QRectF box(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
+                     QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height)));
+    addInk(box.normalized());
+    if (!m_measureOnly)
+        painter().fillRect(box, resolve(colour));
 }
 
 void PainterSurface::drawLine(double x, double y, double dx, double dy, Colour colour)
 {
+    const QPointF from(toDeviceX(x), toDeviceY(y)), to(toDeviceX(x + dx), toDeviceY(y + dy));
+    addInk(QRectF(from, to).normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth,
+                                                  m_drawWidth));
+    if (m_measureOnly)
+        return;
     QPainter &p = painter();
     QPen pen(resolve(colour));
     pen.setCosmetic(true);
     pen.setWidth(m_drawWidth);
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
-    p.drawLine(QPointF(toDeviceX(x), toDeviceY(y)), QPointF(toDeviceX(x + dx), toDeviceY(y + dy)));
+    p.drawLine(from, to);
 }
 
 void PainterSurface::fillBoxAt(double x, double y, double width, double height, Colour colour)
@@ -165,12 +264,17 @@ void PainterSurface::fillBoxAt(double x, double y, double width, double height, 
         // Whole device pixels, both corner pixels included.
         const int left = int(std::floor(x)), top = int(std::floor(y));
         const int right = int(std::floor(x + width)), bottom = int(std::floor(y + height));
-        painter().fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), resolve(colour));
+        const QRect box(QPoint(left, top), QPoint(right, bottom));
+        addInk(QRectF(box));
+        if (!m_measureOnly)
+            painter().fillRect(box, resolve(colour));
         return;
     }
-    painter().fillRect(QRectF(QPointF(toDeviceX(x), toDeviceY(y)),
-                              QPointF(toDeviceX(x + width), toDeviceY(y + height))),
-                       resolve(colour));
+    const QRectF box(QPointF(toDeviceX(x), toDeviceY(y)),
+                     QPointF(toDeviceX(x + width), toDeviceY(y + height)));
+    addInk(box.normalized());
+    if (!m_measureOnly)
+        painter().fillRect(box, resolve(colour));
 }
 
 double PainterSurface::pixelSizeX() const { return kTwipsPerInch / m_device->logicalDpiX(); }

@@ -4,7 +4,10 @@
 #include "surface/DrawingSurface.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
+#include <QRegion>
+#include <QStaticText>
 #include <memory>
 
 class QPaintDevice;
@@ -56,7 +59,32 @@ public:
 
     const QFont &font() const { return m_font; }
 
+    // Where the drawing since the last call may have put ink, in device pixels: a rectangle
+    // that holds every pixel the operations touched (texts with a margin of a line height for
+    // overhangs), empty when nothing was drawn. For redrawing only part of a picture.
+    QRect takeInk();
+    // While on, operations only add to the ink and paint nothing.
+    void setMeasureOnly(bool on) { m_measureOnly = on; }
+    // Limits painting to a region of device pixels, or lifts the limit; clear() clears only
+    // inside it.
+    void setClip(const QRegion &region);
+    void clearClip();
+
 private:
+    struct ShapedText {
+        QStaticText text;
+        double width = 0;
+    };
+    struct LineMetrics {
+        double ascent = 0;
+        double height = 0;
+    };
+    // A picture draws the same texts again and again; shaping them is most of a redraw's
+    // work. Bounded: a picture never shows more than a few hundred texts at once.
+    static constexpr qsizetype kMaxShapedTexts = 2048;
+    const ShapedText &shaped(const QString &text);
+    const LineMetrics &lineMetrics();
+    void addInk(const QRectF &deviceRect);
     QPainter &painter();
     // Surface units of the current scale to device (logical) pixels.
     double unitsPerPixelX() const;
@@ -74,4 +102,9 @@ private:
     QFont m_font;
     Colour m_foreColour = kBlack;
     int m_drawWidth = 1;
+    bool m_measureOnly = false;
+    QRectF m_ink;
+    QString m_fontKey;  // of m_font, for the caches; empty until asked
+    QHash<QString, ShapedText> m_shaped;
+    QHash<QString, LineMetrics> m_metrics;
 };

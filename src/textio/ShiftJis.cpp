@@ -9,30 +9,57 @@ namespace {
 // IBM rows, ①, 髙), which is what the files written on Windows contain.
 constexpr const char *kCodePage = "windows-31j";
 
-QStringEncoder strictEncoder()
+// Opening ICU's converter costs far more than converting a label's text, and every change of
+// the sheet checks every text: one converter each way per thread. A converter that has seen an
+// error keeps reporting it, so it is replaced by a new one then.
+QStringEncoder &encoderCache()
 {
-    return QStringEncoder(kCodePage, QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    return encoder;
+}
+
+// The text in code page 932; nothing when a character could not be encoded.
+std::optional<QByteArray> strictEncode(const QString &text)
+{
+    QStringEncoder &encoder = encoderCache();
+    encoder.resetState();
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        encoder = QStringEncoder(kCodePage, QStringConverter::Flag::Stateless);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    decoder.resetState();
+    QString text = decoder.decode(bytes);
+    // Invalid bytes come out as replacement characters, which the callers look for; a fresh
+    // converter for the next text keeps an old error from carrying over.
+    if (decoder.hasError())
+        decoder = QStringDecoder(kCodePage, QStringConverter::Flag::Stateless);
+    return text;
 }
 
 // Encodes and decodes again: the converter may map a character it lacks to a near one without
 // reporting an error, and such a character must count as missing too.
 bool encodesFaithfully(const QString &text)
 {
-    QStringEncoder encoder = strictEncoder();
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError() && decodeShiftJis(bytes) == text;
+    const std::optional<QByteArray> bytes = strictEncode(text);
+    return bytes && decodeShiftJis(*bytes) == text;
 }
 
 }  // namespace
 
 QString decodeShiftJis(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
     // The converter keeps a lead byte cut off at the very end to itself instead of reporting it;
     // a line end after the bytes makes it show as invalid, and is taken off again.
     QByteArray terminated = bytes.toByteArray();
     terminated.append('\n');
-    QString text = decoder.decode(terminated);
+    QString text = decode(terminated);
     if (text.endsWith(u'\n'))
         text.chop(1);
     // ICU marks some invalid byte sequences with the control character SUB instead of U+FFFD;
@@ -88,9 +115,8 @@ std::optional<QString> firstUnencodableCharacter(const QString &text)
 std::optional<QByteArray> encodeShiftJis(const QString &text)
 {
     const QString mapped = mapToCp932LookAlikes(text);
-    QStringEncoder encoder = strictEncoder();
-    QByteArray bytes = encoder.encode(mapped);
-    if (encoder.hasError() || decodeShiftJis(bytes) != mapped)
+    std::optional<QByteArray> bytes = strictEncode(mapped);
+    if (!bytes || decodeShiftJis(*bytes) != mapped)
         return std::nullopt;
     return bytes;
 }
