@@ -7,6 +7,7 @@
 #include "app/FocusController.h"
 #include "app/QtDialogs.h"
 #include "app/SheetHistory.h"
+#include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
@@ -189,11 +190,11 @@ private:
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last step left them
-    // The file text last read or written; none: changed whatever it holds (a restored sheet).
-    std::optional<QString> m_savedText;
+    // What was last read or written; none: changed whatever it holds (a restored sheet).
+    std::optional<LabelFileValues> m_saved;
     bool m_loadedOnce = false;
     RecoveryStore *m_recovery = nullptr;
     QTimer *m_recoveryTimer = nullptr;
-    QByteArray m_lastRecovery;       // what the recovery file holds
-    std::optional<QString> m_letGo;  // the sheet as it was when the clerk chose 保存しない
+    QByteArray m_lastRecovery;               // what the recovery file holds
+    std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
 };

@@ -65,12 +65,12 @@ bool LabelEntryForm::unsaved(const LabelSheet &sheet) const
     // A window never opened holds nothing the clerk made.
     if (!m_loadedOnce)
         return false;
-    return !m_savedText || labelFileText(sheet, m_pattern) != *m_savedText;
+    return !m_saved || !sameInLabelFile({sheet.records, m_pattern}, *m_saved);
 }
 
 void LabelEntryForm::markSaved()
 {
-    m_savedText = labelFileText(m_sheet, m_pattern);
+    m_saved = LabelFileValues{m_sheet.records, m_pattern};
     setWindowModified(false);
 }
 
@@ -138,7 +138,7 @@ bool LabelEntryForm::mayEndProgram()
         if (answer == SaveAnswer::Save)
             markSaved();
         if (answer == SaveAnswer::DontSave)
-            m_letGo = labelFileText(m_sheet, m_pattern);
+            m_letGo = LabelFileValues{m_sheet.records, m_pattern};
     });
     return answer != SaveAnswer::Cancel;
 }
@@ -146,7 +146,7 @@ bool LabelEntryForm::mayEndProgram()
 bool LabelEntryForm::recoveryNoLongerNeeded() const
 {
     return !unsaved(sheetWithTyping())
-           || (m_letGo && *m_letGo == labelFileText(sheetWithTyping(), m_pattern));
+           || (m_letGo && sameInLabelFile({sheetWithTyping().records, m_pattern}, *m_letGo));
 }
 
 void LabelEntryForm::keepRecoveryIn(RecoveryStore *store)
@@ -205,7 +205,7 @@ void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
         m_savePath = contents.files.savePath;
         setCaption(windowCaption(m_sheet.title));
         // What the file on disk holds is not known to be this: changed until saved.
-        m_savedText.reset();
+        m_saved.reset();
         loadEntryBoxes();
         refreshStateTexts();
         endInJanBox();

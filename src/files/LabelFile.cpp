@@ -57,9 +57,23 @@ ItemWriter writeLabelFileItems(const LabelSheet &sheet, const LayoutPattern &pat
 
 }  // namespace
 
-QString labelFileText(const LabelSheet &sheet, const LayoutPattern &pattern)
+bool sameInLabelFile(const LabelFileValues &a, const LabelFileValues &b)
 {
-    return writeLabelFileItems(sheet, pattern).text;
+    // Values first: comparing them is cheap, and nearly always decides.
+    for (std::size_t i = 0; i < a.records.size(); ++i)
+        for (const RecordField &field : kRecordFields) {
+            const QString &x = a.records[i].*field.text;
+            const QString &y = b.records[i].*field.text;
+            if (x != y && storableText(x) != storableText(y))
+                return false;
+        }
+    if (a.pattern == b.pattern)
+        return true;
+    ItemWriter x;
+    ItemWriter y;
+    writePatternBlock(x, a.pattern);
+    writePatternBlock(y, b.pattern);
+    return x.text == y.text;
 }
 
 EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern)

@@ -26,9 +26,14 @@ struct EncodedLabelFile {
     QString problem;  // empty when bytes hold the file
 };
 
-// The file as text, before encoding: what a save would keep of the sheet and the pattern, so two
-// states that give the same text are the same to the file. Never fails.
-QString labelFileText(const LabelSheet &sheet, const LayoutPattern &pattern);
+// What a label file keeps of a sheet and its pattern.
+struct LabelFileValues {
+    std::array<LabelRecord, kLabelCount> records{};
+    LayoutPattern pattern;
+};
+// Whether the two would be written as the same file: texts as they are stored (a double quote
+// becomes "”"), and nothing the file does not hold (the barcode's shown state, the origin).
+bool sameInLabelFile(const LabelFileValues &a, const LabelFileValues &b);
 EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern);
 // Replaces the file at path only once the new one is complete, so a failed save leaves the old
 // file whole.

@@ -122,6 +122,8 @@ private slots:
     void refusesFilesWithoutMarker();
     void damagedFilesGiveWhatCouldBeRead();
     void loadsWithoutWindow();
+    void comparesAsTheFileHoldsIt_data();
+    void comparesAsTheFileHoldsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -355,6 +357,39 @@ void TestLabelFile::loadsWithoutWindow()
              LabelFileStatus::NotLabelFile);
     QVERIFY(sheet.records == before.records);
     QCOMPARE(sheet.title, kUntitled);
+}
+
+void TestLabelFile::comparesAsTheFileHoldsIt_data()
+{
+    QTest::addColumn<QString>("name");  // label 4's product name in the second sheet
+    QTest::addColumn<QString>("barcodeShown");
+    QTest::addColumn<qint16>("priceSize");
+    QTest::addColumn<bool>("same");
+    const QString name = QStringLiteral("\"特選\" りんご");
+    const qint16 size = startupPattern().style(LabelElement::Price).fontSize;
+    QTest::newRow("the same") << name << kShownText << size << true;
+    QTest::newRow("a quote stored as its full-width form")
+        << QStringLiteral("”特選” りんご") << kShownText << size << true;
+    QTest::newRow("the barcode's shown state, which no file holds")
+        << name << kHiddenText << size << true;
+    QTest::newRow("a text") << QStringLiteral("\"特選\" みかん") << kShownText << size << false;
+    QTest::newRow("a font size") << name << kShownText << qint16(size + 1) << false;
+}
+
+void TestLabelFile::comparesAsTheFileHoldsIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, barcodeShown);
+    QFETCH(qint16, priceSize);
+    QFETCH(bool, same);
+    LabelFileValues a{{}, startupPattern()};
+    a.records[3].productName = QStringLiteral("\"特選\" りんご");
+    LabelFileValues b = a;
+    b.records[3].productName = name;
+    b.pattern.style(LabelElement::Barcode).shown = barcodeShown;
+    b.pattern.style(LabelElement::Price).fontSize = priceSize;
+    QCOMPARE(sameInLabelFile(a, b), same);
+    QCOMPARE(sameInLabelFile(b, a), same);
 }
 
 QTEST_GUILESS_MAIN(TestLabelFile)
