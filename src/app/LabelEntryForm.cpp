@@ -1,6 +1,7 @@
 #include "app/LabelEntryForm.h"
 
 #include "app/PreviewPicture.h"
+#include "app/ProductMasterSession.h"
 #include "app/ProgramSettings.h"
 #include "pattern/PatternCommands.h"
 #include "print/PrinterDialog.h"
@@ -75,6 +76,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
         dialogs = m_ownDialogs.get();
     }
     m_dialogs = dialogs;
+    m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
     buildWindow();
@@ -87,6 +89,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                           .settled = [this] { stepEnded(); }});
     buildSafetyNets();
     connectCommands();
+    installProductCommands();
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
 }
@@ -205,6 +208,7 @@ QWidget *LabelEntryForm::buildEntryPanel()
         if (!recallId(box).isEmpty())
             edit->installEventFilter(this);
     }
+    grid->addWidget(buildProductRow(frame), int(std::size(kEntryBoxes)), 0, 1, 2);
     return frame;
 }
 

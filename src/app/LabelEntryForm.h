@@ -33,6 +33,8 @@ class QUndoStack;
 class RecoveryStore;
 struct RecoveryContents;
 class PrinterDialog;
+class ProductMasterSession;
+struct Product;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
 public:
@@ -56,6 +58,7 @@ public:
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     PreviewPicture &picture() { return *m_picture; }
+    ProductMasterSession &products() { return *m_products; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
     std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
     // The JAN box's focus handling, run although it may hold the focus (the label changed).
@@ -152,6 +155,14 @@ private:
                  ClickKind kind = ClickKind::Command);
     // Connects a menu item to a command run as a menu runs it.
     void onMenu(const QString &name, std::function<void()> command);
+    // The product master's part of the window (LabelEntryFormProducts.cpp).
+    QWidget *buildProductRow(QWidget *parent);
+    void installProductCommands();
+    void fillFromMaster();
+    void searchProducts();
+    void importProductList();
+    void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
+    void editProductSettings();
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
     Dialogs *m_dialogs;
@@ -162,6 +173,9 @@ private:
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<ProductMasterSession> m_products;
+    QLabel *m_productNotice = nullptr;  // where the texts of the label came from
+    qint16 m_filledLabel = 0;           // the label the notice speaks of
 
     std::array<QLineEdit *, 6> m_boxes{};
     std::unique_ptr<EntryTyping> m_typing;

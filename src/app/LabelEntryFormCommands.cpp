@@ -4,6 +4,7 @@
 #include "app/ElementPanels.h"
 #include "app/LabelEntryForm.h"
 #include "app/PreviewPicture.h"
+#include "app/ProductMasterSession.h"
 #include "app/ProgramSettings.h"
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
@@ -15,6 +16,7 @@
 #include "sheet/RecordCommands.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -33,9 +35,16 @@ void LabelEntryForm::boxGotFocus(EntryBox which)
     entryBoxGotFocus(which, m_sheet, m_geometry, m_recall, *this);
     if (which == EntryBox::Jan)
         keepCurrentLabelInView();
+    if (which == EntryBox::Jan && m_sheet.current != m_filledLabel)
+        m_productNotice->clear();
 }
 
-void LabelEntryForm::boxLostFocus(EntryBox which) { entryBoxLostFocus(which, m_sheet, *this); }
+void LabelEntryForm::boxLostFocus(EntryBox which)
+{
+    entryBoxLostFocus(which, m_sheet, *this);
+    if (which == EntryBox::Jan)
+        fillFromMaster();
+}
 
 void LabelEntryForm::showPreview()
 {
@@ -135,7 +144,9 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
     onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_geometry, *this); });
     const auto print = [this] {
-        printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this);
+        if (printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this).result
+            == PrintResult::Printed)
+            m_products->recordLabels(m_sheet);
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
@@ -190,12 +201,16 @@ void LabelEntryForm::connectCommands()
             markSaved();
     });
     onMenu(QStringLiteral("U_SAVE"), [this] {
-        if (saveLabelFile(m_sheet, m_pattern, m_savePath, *this))
+        if (saveLabelFile(m_sheet, m_pattern, m_savePath, *this)) {
             markSaved();
+            m_products->recordLabels(m_sheet);
+        }
     });
     onMenu(QStringLiteral("N_SAVE"), [this] {
-        if (saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this))
+        if (saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this)) {
             markSaved();
+            m_products->recordLabels(m_sheet);
+        }
     });
 
     const auto closeWindow = [this] { close(); };

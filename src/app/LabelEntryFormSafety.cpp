@@ -2,6 +2,7 @@
 // or written, the title's marker, the recovery file, the save question and undo.
 
 #include "app/LabelEntryForm.h"
+#include "app/ProductMasterSession.h"
 #include "files/LabelFile.h"
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
@@ -122,8 +123,10 @@ bool LabelEntryForm::keepChangesBeforeReplacing()
     if (!hasUnsavedChanges())
         return true;
     const SaveAnswer answer = offerToSave(m_sheet, m_pattern, m_savePath, *this);
-    if (answer == SaveAnswer::Save)
+    if (answer == SaveAnswer::Save) {
         markSaved();
+        m_products->recordLabels(m_sheet);
+    }
     return answer != SaveAnswer::Cancel;
 }
 
@@ -135,8 +138,10 @@ bool LabelEntryForm::mayEndProgram()
     SaveAnswer answer = SaveAnswer::Cancel;
     m_focusControl->runMenuCommand([this, &answer] {
         answer = offerToSave(m_sheet, m_pattern, m_savePath, *this);
-        if (answer == SaveAnswer::Save)
+        if (answer == SaveAnswer::Save) {
             markSaved();
+            m_products->recordLabels(m_sheet);
+        }
         if (answer == SaveAnswer::DontSave)
             m_letGo = LabelFileValues{m_sheet.records, m_pattern};
     });

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -720,9 +721,19 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
             return failed(lastError_);
         }
     }
-    const qint64 before = count();
-    if (before < 0)
-        return failed(lastError_);
+    // Read inside the transaction, with other writers held off, so added and replaced are
+    // exactly this import's.
+    QSet<QString> known;
+    {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT jan FROM products"))) {
+            fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+            return failed(lastError_);
+        }
+        while (q.next())
+            known.insert(q.value(0).toString());
+    }
     // A statement of many rows saves a round trip per product, which on a server is most of
     // the time. One statement may not touch a row twice, so the list's own repeats of a JAN
     // are folded first, the last one winning as it would row by row.
@@ -741,15 +752,16 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         outcome.cancelled = true;
         return outcome;
     }
-    const qint64 after = count();
-    if (after < 0)
-        return failed(lastError_);
     if (!commit()) {
         outcome.problem = lastError_;
         return outcome;
     }
+    for (const Product &p : rows) {
+        if (!known.contains(normaliseJan(p.jan)))
+            outcome.addedJans.append(normaliseJan(p.jan));
+    }
     outcome.committed = true;
-    outcome.added = int(after - before);
+    outcome.added = int(outcome.addedJans.size());
     outcome.replaced = int(products.size() - outcome.added);
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,7 +55,8 @@ struct ImportOutcome {
     bool cancelled = false;
     int added = 0;
     int replaced = 0;
-    QString problem;  // why nothing was imported, in Japanese
+    QStringList addedJans;  // the products the master did not know before, in list order
+    QString problem;        // why nothing was imported, in Japanese
 };
 
 // Called now and then during an import with the number of products done; false cancels.

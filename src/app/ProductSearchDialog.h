@@ -1,0 +1,40 @@
+#pragma once
+// 商品検索: a search of the product master as the clerk types, by JAN prefix or any part of the
+// maker or product name, up to 100 products in a table; Enter takes the chosen one.
+
+#include "products/Product.h"
+#include "products/TaxPrice.h"
+
+#include <QDialog>
+#include <QList>
+#include <optional>
+
+class ProductMaster;
+class QLineEdit;
+class QTableWidget;
+
+class ProductSearchDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ProductSearchDialog(ProductMaster &master, TaxRounding rounding, QWidget *parent = nullptr);
+
+    // The product Enter or a double click took; empty until then.
+    std::optional<Product> chosen() const { return m_chosen; }
+    QLineEdit *searchBox() const { return m_search; }
+    QTableWidget *table() const { return m_table; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void searchNow();
+    void take();
+
+    ProductMaster &m_master;
+    TaxRounding m_rounding;
+    QLineEdit *m_search;
+    QTableWidget *m_table;
+    QList<Product> m_hits;
+    std::optional<Product> m_chosen;
+};
