@@ -6,20 +6,29 @@
 #include "ScriptedDialogs.h"
 #include "app/LabelEntryForm.h"
 #include "app/PreviewPicture.h"
+#include "app/ProductMasterSession.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 struct EntryWindowDriver {
     ScriptedDialogs dialogs;
     LabelEntryForm form{&dialogs};
+    // Every window its own product master, so that what one test saves or prints never fills
+    // the labels of another, nor reaches the user's own.
+    QTemporaryDir productHome;
 
     EntryWindowDriver()
     {
+        ProductSettings own = form.products().settings();
+        own.connection.engine = MasterEngine::SQLite;
+        own.connection.sqlitePath = productHome.filePath(QStringLiteral("products.sqlite"));
+        form.products().useSettings(own);
         form.load();
         form.show();
     }

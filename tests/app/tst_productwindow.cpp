@@ -57,18 +57,19 @@ Product tea()
     return p;
 }
 
-void storeInMaster(const QList<Product> &products)
+// The master of the driver's window.
+void storeInMaster(EntryWindowDriver &d, const QList<Product> &products)
 {
     ProductMaster master;
-    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QVERIFY(master.open(d.form.products().settings().connection).usable());
     for (const Product &p : products)
         QVERIFY(master.store(p));
 }
 
-std::optional<Product> inMaster(const QString &jan)
+std::optional<Product> inMaster(EntryWindowDriver &d, const QString &jan)
 {
     ProductMaster master;
-    if (!master.open(loadProductSettings().connection).usable())
+    if (!master.open(d.form.products().settings().connection).usable())
         return std::nullopt;
     return master.find(jan);
 }
@@ -132,14 +133,15 @@ void TestProductWindow::initTestCase()
 void TestProductWindow::init()
 {
     const QString work = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
+    QVERIFY(QDir().mkpath(work));
     qputenv("XDG_CONFIG_HOME", (work + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (work + QStringLiteral("/data")).toUtf8());
 }
 
 void TestProductWindow::janBoxFillsAnEmptyLabel()
 {
-    storeInMaster({tea()});
     EntryWindowDriver d;
+    storeInMaster(d, {tea()});
     // Typed with a wrong last digit: the completed code is what the master is asked for.
     d.typeAndEnter(QStringLiteral("4901234567890"));
     QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
@@ -164,8 +166,8 @@ void TestProductWindow::janBoxFillsAnEmptyLabel()
 
 void TestProductWindow::typedTextIsNeverReplaced()
 {
-    storeInMaster({tea()});
     EntryWindowDriver d;
+    storeInMaster(d, {tea()});
     record(d.form.sheet(), 3).price = QStringLiteral("100");
     d.showLabel(3);
     d.typeAndEnter(kTea);
@@ -180,7 +182,7 @@ void TestProductWindow::unknownJanFillsNothing()
     d.typeAndEnter(kTea);  // no master at all yet
     QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
     // Typing alone creates no master file.
-    QVERIFY(!QFileInfo::exists(defaultMasterPath()));
+    QVERIFY(!QFileInfo::exists(d.form.products().settings().connection.sqlitePath));
 }
 
 void TestProductWindow::searchPutsTheProductOnTheLabel()
@@ -190,8 +192,8 @@ void TestProductWindow::searchPutsTheProductOnTheLabel()
     salt.maker = QStringLiteral("塩事業センター");
     salt.productName = QStringLiteral("食塩");
     salt.price = QStringLiteral("108");
-    storeInMaster({tea(), salt});
     EntryWindowDriver d;
+    storeInMaster(d, {tea(), salt});
     d.showLabel(4);
     ModalScript script;
     int rowsForPrefix = -1;
@@ -234,8 +236,8 @@ void TestProductWindow::searchPutsTheProductOnTheLabel()
 void TestProductWindow::savingAndPrintingWriteTheMaster()
 {
     Product listed = tea();
-    storeInMaster({listed});
     EntryWindowDriver d;
+    storeInMaster(d, {listed});
     d.typeLabel({QStringLiteral("4901234567890"), QStringLiteral("ミルタ"),
                  QStringLiteral("りんごジュース"), QStringLiteral("1L"), QStringLiteral("A-12"),
                  QStringLiteral("198")});
@@ -246,17 +248,17 @@ void TestProductWindow::savingAndPrintingWriteTheMaster()
                  {},
                  QStringLiteral("1")});
     // Nothing but saving and printing writes: the master still holds the listed product.
-    QCOMPARE(inMaster(kTea)->productName, QStringLiteral("おーいお茶"));
+    QCOMPARE(inMaster(d, kTea)->productName, QStringLiteral("おーいお茶"));
     const QString path = m_dir.filePath(QStringLiteral("case%1/sheet.csv").arg(m_case));
     d.dialogs.saveAnswers.append(path);
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     QVERIFY(QFileInfo::exists(path));
-    const std::optional<Product> saved = inMaster(kTea);
+    const std::optional<Product> saved = inMaster(d, kTea);
     QCOMPARE(saved->productName, QStringLiteral("りんごジュース"));
     QCOMPARE(saved->price, QStringLiteral("198"));
     QVERIFY(!saved->netPrice);  // the label's own price, not the tax the list gave
     QVERIFY(saved->lastUsed > 0);
-    QVERIFY(!inMaster(QStringLiteral("00012345")));
+    QVERIFY(!inMaster(d, QStringLiteral("00012345")));
 
     // Printing writes as well.
     record(d.form.sheet(),
@@ -272,12 +274,11 @@ void TestProductWindow::savingAndPrintingWriteTheMaster()
     d.form.setPrinterDialog(std::move(printer));
     d.click("印刷");
     QVERIFY(QFileInfo::exists(pdf));
-    QCOMPARE(inMaster(QStringLiteral("49012347"))->productName, QStringLiteral("食塩"));
+    QCOMPARE(inMaster(d, QStringLiteral("49012347"))->productName, QStringLiteral("食塩"));
 }
 
 void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
 {
-    storeInMaster({tea()});
     // Column names this program does not know: the columns are asked for, and remembered.
     QString text = QStringLiteral("コード,名称,値段\r\n%1,おーいお茶 新,150\r\n").arg(kTea);
     for (int i = 0; i < 33; ++i)
@@ -292,6 +293,7 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
         file.write(*encodeShiftJis(text));
     }
     EntryWindowDriver d;
+    storeInMaster(d, {tea()});
     d.showLabel(28);
     d.dialogs.openAnswers.append(list);
     d.dialogs.saveAnswers.append(work + QStringLiteral("/棚.csv"));
@@ -324,7 +326,7 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
              qPrintable(summary.text));
     QVERIFY(summary.text.contains(QStringLiteral("36 行目: JAN のチェックデジットが違います")));
     QCOMPARE(listed, 34);
-    QCOMPARE(inMaster(kTea)->productName, QStringLiteral("おーいお茶 新"));
+    QCOMPARE(inMaster(d, kTea)->productName, QStringLiteral("おーいお茶 新"));
     // The 33 added (not the replaced tea): labels 28 to 30 here, the other 30 in 棚-2.csv.
     QCOMPARE(record(d.form.sheet(), 28).productName, QStringLiteral("商品0"));
     QCOMPARE(record(d.form.sheet(), 30).productName, QStringLiteral("商品2"));
@@ -352,17 +354,27 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
 
 void TestProductWindow::switchedOffMasterIsNeitherReadNorWritten()
 {
-    storeInMaster({tea()});
+    // Switched off in the settings file the window reads as it starts.
     ProductSettings off = loadProductSettings();
     off.enabled = false;
     QVERIFY(!saveProductSettings(off));
     EntryWindowDriver d;
+    QVERIFY(!d.form.products().settings().enabled);
+    ProductSettings on = d.form.products().settings();
+    on.enabled = true;
+    {
+        ProductMaster master;
+        QVERIFY(master.open(on.connection).usable());
+        QVERIFY(master.store(tea()));
+    }
     d.typeAndEnter(kTea);
     QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
     d.typeLabel({{}, QStringLiteral("m"), QStringLiteral("別の品名"), {}, {}, QStringLiteral("1")});
     d.dialogs.saveAnswers.append(m_dir.filePath(QStringLiteral("case%1/off.csv").arg(m_case)));
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
-    QCOMPARE(inMaster(kTea)->productName, QStringLiteral("おーいお茶"));
+    ProductMaster master;
+    QVERIFY(master.open(on.connection).usable());
+    QCOMPARE(master.find(kTea)->productName, QStringLiteral("おーいお茶"));
     d.form.findChild<QAction *>(QStringLiteral("M_商品検索"))->trigger();
     QCOMPARE(d.dialogs.asked.last().title, QStringLiteral("商品マスタ"));
 }
