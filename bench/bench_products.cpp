@@ -2,6 +2,7 @@
 // stores it, a register export imported whole, and one keystroke of the search dialog.
 // SQLite always; the PostgreSQL server too when SHELFLABELS_TEST_PG* name one (test.sh's).
 
+#include "SampleJans.h"
 #include "products/ProductList.h"
 #include "products/ProductMaster.h"
 #include "textio/ShiftJis.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr int kProducts = 100'000;
 
-QString janFor(int n)
-{
-    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
-}
-
 const QStringList kMakers = {QStringLiteral("伊藤園"),     QStringLiteral("ハウス食品"),
                              QStringLiteral("サントリー"), QStringLiteral("花王"),
                              QStringLiteral("Kikkoman"),   QStringLiteral("明治")};
@@ -37,7 +29,7 @@ QByteArray registerExport()
     text.reserve(kProducts * 64);
     for (int i = 0; i < kProducts; ++i)
         text += QStringLiteral("%1,%2,\"お徳用 商品%3, 詰替\",%4ml,\"1,%5\",%6,%7\r\n")
-                    .arg(janFor(i), kMakers.at(i % kMakers.size()))
+                    .arg(sampleJan(i), kMakers.at(i % kMakers.size()))
                     .arg(i)
                     .arg(100 + i % 900)
                     .arg(i % 1000, 3, 10, QLatin1Char('0'))
@@ -145,7 +137,7 @@ void BenchProducts::lookup()
     QRandomGenerator random(17);
     QBENCHMARK
     {
-        const std::optional<Product> found = master.find(janFor(int(random.bounded(kProducts))));
+        const std::optional<Product> found = master.find(sampleJan(int(random.bounded(kProducts))));
         QVERIFY(found);
     }
 }

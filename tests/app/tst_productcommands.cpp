@@ -1,6 +1,7 @@
 // Products without the window: the import command line, its exit statuses and lines, and the
 // sheets it writes from a list, which must open as any label data file does.
 
+#include "SampleJans.h"
 #include "app/CommandLine.h"
 #include "app/ProductCommandLine.h"
 #include "app/ProductSheets.h"
@@ -45,15 +46,6 @@ Run run(const QStringList &args)
     return r;
 }
 
-QString janFor(int n)
-{
-    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
-}
-
 void writeShiftJis(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -66,8 +58,9 @@ QString registerList(int products)
 {
     QString text = QStringLiteral("JANコード,メーカー,商品名,規格,本体価格,税率\r\n");
     for (int i = 0; i < products; ++i) {
-        text +=
-            QStringLiteral("%1,メーカー%2,\"商品%2, 徳用\",500ml,198,10\r\n").arg(janFor(i)).arg(i);
+        text += QStringLiteral("%1,メーカー%2,\"商品%2, 徳用\",500ml,198,10\r\n")
+                    .arg(sampleJan(i))
+                    .arg(i);
         if (i == 10)
             text += QStringLiteral("4901234567890,誤り,誤り,,100,8\r\n");
     }
@@ -178,10 +171,10 @@ void TestProductCommands::importsAndMakesSheets()
     loadPatternAsAtStart(pattern, geometry);
     const LabelFileContents first = readLabelFile(out + QStringLiteral("/list-1.csv"), pattern);
     QCOMPARE(first.status, LabelFileStatus::Complete);
-    QCOMPARE(first.records.at(29).jan, janFor(29));
+    QCOMPARE(first.records.at(29).jan, sampleJan(29));
     const LabelFileContents second = readLabelFile(out + QStringLiteral("/list-2.csv"), pattern);
     QCOMPARE(second.status, LabelFileStatus::Complete);
-    QCOMPARE(second.records.at(0).jan, janFor(30));
+    QCOMPARE(second.records.at(0).jan, sampleJan(30));
     QCOMPARE(second.records.at(4).productName, QStringLiteral("商品34, 徳用"));
     QCOMPARE(second.records.at(4).price, QStringLiteral("217"));
     QCOMPARE(second.records.at(5), LabelRecord());
@@ -293,7 +286,7 @@ void TestProductCommands::sheetHelpers()
     QList<Product> products;
     for (int i = 0; i < 5; ++i) {
         Product p;
-        p.jan = janFor(i);
+        p.jan = sampleJan(i);
         p.productName = QStringLiteral("p%1").arg(i);
         p.netPrice = 100;
         p.taxRate = 8;
@@ -306,7 +299,7 @@ void TestProductCommands::sheetHelpers()
     record(sheet, 2).jan = QStringLiteral("4901234567890");  // wrong check digit: not stored
     const QList<Product> stored = productsOnSheet(sheet);
     QCOMPARE(stored.size(), 3);
-    QCOMPARE(stored.first().jan, janFor(0));
+    QCOMPARE(stored.first().jan, sampleJan(0));
     QVERIFY(!stored.first().netPrice);
 }
 

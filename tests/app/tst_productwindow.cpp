@@ -3,6 +3,7 @@
 // menu with its column question and sheets, and the switch that turns it all off.
 
 #include "EntryWindowDriver.h"
+#include "SampleJans.h"
 #include "ScriptedPrinterDialog.h"
 #include "app/ColumnMappingDialog.h"
 #include "app/ProductMasterSession.h"
@@ -27,15 +28,6 @@
 namespace {
 
 const QString kTea = QStringLiteral("4901234567894");
-
-QString janFor(int n)
-{
-    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
-}
 
 LabelRecord janOnly(const QString &jan)
 {
@@ -282,7 +274,7 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
     // Column names this program does not know: the columns are asked for, and remembered.
     QString text = QStringLiteral("コード,名称,値段\r\n%1,おーいお茶 新,150\r\n").arg(kTea);
     for (int i = 0; i < 33; ++i)
-        text += QStringLiteral("%1,商品%2,%3\r\n").arg(janFor(i)).arg(i).arg(100 + i);
+        text += QStringLiteral("%1,商品%2,%3\r\n").arg(sampleJan(i)).arg(i).arg(100 + i);
     text += QStringLiteral("4901234567890,誤り,1\r\n");
     const QString work = m_dir.filePath(QStringLiteral("case%1").arg(m_case));
     const QString list = work + QStringLiteral("/list.csv");

@@ -1,6 +1,7 @@
 // The product master on a real SQLite file and, in a second run, on a real PostgreSQL server:
 // the same cases on both engines, plus the file's own troubles on SQLite.
 
+#include "SampleJans.h"
 #include "products/ProductMaster.h"
 
 #include <QCoreApplication>
@@ -29,16 +30,6 @@ Product product(const QString &jan, const QString &name,
     p.lot = QStringLiteral("A1");
     p.price = QStringLiteral("150");
     return p;
-}
-
-// A valid EAN-13 for every n.
-QString janFor(int n)
-{
-    QString digits = QStringLiteral("45%1").arg(n, 10, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
 }
 
 // The server's own database, for creating and dropping the run's.
@@ -308,15 +299,15 @@ void ProductMasterTest::searchLimitAndOrder()
     QVERIFY(master.open(connection()).usable());
     QList<Product> many;
     for (int i = 0; i < 150; ++i)
-        many.append(product(janFor(i), QStringLiteral("商品%1").arg(i)));
+        many.append(product(sampleJan(i), QStringLiteral("商品%1").arg(i)));
     QVERIFY(master.importProducts(many).committed);
     Product used = many.at(120);
     used.lastUsed = 5000;
     QVERIFY(master.store(used));
     const QList<Product> hits = master.search(QStringLiteral("商品"));
     QCOMPARE(hits.size(), ProductMaster::kSearchLimit);
-    QCOMPARE(hits.first().jan, used.jan);  // the one put on a label comes first
-    QCOMPARE(hits.at(1).jan, janFor(0));   // the others by JAN
+    QCOMPARE(hits.first().jan, used.jan);    // the one put on a label comes first
+    QCOMPARE(hits.at(1).jan, sampleJan(0));  // the others by JAN
     QCOMPARE(master.search(QString()).first().jan, used.jan);
     QCOMPARE(master.search(QStringLiteral("商品149")).size(), 1);
 }
@@ -353,7 +344,7 @@ void ProductMasterTest::importIsAllOrNothing()
     QVERIFY(master.store(product(kJan, QStringLiteral("元の品名"))));
     QList<Product> list;
     for (int i = 0; i < 2500; ++i)
-        list.append(product(janFor(i), QStringLiteral("品%1").arg(i)));
+        list.append(product(sampleJan(i), QStringLiteral("品%1").arg(i)));
     list.append(product(kJan, QStringLiteral("置き換え")));
 
     // Cancelled after the first thousand were written.
@@ -610,7 +601,7 @@ void ProductMasterTest::damagedFileMovedAside()
         QVERIFY(master.open(connection()).usable());
         QList<Product> many;
         for (int i = 0; i < 3000; ++i)
-            many.append(product(janFor(i), QStringLiteral("商品%1").arg(i)));
+            many.append(product(sampleJan(i), QStringLiteral("商品%1").arg(i)));
         QVERIFY(master.importProducts(many).committed);
     }
     // The master checkpointed its journal when it closed; make sure, so the damage goes into
