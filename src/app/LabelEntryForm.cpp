@@ -501,7 +501,9 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);
-        if (key->key() == Qt::Key_Up && key->modifiers() == Qt::ControlModifier
+        // The arrow of the number pad counts as well.
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Up && modifiers == Qt::ControlModifier
             && found != m_boxes.end()) {
             recallFromKeyboard(EntryBox(found - m_boxes.begin()));
             return true;

@@ -301,7 +301,7 @@ void TestWindowHandling::ctrlUpRecallsInTheBox()
     QCOMPARE(w.form.logicalFocus(), std::optional(box));
     QCOMPARE(w.form.focusWidget(), edit);
     QCOMPARE(w.form.sheet().current, qint16(3));
-    QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier | Qt::KeypadModifier);
     QCOMPARE(edit->text(), recordField(sampleRecord(1), box));
     // Typing goes on behind the recalled text, and Enter stores it.
     w.type(QStringLiteral("Z"));
