@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -30,9 +29,7 @@ QString lockPathOf(const QString &recoveryPath)
 // File names are bytes to the system; percent-encoded they survive any code page and a quote.
 QString encodeFileName(const QString &path)
 {
-    return path.isEmpty() ? QString()
-                          : QString::fromLatin1(QUrl::toPercentEncoding(
-                              QString::fromLocal8Bit(QFile::encodeName(path))));
+    return QString::fromLatin1(QFile::encodeName(path).toPercentEncoding());
 }
 
 QString decodeFileName(const QString &item)
