@@ -59,6 +59,12 @@ void EntryTyping::setText(EntryBox box, const QString &text)
     m_edited[std::size_t(box)] = false;
 }
 
+void EntryTyping::undoneToProgramText(EntryBox box)
+{
+    m_lastText[std::size_t(box)] = m_boxes[std::size_t(box)]->text();
+    m_edited[std::size_t(box)] = false;
+}
+
 void EntryTyping::edited(EntryBox box)
 {
     m_edited[std::size_t(box)] = true;

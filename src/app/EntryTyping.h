@@ -24,6 +24,8 @@ public:
     // to the text it holds now.
     void edited(EntryBox box);
     bool editedByUser(EntryBox box) const { return m_edited[std::size_t(box)]; }
+    // The box's own undo has gone back all the way: it shows what the program put in again.
+    void undoneToProgramText(EntryBox box);
 
 private:
     std::array<QLineEdit *, 6> m_boxes;

@@ -112,6 +112,10 @@ void LabelEntryForm::undoOrRedo(bool undo)
         QLineEdit *edit = box(*focus);
         if (undo ? edit->isUndoAvailable() : edit->isRedoAvailable()) {
             undo ? edit->undo() : edit->redo();
+            // Back to the text it was loaded with, the box is only looked at again: it stores
+            // that text exactly, without the completion typing would get.
+            if (!edit->isUndoAvailable())
+                m_typing->undoneToProgramText(*focus);
             return;
         }
     }

@@ -325,6 +325,16 @@ void TestKeepingWork::undoTakesBackUnstoredTypingFirst()
     trigger(w.form, "元に戻す");
     QCOMPARE(record(w.form.sheet(), 1).maker, QString());
     QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("4901234567894"));
+
+    // A JAN from a file with a wrong check digit, typed over and taken back: only looked at
+    // again, the box stores it as it came, without the completion typing would get.
+    record(w.form.sheet(), 2).jan = QStringLiteral("4901234567890");
+    w.showLabel(2);
+    w.type(QStringLiteral("1"));
+    trigger(w.form, "元に戻す");
+    QCOMPARE(w.text(EntryBox::Jan), QStringLiteral("4901234567890"));
+    w.enter();
+    QCOMPARE(record(w.form.sheet(), 2).jan, QStringLiteral("4901234567890"));
 }
 
 void TestKeepingWork::longTextsFromAFileStayWhole()
