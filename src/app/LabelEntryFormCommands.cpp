@@ -51,10 +51,7 @@ void LabelEntryForm::showPreview()
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
     preparePreview(m_sheet, m_geometry);
-    m_picture->redrawWhole(
-        [sheet = m_sheet, pattern = m_pattern, geometry = m_geometry](PainterSurface &s) mutable {
-            drawSheet(s, sheet, pattern, geometry);
-        });
+    m_picture->redrawSheet(m_sheet, m_pattern, m_geometry);
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
     moveFocusToJanBox();

@@ -18,6 +18,7 @@ void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRat
 {
     // A new picture starts white: whatever was waiting would have been drawn on the old one.
     m_waiting = nullptr;
+    m_redraw.forget();
     m_surface.reset();
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     m_image = QImage(QSize(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio)),
@@ -45,9 +46,12 @@ const QImage &PreviewPicture::image()
     return m_image;
 }
 
-void PreviewPicture::redrawWhole(std::function<void(PainterSurface &)> draw)
+void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                                 const SheetGeometry &geometry)
 {
-    m_waiting = std::move(draw);
+    m_waiting = [this, sheet, pattern, geometry](PainterSurface &s) {
+        m_redraw.draw(s, sheet, pattern, geometry);
+    };
     update();
 }
 

@@ -4,6 +4,7 @@
 // A whole-sheet redraw may wait until the picture is next looked at (painted, read, or drawn on
 // directly): a second one before then covers the first, which is then never drawn at all.
 
+#include "render/PreviewRedraw.h"
 #include "surface/PainterSurface.h"
 
 #include <QImage>
@@ -22,10 +23,12 @@ public:
     PainterSurface &surface();
     // The picture as drawn so far, waiting redraws included.
     const QImage &image();
-    // A redraw of the whole picture (its first step clears it), drawn when the picture is next
-    // looked at; it takes the place of one still waiting. The drawing must carry the values it
-    // draws, as they are now.
-    void redrawWhole(std::function<void(PainterSurface &)> draw);
+    // The preview of the sheet as it is now (output mode preview), drawn when the picture is
+    // next looked at; it takes the place of one still waiting, which nobody could have seen.
+    // Only what differs from the picture is drawn then (see PreviewRedraw).
+    void redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                     const SheetGeometry &geometry);
+    const PreviewRedraw &lastRedraw() const { return m_redraw; }
 
     // Logical pixels of the widget to a millimetre of its surface.
     double pixelsPerMillimetre() const;
@@ -43,4 +46,5 @@ private:
     std::unique_ptr<PainterSurface> m_surface;
     std::function<void(double, double)> m_pressHandler;
     std::function<void(PainterSurface &)> m_waiting;
+    PreviewRedraw m_redraw;
 };

@@ -248,31 +248,48 @@ SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
         geometry.zoom = 1.0;
     SheetDrawReport report;
 
+    if (printing) {
+        beginSheet(surface);
+    } else {
+        drawPreviewBackground(surface, geometry);
+    }
+    for (int n = 1; n <= kLabelCount; ++n)
+        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+    return report;
+}
+
+void beginSheet(DrawingSurface &surface)
+{
     surface.setFontName(kMinchoFace);
     surface.setForeColor(kBlack);
     surface.setFontSize(16);
     surface.setFontItalic(false);
     surface.setFontBold(false);
     surface.setScaleMillimetres();
-    if (!printing) {
-        surface.clear();
-        surface.setFillTransparent();
-        for (int n = 1; n <= kLabelCount; ++n) {
-            surface.setCurrentX(labelOriginX(geometry, n));
-            surface.setCurrentY(labelOriginY(geometry, n));
-            surface.drawBox(kCellWidthMm * geometry.zoom, kCellHeightMm * geometry.zoom,
-                            kCellFrameGrey);
-        }
-    }
+}
+
+void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometry)
+{
+    beginSheet(surface);
+    surface.clear();
+    surface.setFillTransparent();
     for (int n = 1; n <= kLabelCount; ++n) {
-        // A label that cannot be drawn must not cost the others their place on the page.
-        try {
-            drawLabel(surface, sheet, pattern, geometry, n, report);
-        } catch (...) {
-            report.failed.append(n);
-            // The bar drawing may have left the surface in pixels.
-            surface.setScaleMillimetres();
-        }
+        surface.setCurrentX(labelOriginX(geometry, n));
+        surface.setCurrentY(labelOriginY(geometry, n));
+        surface.drawBox(kCellWidthMm * geometry.zoom, kCellHeightMm * geometry.zoom,
+                        kCellFrameGrey);
     }
-    return report;
+}
+
+void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
+                    const SheetGeometry &geometry, int n, SheetDrawReport &report)
+{
+    // A label that cannot be drawn must not cost the others their place on the page.
+    try {
+        drawLabel(surface, sheet, pattern, geometry, n, report);
+    } catch (...) {
+        report.failed.append(n);
+        // The bar drawing may have left the surface in pixels.
+        surface.setScaleMillimetres();
+    }
 }

@@ -44,6 +44,14 @@ void drawGrid(DrawingSurface &surface, const SheetGeometry &geometry);
 SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
                           const LayoutPattern &pattern, SheetGeometry &geometry);
 
+// drawSheet in its parts, for a preview that redraws only some labels: the start of every
+// sheet (default font, millimetres); the preview's background (that start, the surface cleared,
+// the grey cell frames); one label, drawn as drawSheet draws it.
+void beginSheet(DrawingSurface &surface);
+void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometry);
+void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
+                    const SheetGeometry &geometry, int n, SheetDrawReport &report);
+
 // What drawSheet leaves the zoom at: 0.5 while the zoom button offers 100 %.
 void restorePreviewZoom(SheetGeometry &geometry);
 

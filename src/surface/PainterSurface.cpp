@@ -153,8 +153,9 @@ void PainterSurface::printText(const QString &text)
     } else {
         const ShapedText &s = shaped(text);
         // Glyphs may reach past their advance and above or below the line (italics, accents).
-        addInk(QRectF(topLeft.x() - metrics.height, topLeft.y() - metrics.height / 2,
-                      s.width + 2 * metrics.height, 2 * metrics.height));
+        const double margin = metrics.height / 2;
+        addInk(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
+                      metrics.height + margin));
         if (!m_measureOnly) {
             QPainter &p = painter();
             p.setFont(m_font);
@@ -198,14 +199,17 @@ void PainterSurface::setFontUnderline(bool on)
     m_fontKey.clear();
 }
 
-void PainterSurface::addInk(const QRectF &deviceRect) { m_ink |= deviceRect; }
-
-QRect PainterSurface::takeInk()
+void PainterSurface::addInk(const QRectF &deviceRect)
 {
     // A pixel any part of which is touched belongs to the ink, and antialiasing reaches one
     // pixel further.
-    const QRect ink = m_ink.isEmpty() ? QRect() : m_ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-    m_ink = QRectF();
+    m_ink += deviceRect.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QRegion PainterSurface::takeInk()
+{
+    QRegion ink;
+    std::swap(ink, m_ink);
     return ink;
 }
 

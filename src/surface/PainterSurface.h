@@ -59,10 +59,10 @@ public:
 
     const QFont &font() const { return m_font; }
 
-    // Where the drawing since the last call may have put ink, in device pixels: a rectangle
-    // that holds every pixel the operations touched (texts with a margin of a line height for
-    // overhangs), empty when nothing was drawn. For redrawing only part of a picture.
-    QRect takeInk();
+    // Where the drawing since the last call may have put ink, in the painter's pixels: every
+    // pixel the operations touched (texts with a margin for overhangs and accents), empty when
+    // nothing was drawn. For redrawing only part of a picture.
+    QRegion takeInk();
     // While on, operations only add to the ink and paint nothing.
     void setMeasureOnly(bool on) { m_measureOnly = on; }
     // Limits painting to a region of device pixels, or lifts the limit; clear() clears only
@@ -103,7 +103,7 @@ private:
     Colour m_foreColour = kBlack;
     int m_drawWidth = 1;
     bool m_measureOnly = false;
-    QRectF m_ink;
+    QRegion m_ink;
     QString m_fontKey;  // of m_font, for the caches; empty until asked
     QHash<QString, ShapedText> m_shaped;
     QHash<QString, LineMetrics> m_metrics;

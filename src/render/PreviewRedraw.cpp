@@ -1,0 +1,77 @@
+#include "render/PreviewRedraw.h"
+
+#include "surface/PainterSurface.h"
+
+#include <QRegion>
+
+namespace {
+
+bool sameGeometry(const SheetGeometry &a, const SheetGeometry &b)
+{
+    return a.originX == b.originX && a.originY == b.originY && a.zoom == b.zoom
+           && a.zoomToggle == b.zoomToggle;
+}
+
+}  // namespace
+
+void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
+                              const LayoutPattern &pattern, const SheetGeometry &geometry)
+{
+    m_drawn = Drawn{sheet, pattern, geometry, {}};
+    SheetDrawReport report;
+    drawPreviewBackground(surface, geometry);
+    surface.takeInk();
+    for (int n = 1; n <= kLabelCount; ++n) {
+        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        m_drawn->ink[std::size_t(n - 1)] = surface.takeInk();
+    }
+    m_labelsDrawn = kLabelCount;
+    m_lastWasWhole = true;
+}
+
+void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
+                         const LayoutPattern &pattern, const SheetGeometry &geometry)
+{
+    // Ink since the last draw was put there by someone else: it goes under the redraw too.
+    const QRegion foreign = surface.takeInk();
+    if (!m_drawn || !(pattern == m_drawn->pattern) || !sameGeometry(geometry, m_drawn->geometry)
+        || sheet.outputMode != m_drawn->sheet.outputMode) {
+        drawWhole(surface, sheet, pattern, geometry);
+        return;
+    }
+    m_lastWasWhole = false;
+    m_labelsDrawn = 0;
+
+    // Where the changed labels had their ink and will have it: measured without painting, so
+    // that the clip holds the new ink however far it reaches (a long price over its neighbour).
+    QRegion region = foreign;
+    SheetDrawReport report;
+    beginSheet(surface);
+    for (int n = 1; n <= kLabelCount; ++n) {
+        QRegion &ink = m_drawn->ink[std::size_t(n - 1)];
+        if (record(sheet, n) == record(m_drawn->sheet, n))
+            continue;
+        region += ink;
+        surface.setMeasureOnly(true);
+        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        surface.setMeasureOnly(false);
+        ink = surface.takeInk();
+        region += ink;
+    }
+    m_drawn->sheet = sheet;
+    if (region.isEmpty())
+        return;
+
+    // Inside the region exactly what a whole redraw draws there, in its order: the background,
+    // then every label whose ink reaches in. Outside it nothing changes.
+    surface.setClip(region);
+    drawPreviewBackground(surface, geometry);
+    for (int n = 1; n <= kLabelCount; ++n) {
+        if (!region.intersects(m_drawn->ink[std::size_t(n - 1)]))
+            continue;
+        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        ++m_labelsDrawn;
+    }
+    surface.takeInk();
+    surface.clearClip();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The preview's redraw that draws only what changed: the labels whose records differ from the
+// ones last drawn, and whatever was drawn over the picture since (the current-label frame),
+// clipped to where that ink lies, with every label whose ink reaches into it. The picture comes
+// out as a whole redraw would leave it, pixel for pixel. A change of pattern or zoom, or a
+// picture this did not draw, is redrawn whole.
+
+#include "render/SheetRenderer.h"
+
+#include <QRegion>
+#include <array>
+#include <optional>
+
+class PainterSurface;
+
+class PreviewRedraw {
+public:
+    // Draws the sheet on the preview picture as drawSheet draws it in preview mode.
+    void draw(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
+              const SheetGeometry &geometry);
+    // The picture was replaced: the next draw is whole.
+    void forget() { m_drawn.reset(); }
+
+    // How many labels the last draw drew, and whether it was whole; for tests and benchmarks.
+    int labelsDrawn() const { return m_labelsDrawn; }
+    bool lastWasWhole() const { return m_lastWasWhole; }
+
+private:
+    struct Drawn {
+        LabelSheet sheet;
+        LayoutPattern pattern;
+        SheetGeometry geometry;
+        std::array<QRegion, kLabelCount> ink;  // of label n at n - 1
+    };
+    void drawWhole(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
+                   const SheetGeometry &geometry);
+
+    std::optional<Drawn> m_drawn;
+    int m_labelsDrawn = 0;
+    bool m_lastWasWhole = false;
+};
