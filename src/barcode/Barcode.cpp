@@ -215,8 +215,40 @@ QString eanModules(const QString &complete)
     return m + kEndGuard + kQuietZone;
 }
 
+int widerModulePixels(const DrawingSurface &surface, const QString &text, double left, double right,
+                      double limitLeft, double limitRight)
+{
+    QString jan = text;
+    qint16 checkDigit = 0;
+    if (janCheckDigit(jan, checkDigit) != kJanOk)
+        return 0;
+    const bool ean8 = jan.size() == 7;
+    const int modules = int(eanModules(jan + QChar(u'0' + checkDigit)).size());
+    const ScaleMode saved = surface.scaleMode();
+    const std::optional<PixelGeometry> g =
+        pixelGeometry(surface, saved, modules, left, 0, right, 0);
+    const std::optional<ScaleFactors> f = twipsPerUnit(saved);
+    const double px = surface.pixelSizeX();
+    if (!g || !f || !(px > 0))
+        return 0;
+    // Physical millimetres per pixel, not the rounded factor the bar positions use.
+    const int wide = int(std::ceil(kMinimumModuleMm * 1440.0 / 25.4 / px - 1e-9));
+    if (g->moduleWidth >= wide)
+        return 0;
+    const int drawnQuiet = int(kQuietZone.size());
+    const double unitsPerPixel = px / f->x;
+    const double barsLeft = g->x0 + drawnQuiet * wide;
+    const double barsRight = g->x0 + (modules - drawnQuiet) * wide;
+    const double quietLeft = barsLeft - (ean8 ? kEan8Quiet : kEan13QuietLeft) * wide;
+    const double quietRight = barsRight + (ean8 ? kEan8Quiet : kEan13QuietRight) * wide;
+    if (quietLeft < limitLeft / unitsPerPixel - 1e-6
+        || quietRight > limitRight / unitsPerPixel + 1e-6)
+        return 0;
+    return wide;
+}
+
 int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top, double right,
-                double bottom)
+                double bottom, int minimumModulePixels)
 {
     QString jan = text;
     qint16 checkDigit = 0;
@@ -228,8 +260,9 @@ int drawBarcode(DrawingSurface &surface, const QString &text, double left, doubl
     const int b = int(modules.size());
     const ScaleMode saved = surface.scaleMode();
 
-    const std::optional<PixelGeometry> g =
-        pixelGeometry(surface, saved, b, left, top, right, bottom);
+    std::optional<PixelGeometry> g = pixelGeometry(surface, saved, b, left, top, right, bottom);
+    if (g && g->moduleWidth < minimumModulePixels)
+        g->moduleWidth = minimumModulePixels;
     if (g && g->moduleWidth > 0) {
         surface.setScaleMode(ScaleMode::Pixels);
         // The light modules are one white box under the whole symbol and every bar one box

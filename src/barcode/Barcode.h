@@ -42,11 +42,26 @@ QString leftParity(qint16 d);
 // any other length is taken as EAN-13.
 QString eanModules(const QString &complete);
 
+// GS1's smallest module (magnification 0.80); at 300 dpi an EAN-13 in its 35 mm gets 3 pixels,
+// 0.254 mm.
+inline constexpr double kMinimumModuleMm = 0.264;
+// The clear space a scanner needs beside the bars, in modules.
+inline constexpr int kEan13QuietLeft = 11;
+inline constexpr int kEan13QuietRight = 7;
+inline constexpr int kEan8Quiet = 7;
+
+// The smallest whole-pixel module of at least kMinimumModuleMm for the symbol of a JAN text
+// drawn from left (surface units), when its bars are narrower than that and the wider symbol
+// with its quiet zones still lies between limitLeft and limitRight; 0 otherwise.
+int widerModulePixels(const DrawingSurface &surface, const QString &text, double left, double right,
+                      double limitLeft, double limitRight);
+
 // Draws the symbol of a JAN text into the rectangle (in the surface's current unit), starting at
 // left, bars the full height, light modules painted white (in whole pixels: one white box under
 // the symbol, then one box per bar). Where a module can be a whole device
 // pixel wide every module gets the same number of pixels. Returns kJanOk when drawn; otherwise
 // the janCheckDigit result or kBarcodeTooNarrow, with nothing drawn. The surface is always left
-// in the scale it had.
+// in the scale it had. With minimumModulePixels, modules are at least that many pixels wide and
+// the symbol may reach past right.
 int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top, double right,
-                double bottom);
+                double bottom, int minimumModulePixels = 0);

@@ -42,13 +42,6 @@ struct PreflightReport {
     QStringList lines() const;
 };
 
-// GS1's smallest module (magnification 0.80); at 300 dpi an EAN-13 gets 3 pixels = 0.254 mm.
-inline constexpr double kMinimumModuleMm = 0.264;
-// The clear space a scanner needs beside the bars, in modules.
-inline constexpr int kEan13QuietLeft = 11;
-inline constexpr int kEan13QuietRight = 7;
-inline constexpr int kEan8Quiet = 7;
-
 struct PreflightOptions {
     int dpi = 600;              // the printer's resolution, where bars and texts are measured
     bool decode = true;         // draw each symbol at that resolution and read it back
@@ -56,7 +49,7 @@ struct PreflightOptions {
 };
 
 // Every check on the labels that will print (the selected ones with a product name, and
-// those with texts but no name).
+// those with texts but no name), with the symbols as geometry.widerModules draws them.
 PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                                const SheetGeometry &geometry, const LabelSelection &labels,
                                const PreflightOptions &options = {});

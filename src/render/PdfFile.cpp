@@ -49,13 +49,11 @@ bool isCompletePdf(const QByteArray &bytes)
     return ok && xref > 0 && xref < bytes.size() && bytes.mid(xref, 4) == "xref";
 }
 
-PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                     int dpi)
+QByteArray drawPdfPages(int pages, int dpi,
+                        const std::function<void(DrawingSurface &surface, int page)> &drawPage)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
-    PdfPage page;
-    QBuffer buffer(&page.bytes);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     bool ended = false;
     {
@@ -65,23 +63,53 @@ PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeome
                                          QMarginsF(), QPageLayout::Millimeter));
         PainterSurface surface(&writer, true);
         if (surface.begin()) {
-            sheet.outputMode = OutputMode::Printer;
-            surface.setScaleMillimetres();
             bool drawn = true;
             try {
-                page.report = drawSheet(surface, sheet, pattern, geometry);
+                for (int page = 0; page < pages && drawn; ++page) {
+                    if (page > 0)
+                        drawn = writer.newPage();
+                    surface.setScaleMillimetres();
+                    drawPage(surface, page);
+                }
             } catch (...) {
                 drawn = false;
             }
             ended = surface.endDocument() && drawn;
         }
     }
-    if (!ended || !isCompletePdf(page.bytes)) {
+    if (!ended || !isCompletePdf(bytes))
+        bytes.clear();
+    return bytes;
+}
+
+PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
+                     int dpi)
+{
+    const OutputMode modeBefore = sheet.outputMode;
+    const double zoomBefore = geometry.zoom;
+    PdfPage page;
+    page.bytes = drawPdfPages(1, dpi, [&](DrawingSurface &surface, int) {
+        sheet.outputMode = OutputMode::Printer;
+        page.report = drawSheet(surface, sheet, pattern, geometry);
+    });
+    if (page.bytes.isEmpty()) {
         sheet.outputMode = modeBefore;
         geometry.zoom = zoomBefore;
-        page.bytes.clear();
     }
     return page;
+}
+
+PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi)
+{
+    PdfDocument document;
+    document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
+        PdfSheet &page = sheets[k];
+        page.sheet.outputMode = OutputMode::Printer;
+        document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+    });
+    if (document.bytes.isEmpty())
+        document.reports.clear();
+    return document;
 }
 
 PdfReplacement::PdfReplacement(const QString &target) : m_target(resolvedTarget(target)) {}

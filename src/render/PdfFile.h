@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A PDF that a reader can open: the header, and a cross-reference table where the trailer says
@@ -17,11 +18,29 @@ struct PdfPage {
     SheetDrawReport report;
 };
 
+// A PDF of pages A4 portrait pages with no margins at dpi, page k (0 on) drawn by drawPage on
+// the printer surface, set to millimetres with (0, 0) at the paper's corner. Empty when the
+// painter could not start or end cleanly or a drawing threw.
+QByteArray drawPdfPages(int pages, int dpi,
+                        const std::function<void(DrawingSurface &surface, int page)> &drawPage);
+
 // The page the print command prints, as a PDF of one A4 portrait page with no margins at dpi:
 // output mode printer, the sheet at zoom 1.0. When it fails the output mode and zoom are as they
 // were before.
 PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
                      int dpi);
+
+// Several sheets, each with its own pattern, one page each in order, as drawSheetPdf draws one.
+struct PdfSheet {
+    LabelSheet sheet;
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+};
+struct PdfDocument {
+    QByteArray bytes;                // empty when it failed
+    QList<SheetDrawReport> reports;  // one per page
+};
+PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi);
 
 // Writes a file beside its target and puts it in the target's place only when it is a complete
 // PDF, so that a failure at any point leaves the old file untouched. The temporary is removed

@@ -139,9 +139,14 @@ std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
     }
     int result = kJanOk;
     try {
-        result = drawBarcode(
-            surface, jan, labelPointX(g, n, 10 + bar.offsetX), labelPointY(g, n, 3 + bar.offsetY),
-            labelPointX(g, n, 45 + bar.offsetX), labelPointY(g, n, 8.6 + bar.offsetY));
+        const double left = labelPointX(g, n, 10 + bar.offsetX);
+        const double right = labelPointX(g, n, 45 + bar.offsetX);
+        const int minimumModule =
+            g.widerModules ? widerModulePixels(surface, jan, left, right, labelOriginX(g, n),
+                                               labelPointX(g, n, kCellWidthMm))
+                           : 0;
+        result = drawBarcode(surface, jan, left, labelPointY(g, n, 3 + bar.offsetY), right,
+                             labelPointY(g, n, 8.6 + bar.offsetY), minimumModule);
     } catch (...) {
         surface.setScaleMillimetres();  // in case it had switched to pixels
         return NoBarcodeReason::DrawingFailed;

@@ -22,6 +22,9 @@ struct SheetGeometry {
     double zoom = 0.5;
     // Text of the zoom button; it names the zoom the next click selects and is the zoom state.
     QString zoomToggle = kZoomTo100;
+    // A program setting, not the pattern's: printed symbols whose modules fall below 0.264 mm
+    // get the smallest whole-pixel module above it where the wider symbol still fits its label.
+    bool widerModules = false;
 };
 
 int labelColumn(int labelNumber);  // 0..2, left to right

@@ -81,6 +81,8 @@ private slots:
     void findsWhatIsWrong_data();
     void findsWhatIsWrong();
     void checksOnlyTheLabelsThatPrint();
+    void widerModulesWhereTheyFit_data();
+    void widerModulesWhereTheyFit();
     void inkIsWhereThePrinterDrawsIt_data();
     void inkIsWhereThePrinterDrawsIt();
 };
@@ -225,6 +227,33 @@ void TestPreflight::checksOnlyTheLabelsThatPrint()
     QCOMPARE(chosen.labels(), QList<int>{5});
     QVERIFY(preflightSheet(p.sheet, p.pattern, p.geometry, onlyLabel(1), PreflightOptions{600})
                 .clean());
+}
+
+void TestPreflight::widerModulesWhereTheyFit_data()
+{
+    QTest::addColumn<qint16>("barcodeOffset");
+    QTest::addColumn<bool>("widened");
+    // At 300 dpi 4 pixels (0.339 mm) make the symbol 37.6 mm wide instead of 28.2 mm.
+    QTest::newRow("in its place") << qint16(0) << true;
+    QTest::newRow("quiet zone at the edge") << qint16(8) << true;
+    QTest::newRow("would cross the edge") << qint16(10) << false;
+}
+
+void TestPreflight::widerModulesWhereTheyFit()
+{
+    QFETCH(qint16, barcodeOffset);
+    QFETCH(bool, widened);
+
+    Printed p = freshSheet();
+    p.geometry.widerModules = true;
+    p.pattern.style(LabelElement::Barcode).offsetX = barcodeOffset;
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{300});
+    // The symbols still read back and keep clear of the label's edge either way.
+    for (const PreflightProblem &problem : report.problems)
+        QVERIFY2(problem.check == PreflightCheck::NarrowModules,
+                 qPrintable(report.lines().join(u'\n')));
+    QCOMPARE(report.clean(), widened);
 }
 
 void TestPreflight::inkIsWhereThePrinterDrawsIt_data()
