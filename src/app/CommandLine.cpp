@@ -4,6 +4,9 @@
 #include "app/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
+#include "print/Preflight.h"
+#include "print/PrintSettings.h"
+#include "print/TestPage.h"
 #include "render/PdfFile.h"
 
 #include <QFile>
@@ -20,7 +23,15 @@
 namespace {
 
 const QString kPrintPdf = QStringLiteral("--print-pdf");
+const QString kTestPage = QStringLiteral("--test-page");
 const QString kDpi = QStringLiteral("--dpi");
+const QString kLabels = QStringLiteral("--labels");
+const QString kStrict = QStringLiteral("--strict");
+
+bool isOption(const QString &arg, const QString &name)
+{
+    return arg == name || arg.startsWith(name + QLatin1Char('='));
+}
 
 bool isHelp(const QString &arg)
 {
@@ -54,26 +65,6 @@ bool mayReplace(const QString &path)
     if (!QFileInfo(path).isFile() || file.size() == 0)
         return true;
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
-}
-
-QString barcodeProblem(const MissingBarcode &missing, const QString &jan)
-{
-    QString reason;
-    switch (missing.reason) {
-    case NoBarcodeReason::WrongCheckDigit:
-        reason = QStringLiteral("チェックデジットが正しくないため");
-        break;
-    case NoBarcodeReason::NotDigits:
-        reason = QStringLiteral("数字以外の文字があるため");
-        break;
-    case NoBarcodeReason::TooNarrow:
-    case NoBarcodeReason::DrawingFailed:
-        reason = QStringLiteral("バーコードを描けなかったため");
-        break;
-    }
-    return QStringLiteral("ラベル%1: JAN「%2」は%3、バーコードなしで印刷しました")
-        .arg(missing.label)
-        .arg(withVisibleControls(jan), reason);
 }
 
 // One line on standard error: a message that has line breaks of its own is joined into one.
@@ -173,16 +164,31 @@ CommandLine parseCommandLine(const QStringList &args)
         return *products;
     CommandLine c;
     bool dpiGiven = false;
+    bool labelsGiven = false;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg == kPrintPdf || arg.startsWith(kPrintPdf + QLatin1Char('='))) {
-            const std::optional<QString> path = optionValue(args, i, kPrintPdf);
+        if (isOption(arg, kPrintPdf) || isOption(arg, kTestPage)) {
+            const bool testPage = isOption(arg, kTestPage);
+            const QString name = testPage ? kTestPage : kPrintPdf;
+            const std::optional<QString> path = optionValue(args, i, name);
             if (!path || path->isEmpty())
                 return invalid(
-                    QStringLiteral("--print-pdf の後に出力する PDF ファイルの名前がありません"));
-            c.action = CommandLine::Action::PrintPdf;
+                    QStringLiteral("%1 の後に出力する PDF ファイルの名前がありません").arg(name));
+            if (c.action != CommandLine::Action::Windows)
+                return invalid(QStringLiteral("--print-pdf と --test-page は一度に一つだけ指定して"
+                                              "ください"));
+            c.action = testPage ? CommandLine::Action::TestPage : CommandLine::Action::PrintPdf;
             c.pdfPath = *path;
+        } else if (isOption(arg, kLabels)) {
+            const std::optional<QString> range = optionValue(args, i, kLabels);
+            const LabelRangeResult read = parseLabelRange(range.value_or(QString()));
+            if (!read.ok())
+                return invalid(QStringLiteral("--labels: %1").arg(read.problem));
+            c.labels = read.labels;
+            labelsGiven = true;
+        } else if (arg == kStrict) {
+            c.strict = true;
         } else if (arg == kDpi || arg.startsWith(kDpi + QLatin1Char('='))) {
             const std::optional<QString> value = optionValue(args, i, kDpi);
             bool ok = false;
@@ -199,12 +205,19 @@ CommandLine parseCommandLine(const QStringList &args)
             positional.append(arg);
         }
     }
-    if (positional.size() > 1)
+    const bool exporting = c.action == CommandLine::Action::PrintPdf;
+    if (positional.size() > 1 && !exporting)
         return invalid(QStringLiteral("ラベルファイルは一つだけ指定してください"));
-    if (dpiGiven && c.action != CommandLine::Action::PrintPdf)
-        return invalid(QStringLiteral("--dpi は --print-pdf と一緒に使います"));
+    if (!positional.isEmpty() && c.action == CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--test-page にはラベルファイルを指定できません"));
+    if (dpiGiven && !exporting && c.action != CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--dpi は --print-pdf か --test-page と一緒に使います"));
+    if ((labelsGiven || c.strict) && !exporting)
+        return invalid(QStringLiteral("--labels と --strict は --print-pdf と一緒に使います"));
     if (!positional.isEmpty())
         c.labelFile = positional.first();
+    if (exporting)
+        c.labelFiles = positional;
     return c;
 }
 
@@ -240,69 +253,138 @@ QString commandLineHelp()
            + productCommandLineHelp();
 }
 
+namespace {
+
+// Where the PDF goes, decided before anything is read or drawn and without opening it: a FIFO
+// or a device would block or take a PDF it cannot hold. Empty with the line written when the
+// output is refused.
+std::optional<QString> outputPath(const QString &given, QTextStream &err)
+{
+    if (given == kStandardOutput)
+        return given;
+    const QString path = QFileInfo(given).absoluteFilePath();
+    const QFileInfo output(path);
+    if (output.exists() && !output.isFile()) {
+        errorLine(err, QStringLiteral("「%1」は通常のファイルではないため、書き出しません。"
+                                      "標準出力には - を指定してください。")
+                           .arg(path));
+        return std::nullopt;
+    }
+    return path;
+}
+
+// The finished PDF into its place; the exit status.
+int writePdf(const QString &path, const QByteArray &bytes, QTextStream &err)
+{
+    if (bytes.isEmpty()) {
+        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+        return kExitPdfNotWritten;
+    }
+    if (path == kStandardOutput) {
+        if (!writeStandardOutput(bytes)) {
+            errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return kExitPdfNotWritten;
+        }
+    } else if (const std::optional<QString> error = replaceWithPdf(path, bytes)) {
+        errorLine(err, *error);
+        return kExitPdfNotWritten;
+    }
+    return kExitPrinted;
+}
+
+bool mayWrite(const QString &path, QTextStream &err)
+{
+    if (path == kStandardOutput || mayReplace(path))
+        return true;
+    errorLine(err, QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(path));
+    return false;
+}
+
+}  // namespace
+
 int runPrintPdf(const CommandLine &command, QTextStream &err)
 {
-    // Decided before anything is read or drawn, and without opening it: a FIFO or a device
-    // would block or take a PDF it cannot hold.
-    const bool toStandardOutput = command.pdfPath == kStandardOutput;
-    const QString pdfPath =
-        toStandardOutput ? command.pdfPath : QFileInfo(command.pdfPath).absoluteFilePath();
-    if (!toStandardOutput) {
-        const QFileInfo output(pdfPath);
-        if (output.exists() && !output.isFile()) {
-            errorLine(err, QStringLiteral("「%1」は通常のファイルではないため、書き出しません。"
-                                          "標準出力には - を指定してください。")
-                               .arg(pdfPath));
-            return kExitBadInput;
-        }
-    }
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
 
     // As the entry window's Load leaves them before anything is drawn.
-    LabelSheet sheet;
+    PdfSheet start;
+    const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        errorLine(err, loaded.message);
+    start.geometry.widerModules = widerModulesSetting();
+
+    // Every file is read before anything is drawn: one that is no label data file leaves the
+    // output as it was.
+    QList<PdfSheet> pages;
+    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                                  ? QStringList{command.labelFile}
+                                  : command.labelFiles;
+    for (const QString &file : files) {
+        PdfSheet page = start;
+        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+        if (status == LabelFileStatus::NotLabelFile) {
+            errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+            return kExitBadInput;
+        }
+        if (status == LabelFileStatus::Damaged)
+            errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
+        pages.append(page);
+    }
+    if (pages.isEmpty())
+        pages.append(start);
+
+    // What the print command's preflight would show, label by label; the file's name in front
+    // once there is more than one page.
+    bool problems = false;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        PdfSheet &page = pages[k];
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+        const PreflightReport report = preflightSheet(
+            page.sheet, page.pattern, page.geometry, command.labels, PreflightOptions{command.dpi});
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err,
+                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+    }
+    if (problems && command.strict) {
+        errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
+        return kExitProblemsFound;
+    }
+
+    if (!mayWrite(*pdfPath, err))
+        return kExitPdfNotWritten;
+    const PdfDocument document = drawSheetsPdf(pages, command.dpi);
+    if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
+        return status;
+    for (qsizetype k = 0; k < document.reports.size(); ++k)
+        for (const int n : document.reports.at(k).failed)
+            errorLine(err,
+                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
+    return kExitPrinted;
+}
+
+int runTestPage(const CommandLine &command, QTextStream &err)
+{
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
     LayoutPattern pattern;
     SheetGeometry geometry;
     const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-
-    if (!command.labelFile.isEmpty()) {
-        const LabelFileStatus status = loadLabelFile(command.labelFile, sheet, pattern);
-        if (status == LabelFileStatus::NotLabelFile) {
-            errorLine(err, QStringLiteral("%1: %2").arg(command.labelFile, kNotLabelFileMessage));
-            return kExitBadInput;
-        }
-        if (status == LabelFileStatus::Damaged)
-            errorLine(err, QStringLiteral("%1: %2").arg(command.labelFile, kPartlyReadMessage));
-    }
-
-    if (!toStandardOutput && !mayReplace(pdfPath)) {
-        errorLine(
-            err,
-            QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(pdfPath));
+    if (!mayWrite(*pdfPath, err))
         return kExitPdfNotWritten;
-    }
-    const PdfPage page = drawSheetPdf(sheet, pattern, geometry, command.dpi);
-    if (page.bytes.isEmpty()) {
-        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
-        return kExitPdfNotWritten;
-    }
-    if (toStandardOutput) {
-        if (!writeStandardOutput(page.bytes)) {
-            errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
-                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
-            return kExitPdfNotWritten;
-        }
-    } else if (const std::optional<QString> error = replaceWithPdf(pdfPath, page.bytes)) {
-        errorLine(err, *error);
-        return kExitPdfNotWritten;
-    }
-    for (const MissingBarcode &missing : page.report.withoutBarcode)
-        errorLine(err, barcodeProblem(missing, record(sheet, missing.label).jan));
-    for (const int n : page.report.failed)
-        errorLine(err,
-                  QStringLiteral("ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
-                      .arg(n));
-    return kExitPrinted;
+    const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
+        drawTestPage(surface, geometry, command.dpi);
+    });
+    return writePdf(*pdfPath, bytes, err);
 }
 
 std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv)
@@ -319,6 +401,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
                             << commandLineHelp();
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::TestPage:
     case CommandLine::Action::ImportProducts:
         break;
     case CommandLine::Action::Windows:
@@ -338,5 +421,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
         QTextStream out(stdout);
         return runImportProducts(command, out, err);
     }
+    if (command.action == CommandLine::Action::TestPage)
+        return runTestPage(command, err);
     return runPrintPdf(command, err);
 }

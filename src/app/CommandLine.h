@@ -2,6 +2,8 @@
 // The program's command line: the windows, a label data file to open in them, or the PDF
 // export that prints the sheet without any window, for automation and machines with no display.
 
+#include "print/LabelRange.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,11 +11,14 @@
 class QTextStream;
 
 struct CommandLine {
-    enum class Action { Windows, Help, PrintPdf, ImportProducts, Invalid };
+    enum class Action { Windows, Help, PrintPdf, TestPage, ImportProducts, Invalid };
     Action action = Action::Windows;
-    QString labelFile;    // Windows: the file to open, PrintPdf: the file to print; may be empty
-    QString pdfPath;      // PrintPdf; "-" is standard output
-    int dpi = 600;        // PrintPdf
+    QString labelFile;       // Windows: the file to open, PrintPdf: the first file; may be empty
+    QStringList labelFiles;  // PrintPdf: one page each, in order; none for one empty sheet
+    QString pdfPath;         // PrintPdf, TestPage; "-" is standard output
+    int dpi = 600;           // PrintPdf, TestPage
+    LabelSelection labels = allLabels();  // PrintPdf: --labels
+    bool strict = false;  // PrintPdf: any problem the preflight finds writes nothing
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
@@ -23,6 +28,7 @@ struct CommandLine {
 inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitPdfNotWritten = 1;
 inline constexpr int kExitBadInput = 2;  // a file that is no label data file, or a bad command line
+inline constexpr int kExitProblemsFound = 3;  // --strict: the preflight found problems
 
 // Below about 82 dpi a module of an EAN-13 is narrower than one device pixel: its bars leave the
 // pixel grid and the symbol no longer scans, so the export refuses such a page rather than
@@ -49,8 +55,13 @@ QString withVisibleControls(const QString &text);
 // The export, inside an application that exists: the Load of the entry window (data.txt or the
 // start-up defaults), the label file if one is given, then the page the print command prints,
 // into a PDF, which replaces the output file only once it is whole ("-": standard output).
-// Problems and every label printed without its barcode go to err, one line each.
+// Several label files print one page each, in order; a file that is no label data file is named
+// and nothing is written. Before the page is drawn the preflight checks the labels that print
+// (--labels) at the export's resolution; its problems and anything else that went wrong go to
+// err, one line each, and with --strict nothing is written when it found any.
 int runPrintPdf(const CommandLine &command, QTextStream &err);
+// --test-page: the calibration page at the origin the Load gives, as a PDF.
+int runTestPage(const CommandLine &command, QTextStream &err);
 
 // For main(), before any application object exists: runs --print-pdf and --help, and reports a
 // wrong command line with the usage, and returns the exit status; returns nothing when the

@@ -42,20 +42,9 @@ std::unique_ptr<QPrinter> makeSessionPrinter()
     return printer;
 }
 
-PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
-                       SheetGeometry &geometry)
+std::optional<QString> printOnePage(QPrinter &printer,
+                                    const std::function<void(DrawingSurface &surface)> &draw)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
-    PrintOutcome outcome;
-    auto fail = [&](const QString &reason = QString()) {
-        sheet.outputMode = modeBefore;
-        geometry.zoom = zoomBefore;
-        outcome.result = PrintResult::Failed;
-        outcome.error = reason.isEmpty() ? failureMessage(printer) : reason;
-        return outcome;
-    };
-
     // A file has no unprintable edge: its page starts at the paper's corner, as the labels do.
     const bool toFile = isPdf(printer);
     printer.setFullPage(toFile);
@@ -66,7 +55,7 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
     if (toFile) {
         replacement.emplace(target);
         if (const std::optional<QString> error = replacement->create())
-            return fail(*error);
+            return error;
         printer.setOutputFileName(replacement->temporaryPath());
     }
     bool drawn = true;
@@ -74,10 +63,9 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
     {
         PainterSurface surface(&printer, true);
         if (surface.begin()) {
-            sheet.outputMode = OutputMode::Printer;
             surface.setScaleMillimetres();
             try {
-                outcome.report = drawSheet(surface, sheet, pattern, geometry);
+                draw(surface);
             } catch (...) {
                 // What was drawn is still sent, as the user would want the labels that made it.
                 drawn = false;
@@ -88,10 +76,30 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
     if (toFile)
         printer.setOutputFileName(target);
     if (!ended || !drawn || jobFailed(printer))
-        return fail();
+        return failureMessage(printer);
     if (toFile)
-        if (const std::optional<QString> error = replacement->commit())
-            return fail(*error);
+        if (std::optional<QString> error = replacement->commit())
+            return error;
+    return std::nullopt;
+}
+
+PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
+                       SheetGeometry &geometry)
+{
+    const OutputMode modeBefore = sheet.outputMode;
+    const double zoomBefore = geometry.zoom;
+    PrintOutcome outcome;
+    const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
+        sheet.outputMode = OutputMode::Printer;
+        outcome.report = drawSheet(surface, sheet, pattern, geometry);
+    });
+    if (error) {
+        sheet.outputMode = modeBefore;
+        geometry.zoom = zoomBefore;
+        outcome.result = PrintResult::Failed;
+        outcome.error = *error;
+        return outcome;
+    }
     outcome.result = PrintResult::Printed;
     return outcome;
 }

@@ -4,7 +4,9 @@
 #include "render/SheetRenderer.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class EntryView;
 class PrinterDialog;
@@ -21,6 +23,12 @@ struct PrintOutcome {
 // The printer the window keeps for the session, so that the printer and settings chosen in the
 // dialog stay for the next print: high resolution (Qt's default is 96 dpi), A4 portrait.
 std::unique_ptr<QPrinter> makeSessionPrinter();
+
+// One page on the printer as it is set up, drawn by draw on the printer surface in millimetres:
+// a PDF's from the paper's corner, a printer's from its printable area. A PDF is written beside
+// its file and replaces it only once it is whole. The message for the user when it failed.
+std::optional<QString> printOnePage(QPrinter &printer,
+                                    const std::function<void(DrawingSurface &surface)> &draw);
 
 // One page on the printer as it is set up, without asking: output mode printer, the sheet at
 // zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's

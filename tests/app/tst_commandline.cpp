@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -150,11 +151,12 @@ void TestCommandLine::initTestCase()
     put(2, QStringLiteral("4901234567890"));  // wrong check digit
     put(3, QStringLiteral("49A1234567894"));  // a letter
     put(4, kGoodEan8);
-    put(5, QStringLiteral("490123456789"));  // 12 digits: no barcode is expected, no line
+    put(5, QStringLiteral("490123456789"));  // 12 digits: printed without bars, and named
     m_labelFile = m_dir.filePath(QStringLiteral("sheet.csv"));
+    // A layout whose texts stay on their labels, so that only the JANs are named.
     LayoutPattern pattern;
     SheetGeometry geometry;
-    applyStartupDefaults(pattern, geometry);
+    restoreDefaultPattern(pattern, geometry);
     QVERIFY(writeLabelFile(m_labelFile, sheet, pattern).written);
 }
 
@@ -201,10 +203,40 @@ void TestCommandLine::parse_data()
     QTest::newRow("dpi missing") << QStringList{QStringLiteral("--print-pdf"),
                                                 QStringLiteral("o.pdf"), QStringLiteral("--dpi")}
                                  << A::Invalid << QStringLiteral("") << 600 << "";
-    QTest::newRow("two files") << QStringList{QStringLiteral("--print-pdf"),
-                                              QStringLiteral("o.pdf"), QStringLiteral("a"),
-                                              QStringLiteral("b")}
-                               << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("two files to open") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                       << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("sheets to print")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"), QStringLiteral("a"),
+                       QStringLiteral("b")}
+        << A::PrintPdf << QStringLiteral("o.pdf") << 600 << QStringLiteral("a");
+    QTest::newRow("labels and strict")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                       QStringLiteral("--labels"),    QStringLiteral("7-12,15"),
+                       QStringLiteral("--strict"),    QStringLiteral("a")}
+        << A::PrintPdf << QStringLiteral("o.pdf") << 600 << QStringLiteral("a");
+    QTest::newRow("malformed labels")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                       QStringLiteral("--labels=7-")}
+        << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("labels missing")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("o.pdf"),
+                       QStringLiteral("--labels")}
+        << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("labels without export")
+        << QStringList{QStringLiteral("--labels"), QStringLiteral("3")} << A::Invalid
+        << QStringLiteral("") << 600 << "";
+    QTest::newRow("strict without export")
+        << QStringList{QStringLiteral("--strict")} << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("test page") << QStringList{QStringLiteral("--test-page"),
+                                              QStringLiteral("t.pdf"), QStringLiteral("--dpi=300")}
+                               << A::TestPage << QStringLiteral("t.pdf") << 300 << "";
+    QTest::newRow("test page of a file")
+        << QStringList{QStringLiteral("--test-page"), QStringLiteral("t.pdf"), QStringLiteral("a")}
+        << A::Invalid << QStringLiteral("") << 600 << "";
+    QTest::newRow("test page and export")
+        << QStringList{QStringLiteral("--test-page"), QStringLiteral("t.pdf"),
+                       QStringLiteral("--print-pdf"), QStringLiteral("o.pdf")}
+        << A::Invalid << QStringLiteral("") << 600 << "";
     QTest::newRow("dpi alone") << QStringList{QStringLiteral("--dpi"), QStringLiteral("300")}
                                << A::Invalid << QStringLiteral("") << 600 << QStringLiteral("");
     QTest::newRow("unknown option")
@@ -228,20 +260,27 @@ void TestCommandLine::parse()
     QCOMPARE(c.pdfPath, pdf);
     QCOMPARE(c.dpi, dpi);
     QCOMPARE(c.labelFile, labelFile);
+    if (action == CommandLine::Action::PrintPdf)
+        QCOMPARE(c.labelFiles, args.filter(QRegularExpression(QStringLiteral("^[ab](\\.csv)?$"))));
+    const bool ranged = args.contains(QStringLiteral("--labels"));
+    QCOMPARE(labelRangeText(c.labels),
+             ranged ? QStringLiteral("7-12, 15") : QStringLiteral("1-30"));
+    QCOMPARE(c.strict, args.contains(QStringLiteral("--strict")));
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode_data()
 {
     QTest::addColumn<QStringList>("dpiArgs");
     QTest::addColumn<int>("printerDpi");
-    QTest::addColumn<int>("modulePixels");  // at that resolution; drawn in whole device pixels
-    QTest::newRow("default 600 dpi") << QStringList() << 600 << 7;
+    QTest::addColumn<int>("modulePixels");   // at that resolution; drawn in whole device pixels
+    QTest::addColumn<QList<int>>("narrow");  // labels whose modules fall below 0.264 mm
+    QTest::newRow("default 600 dpi") << QStringList() << 600 << 7 << QList<int>{};
     QTest::newRow("300 dpi") << QStringList{QStringLiteral("--dpi"), QStringLiteral("300")} << 300
-                             << 3;
+                             << 3 << QList<int>{1};
     // The coarsest page the export writes still has one whole pixel per module.
     QTest::newRow("lowest dpi") << QStringList{QStringLiteral("--dpi"),
                                                QString::number(kMinimumDpi)}
-                                << kMinimumDpi << 1;
+                                << kMinimumDpi << 1 << QList<int>{1, 4};
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode()
@@ -249,16 +288,28 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     QFETCH(QStringList, dpiArgs);
     QFETCH(int, printerDpi);
     QFETCH(int, modulePixels);
+    QFETCH(QList<int>, narrow);
     if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the page");
     const QString pdf = m_dir.filePath(QStringLiteral("export-%1.pdf").arg(printerDpi));
     const Export e =
         exportPdf(QStringList{QStringLiteral("--print-pdf"), pdf, m_labelFile} + dpiArgs);
     QCOMPARE(e.status, kExitPrinted);
-    QCOMPARE(e.errorLines.size(), 2);
-    QVERIFY(e.errorLines.at(0).startsWith(QStringLiteral("ラベル2: ")));
-    QVERIFY(e.errorLines.at(0).contains(QStringLiteral("4901234567890")));
-    QVERIFY(e.errorLines.at(1).startsWith(QStringLiteral("ラベル3: ")));
+    // The preflight's lines, in label order: the three JANs without bars, and the modules too
+    // narrow at the export's resolution.
+    QStringList lines;
+    for (int n = 1; n <= 5; ++n) {
+        if (n == 2 || n == 3 || n == 5)
+            lines.append(QStringLiteral("ラベル%1: JAN").arg(n));
+        if (narrow.contains(n))
+            lines.append(QStringLiteral("ラベル%1: バーコードのモジュール幅").arg(n));
+    }
+    QCOMPARE(e.errorLines.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(e.errorLines.at(i).startsWith(lines.at(i)), qPrintable(e.errorLines.at(i)));
+    QVERIFY(e.errorLines.filter(QStringLiteral("ラベル2: "))
+                .first()
+                .contains(QStringLiteral("4901234567890")));
 
     const QString base = m_dir.filePath(QStringLiteral("export-%1").arg(printerDpi));
     const QImage page = printed::rasterise(pdf, base, kRasterDpi);
@@ -316,8 +367,8 @@ void TestCommandLine::unwritablePdf()
     const QString pdf = m_dir.filePath(QStringLiteral("missing-folder/out.pdf"));
     const Export e = exportPdf({QStringLiteral("--print-pdf"), pdf, m_labelFile});
     QCOMPARE(e.status, kExitPdfNotWritten);
-    QCOMPARE(e.errorLines.size(), 1);
-    QVERIFY(e.errorLines.first().contains(pdf));
+    QCOMPARE(e.errorLines.size(), 4);  // the preflight's three, then the failure
+    QVERIFY(e.errorLines.last().contains(pdf));
 }
 
 void TestCommandLine::existingOutput_data()
@@ -386,7 +437,7 @@ void TestCommandLine::programRunsWithoutDisplay()
     // Only the export's own lines: nothing of Qt's start-up chatter.
     const QStringList lines = QString::fromUtf8(exported->readAllStandardError())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), 3);
     QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
@@ -459,7 +510,7 @@ void TestCommandLine::standardOutput()
     QCOMPARE(run.status, kExitPrinted);
     QVERIFY(isCompletePdf(run.out));
     // The labels without bars are still named, on standard error only.
-    QCOMPARE(QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+    QCOMPARE(QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
     QVERIFY(!QFile::exists(QStringLiteral("-")));
     if (printed::toolsAvailable()) {
         const QString pdf = m_dir.filePath(QStringLiteral("stdout.pdf"));
