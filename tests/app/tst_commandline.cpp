@@ -1,6 +1,7 @@
 // The command line and the headless PDF export: what automation relies on, its exit statuses,
 // its lines on standard error and a page whose bars a foreign decoder reads.
 
+#include "ExportRun.h"
 #include "PrintedPage.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -31,22 +32,6 @@ constexpr int kRasterDpi = 600;
 
 const QString kGoodEan13 = QStringLiteral("4901234567894");
 const QString kGoodEan8 = QStringLiteral("49123456");
-
-struct Export {
-    int status = -1;
-    QStringList errorLines;
-};
-
-Export exportPdf(const QStringList &args)
-{
-    QString errors;
-    QTextStream err(&errors);
-    Export e;
-    e.status = runPrintPdf(parseCommandLine(args), err);
-    err.flush();
-    e.errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return e;
-}
 
 QString programPath()
 {

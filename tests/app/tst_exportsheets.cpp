@@ -2,6 +2,7 @@
 // installation's full sheet with blank paper between the cells, several sheets, a range of
 // labels, the preflight's verdict with --strict, and the calibration page's outlines.
 
+#include "ExportRun.h"
 #include "PrintedPage.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -50,24 +51,6 @@ LabelRecord fullLabel(int n)
             QStringLiteral("３００ｇ×２パック入"),
             QStringLiteral("ロット２６１２２０%1").arg(n % 10),
             QStringLiteral("%1").arg(10000 + n * 111)};
-}
-
-struct Export {
-    int status = -1;
-    QStringList errorLines;
-};
-
-Export exportPdf(const QStringList &args)
-{
-    QString errors;
-    QTextStream err(&errors);
-    Export e;
-    const CommandLine command = parseCommandLine(args);
-    e.status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
-                                                               : runPrintPdf(command, err);
-    err.flush();
-    e.errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return e;
 }
 
 // Page page (1 on) as a grey picture, also left as base.pgm for the decoder.
