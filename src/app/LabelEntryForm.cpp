@@ -462,7 +462,7 @@ void LabelEntryForm::load()
         markSaved();
     m_loadedOnce = true;
     m_undo->clear();
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_savePath);
+    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
     setWindowModified(hasUnsavedChanges());
 }
 

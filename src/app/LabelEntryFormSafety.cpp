@@ -77,7 +77,7 @@ void LabelEntryForm::markSaved()
 
 void LabelEntryForm::stepEnded()
 {
-    const SheetSnapshot now = takeSnapshot(m_sheet, m_pattern, m_savePath);
+    const SheetSnapshot now = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
     if (!sameContent(now, m_lastStep))
         m_undo->push(new SheetStep(m_lastStep, now,
                                    [this](const SheetSnapshot &s, qint16 label, bool files) {
@@ -92,13 +92,15 @@ void LabelEntryForm::applySnapshot(const SheetSnapshot &snapshot, qint16 label, 
 {
     m_sheet.records = snapshot.records;
     m_pattern = snapshot.pattern;
+    m_geometry.originX = snapshot.originX;
+    m_geometry.originY = snapshot.originY;
     if (files) {
         m_sheet.title = snapshot.title;
         m_savePath = snapshot.savePath;
         setCaption(windowCaption(m_sheet.title));
     }
     m_sheet.current = label;
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_savePath);
+    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
     // The boxes show the label before the focus moves, so no box stores an old text over it.
     loadEntryBoxes();
     refreshStateTexts();

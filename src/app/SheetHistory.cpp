@@ -1,14 +1,16 @@
 #include "app/SheetHistory.h"
 
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
-                           const QString &savePath)
+                           const SheetGeometry &geometry, const QString &savePath)
 {
-    return {sheet.records, pattern, sheet.title, savePath, sheet.current};
+    return {sheet.records, pattern,          sheet.title,     savePath,
+            sheet.current, geometry.originX, geometry.originY};
 }
 
 bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
 {
-    return a.records == b.records && a.pattern == b.pattern;
+    return a.records == b.records && a.pattern == b.pattern && a.originX == b.originX
+           && a.originY == b.originY;
 }
 
 SheetStep::SheetStep(SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply)

@@ -5,6 +5,7 @@
 
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"
+#include "surface/SheetGeometry.h"
 
 #include <QUndoCommand>
 #include <array>
@@ -19,12 +20,16 @@ struct SheetSnapshot {
     QString title;
     QString savePath;
     qint16 current = 1;
+    // Where the sheet prints: the print-position commands and デフォルト move it with the
+    // adjustment texts, and an undo must put both back.
+    double originX = 0;
+    double originY = 0;
 };
 
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
-                           const QString &savePath);
-// What a step undoes: the records and the pattern. Moving between labels is no step, nor is a
-// save, which changes only the file the sheet belongs to.
+                           const SheetGeometry &geometry, const QString &savePath);
+// What a step undoes: the records, the pattern and the sheet origin. Moving between labels is no
+// step, nor is a save, which changes only the file the sheet belongs to.
 bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b);
 
 // How the window puts a snapshot back: label is the one to show; files says whether the title

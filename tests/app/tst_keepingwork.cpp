@@ -257,6 +257,8 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
     const LabelSheet sheetBefore = w.form.sheet();
     const LayoutPattern patternBefore = w.form.pattern();
     const int steps = w.form.undoStack().index();
+    const QImage pictureBefore = w.form.picture().image();
+    const SheetGeometry geometryBefore = w.form.geometry();
 
     w.dialogs.yesNoAnswers.append(yes);
     w.dialogs.saveQuestionAnswers.append(SaveAnswer::DontSave);
@@ -276,11 +278,16 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
     QVERIFY(w.form.sheet().records == sheetBefore.records);
     QCOMPARE(w.form.pattern(), patternBefore);
     QCOMPARE(w.form.sheet().title, fileBefore);
+    QCOMPARE(w.form.geometry().originX, geometryBefore.originX);
+    QCOMPARE(w.form.geometry().originY, geometryBefore.originY);
     // The label the change touched is shown: boxes, counter.
     const qint16 shown = w.form.sheet().current;
     QCOMPARE(w.text(EntryBox::ProductName), record(sheetBefore, shown).productName);
     QCOMPARE(w.counter(), counterText(shown));
     QCOMPARE(w.form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
+    // Where the change was on the label shown before, the preview is as it was, frame and all.
+    if (shown == 6)
+        QVERIFY(w.form.picture().image() == pictureBefore);
 
     trigger(w.form, "やり直し");
     QVERIFY(w.form.sheet().records == sheetAfter.records);
