@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <array>
 #include <optional>
@@ -223,7 +224,23 @@ double priceShiftMm(const ElementStyle &style, const QString &price)
     const QString trimmed = trimHalfWidthSpaces(price);
     if (trimmed.size() <= kPriceWidth || style.fontSize <= 0)
         return 0;
-    return textAdvanceMm(style, trimmed) - textAdvanceMm(style, trimmed.right(kPriceWidth));
+    // Every redraw asks again for the same prices, and measuring a long one means shaping all
+    // of it: the figures are kept (a bounded number of them, per thread).
+    const QString key = QStringLiteral("%1\n%2\n%3%4\n")
+                            .arg(style.fontName)
+                            .arg(style.fontSize)
+                            .arg(style.bold ? u'b' : u'-')
+                            .arg(style.italic ? u'i' : u'-')
+                        + trimmed;
+    thread_local QHash<QString, double> shifts;
+    if (const auto found = shifts.constFind(key); found != shifts.cend())
+        return *found;
+    if (shifts.size() >= 512)
+        shifts.clear();
+    const double shift =
+        textAdvanceMm(style, trimmed) - textAdvanceMm(style, trimmed.right(kPriceWidth));
+    shifts.insert(key, shift);
+    return shift;
 }
 
 void drawGrid(DrawingSurface &surface, const SheetGeometry &g)

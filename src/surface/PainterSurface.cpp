@@ -122,6 +122,39 @@ const PainterSurface::LineMetrics &PainterSurface::lineMetrics()
     return *found;
 }
 
+QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight) const
+{
+    // Short texts are shaped whole at once; only long ones (a thousand characters read from a
+    // file) are worth measuring piece by piece.
+    constexpr qsizetype kPiece = 32;
+    if (text.size() <= 2 * kPiece)
+        return text;
+    const double pageRight = m_device->width() / m_device->devicePixelRatioF();
+    // Kept up to two line heights past the edge, so that nothing a glyph or its neighbours do
+    // at the cut can reach the page.
+    const double room = pageRight - left + 2 * lineHeight;
+    if (room <= 0)
+        return QString();
+    const QFontMetricsF metrics(m_font, m_device);
+    double advance = 0;
+    qsizetype end = 0;
+    while (end < text.size() && advance <= room) {
+        qsizetype next = std::min(end + kPiece, text.size());
+        // Never half of a character outside the BMP.
+        if (next < text.size() && text.at(next).isLowSurrogate())
+            ++next;
+        advance += metrics.horizontalAdvance(text.mid(end, next - end));
+        end = next;
+    }
+    if (end >= text.size())
+        return text;
+    // One more piece, for a measure of pieces that came out short of the text's own.
+    end = std::min(end + kPiece, text.size());
+    if (end < text.size() && text.at(end).isLowSurrogate())
+        ++end;
+    return text.left(end);
+}
+
 const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)
 {
     const QString key = m_fontKey + QChar(0) + text;
@@ -151,7 +184,7 @@ void PainterSurface::printText(const QString &text)
         p.setPen(resolve(m_foreColour));
         p.drawText(topLeft + QPointF(0, metrics.ascent), text);
     } else {
-        const ShapedText &s = shaped(text);
+        const ShapedText &s = shaped(visiblePart(text, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).
         const double margin = metrics.height / 2;
         addInk(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,

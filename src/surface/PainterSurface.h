@@ -83,6 +83,9 @@ private:
     // work. Bounded: a picture never shows more than a few hundred texts at once.
     static constexpr qsizetype kMaxShapedTexts = 2048;
     const ShapedText &shaped(const QString &text);
+    // The beginning of a text that can reach the page when drawn from left: a long text is cut
+    // well past the page's right edge, since shaping what lies beyond it costs and shows nothing.
+    QString visiblePart(const QString &text, double left, double lineHeight) const;
     const LineMetrics &lineMetrics();
     void addInk(const QRectF &deviceRect);
     QPainter &painter();
