@@ -67,6 +67,9 @@ void EntryTyping::undoneToProgramText(EntryBox box)
 
 void EntryTyping::edited(EntryBox box)
 {
+    // The box's own undo and redo edit it too; what they bring back already kept the rules.
+    if (m_applying)
+        return;
     m_edited[std::size_t(box)] = true;
     QLineEdit *edit = m_boxes[std::size_t(box)];
     const qsizetype limit = typingLimit(box);
@@ -90,9 +93,21 @@ void EntryTyping::edited(EntryBox box)
         text.remove(from, cursor - from);
         cursor = from;
     }
-    if (text != raw) {
-        edit->setText(text);
-        edit->setCursorPosition(int(std::min(cursor, text.size())));
-    }
+    if (text != raw)
+        replaceEdit(edit, text, int(std::min(cursor, text.size())));
     m_lastText[std::size_t(box)] = text;
+}
+
+void EntryTyping::replaceEdit(QLineEdit *edit, const QString &text, int cursor)
+{
+    // setText would forget the box's undo history, and Ctrl+Z would then undo a step of the
+    // sheet instead of this typing. The edit is taken back and its kept part put in its place
+    // as one step of the box's own history.
+    m_applying = true;
+    if (edit->isUndoAvailable())
+        edit->undo();
+    edit->selectAll();
+    edit->insert(text);
+    m_applying = false;
+    edit->setCursorPosition(cursor);
 }

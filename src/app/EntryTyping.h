@@ -28,8 +28,11 @@ public:
     void undoneToProgramText(EntryBox box);
 
 private:
+    void replaceEdit(QLineEdit *edit, const QString &text, int cursor);
+
     std::array<QLineEdit *, 6> m_boxes;
     // Each box's text as the program set it or the rules last left it.
     std::array<QString, 6> m_lastText;
     std::array<bool, 6> m_edited{};
+    bool m_applying = false;
 };

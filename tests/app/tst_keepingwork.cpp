@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -69,6 +70,8 @@ private slots:
     void oneUndoTakesBackEachChange();
     void undoGoesBackAHundredSteps();
     void undoTakesBackUnstoredTypingFirst();
+    void undoTakesBackTypingTheBoxCutOrCleaned_data();
+    void undoTakesBackTypingTheBoxCutOrCleaned();
     void longTextsFromAFileStayWhole();
     void recoveryFileFollowsTheSheet();
     void killedProgramsSheetComesBack_data();
@@ -342,6 +345,67 @@ void TestKeepingWork::undoTakesBackUnstoredTypingFirst()
     QCOMPARE(w.text(EntryBox::Jan), QStringLiteral("4901234567890"));
     w.enter();
     QCOMPARE(record(w.form.sheet(), 2).jan, QStringLiteral("4901234567890"));
+}
+
+void TestKeepingWork::undoTakesBackTypingTheBoxCutOrCleaned_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("keys past the maker's limit")
+        << int(EntryBox::Maker) << QStringLiteral("メ") << "abcdefg"
+        << "" << QStringLiteral("メabcde");
+    QTest::newRow("a pasted line break") << int(EntryBox::ProductName) << ""
+                                         << ""
+                                         << "a\r\nb"
+                                         << "a b";
+    QTest::newRow("typing, then a paste past the limit") << int(EntryBox::Maker) << ""
+                                                         << "ab"
+                                                         << "cdefgh"
+                                                         << "abcdef";
+}
+
+void TestKeepingWork::undoTakesBackTypingTheBoxCutOrCleaned()
+{
+    QFETCH(int, box);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+
+    // A box that holds typing back or cleans a paste is still a text box: Ctrl+Z takes that
+    // typing back where the caret is, and the sheet's own steps stay untouched.
+    EntryWindowDriver w;
+    recordField(record(w.form.sheet(), 1), EntryBox(box)) = before;
+    w.showLabel(1);
+    w.enterUntil(EntryBox(box));
+    QTest::keyClick(w.focusedBox(), Qt::Key_End);
+    w.type(typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        w.focusedBox()->paste();
+    }
+    QCOMPARE(w.text(EntryBox(box)), shown);
+    const int steps = w.form.undoStack().index();
+
+    trigger(w.form, "元に戻す");
+    if (!typed.isEmpty() && !pasted.isEmpty()) {
+        // The paste goes back first, the keys after it.
+        QCOMPARE(w.text(EntryBox(box)), before + typed);
+        trigger(w.form, "元に戻す");
+    }
+    QCOMPARE(w.text(EntryBox(box)), before);
+    QCOMPARE(w.form.logicalFocus(), std::optional<EntryBox>(EntryBox(box)));
+    QCOMPARE(w.form.undoStack().index(), steps);
+    QCOMPARE(recordField(record(w.form.sheet(), 1), EntryBox(box)), before);
+
+    while (w.focusedBox()->isRedoAvailable())
+        trigger(w.form, "やり直し");
+    QCOMPARE(w.text(EntryBox(box)), shown);
+    QCOMPARE(w.form.undoStack().index(), steps);
 }
 
 void TestKeepingWork::longTextsFromAFileStayWhole()
