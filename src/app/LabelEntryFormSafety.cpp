@@ -195,8 +195,9 @@ void LabelEntryForm::writeRecoveryNow()
         return;
     }
     const bool titled = m_sheet.title != kUntitled && !m_sheet.title.isEmpty();
-    const QByteArray bytes =
-        encodeRecoveryFile(typed, m_pattern, {titled ? m_sheet.title : QString(), m_savePath});
+    const QByteArray bytes = encodeRecoveryFile(
+        typed, m_pattern,
+        {titled ? m_sheet.title : QString(), m_savePath, m_geometry.originX, m_geometry.originY});
     if (bytes == m_lastRecovery)
         return;
     if (const std::optional<QString> problem = m_recovery->write(bytes)) {
@@ -214,6 +215,8 @@ void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
         applyLabelFile(contents.sheet, m_sheet, m_pattern);
         m_sheet.title = contents.files.title.isEmpty() ? kUntitled : contents.files.title;
         m_savePath = contents.files.savePath;
+        m_geometry.originX = contents.files.originX;
+        m_geometry.originY = contents.files.originY;
         setCaption(windowCaption(m_sheet.title));
         // What the file on disk holds is not known to be this: changed until saved.
         m_saved.reset();

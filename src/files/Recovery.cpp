@@ -70,6 +70,9 @@ QByteArray encodeRecoveryFile(const LabelSheet &sheet, const LayoutPattern &patt
     ItemWriter writer;
     writeTextItem(writer, encodeFileName(files.title), QString());
     writeTextItem(writer, encodeFileName(files.savePath), QString());
+    // Written in full so that reading gives back the same double.
+    writeTextItem(writer, QString::number(files.originX, 'g', 17), QString());
+    writeTextItem(writer, QString::number(files.originY, 'g', 17), QString());
     endItemLine(writer);
     return encoded.bytes + writer.text.toLatin1();
 }
@@ -86,12 +89,16 @@ RecoveryContents parseRecoveryFile(const QByteArray &bytes, const LayoutPattern 
         return contents;
     contents.sheet = parseLabelFile(text.left(lastLine + kLineEnd.size()), startPattern);
     ItemCursor cursor = itemCursorOver(text.mid(lastLine + kLineEnd.size()));
-    const QList<Item> names = readItemLine(cursor, 2);
-    if (contents.sheet.status != LabelFileStatus::Complete || names.size() != 2 || cursor.ranShort
-        || cursor.misaligned || readItem(cursor))
+    constexpr int kItems = 4;
+    const QList<Item> items = readItemLine(cursor, kItems);
+    if (contents.sheet.status != LabelFileStatus::Complete || items.size() != kItems
+        || cursor.ranShort || cursor.misaligned || readItem(cursor))
         return contents;
-    contents.files = {decodeFileName(names.at(0).raw), decodeFileName(names.at(1).raw)};
-    contents.whole = true;
+    bool xRead = false;
+    bool yRead = false;
+    contents.files = {decodeFileName(items.at(0).raw), decodeFileName(items.at(1).raw),
+                      items.at(2).raw.toDouble(&xRead), items.at(3).raw.toDouble(&yRead)};
+    contents.whole = xRead && yRead;
     return contents;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The recovery file: the sheet and the pattern as a label data file, followed by one line that
-// names the file the sheet belongs to. The window keeps it current while the program runs, so a
-// crash or a power cut loses at most the last seconds; a normal end removes it, and the next
-// start offers what a run that never ended normally left behind.
+// names the file the sheet belongs to and where it printed. The window keeps it current while the
+// program runs, so a crash or a power cut loses at most the last seconds; a normal end removes it,
+// and the next start offers what a run that never ended normally left behind.
 
 #include "files/LabelFile.h"
 
@@ -21,6 +21,10 @@ inline const QString kRecoveryQuestion =
 struct RecoveryFiles {
     QString title;     // the file the caption showed; empty when it showed none
     QString savePath;  // the file an overwrite save would write, or empty
+    // Where the sheet printed, which a label file does not hold but the print-position texts
+    // of its pattern go with.
+    double originX = 0;
+    double originY = 0;
 };
 
 // Never refused: a character code page 932 lacks, which a save would refuse, is kept as "〓"

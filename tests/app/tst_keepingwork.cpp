@@ -516,6 +516,7 @@ void TestKeepingWork::killedProgramsSheetComesBack()
                && c.sheet.records[1].price == QStringLiteral("250");
     };
     QVERIFY2(QTest::qWaitFor(bothLabels, 60000), child.readAllStandardError().constData());
+    const RecoveryContents left = recovered();
     child.kill();  // SIGKILL: no normal end
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -543,6 +544,8 @@ void TestKeepingWork::killedProgramsSheetComesBack()
         QVERIFY(entry.isWindowModified());
         QCOMPARE(entry.sheet().title, fromFile ? opened : kUntitled);
         QCOMPARE(entry.savePath(), fromFile ? opened : QString());
+        QCOMPARE(entry.geometry().originX, left.files.originX);
+        QCOMPARE(entry.geometry().originY, left.files.originY);
         QCOMPARE(record(entry.sheet(), 20), fromFile ? sampleRecord(20) : LabelRecord{});
     } else {
         QVERIFY(entry.sheet().records == LabelSheet{}.records);

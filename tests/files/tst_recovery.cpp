@@ -69,13 +69,15 @@ void TestRecovery::roundTrip()
     pattern.style(LabelElement::Price).fontSize = 36;
     pattern.adjustX = QStringLiteral("3");
 
-    const QByteArray bytes = encodeRecoveryFile(sheet, pattern, {title, savePath});
+    const QByteArray bytes = encodeRecoveryFile(sheet, pattern, {title, savePath, 24.5, 0.1 + 0.2});
     const RecoveryContents read = parseRecoveryFile(bytes, startupPattern());
     QVERIFY(read.whole);
     QVERIFY(read.sheet.records == sheet.records);
     QCOMPARE(read.sheet.pattern, pattern);
     QCOMPARE(read.files.title, title);
     QCOMPARE(read.files.savePath, savePath);
+    QCOMPARE(read.files.originX, 24.5);
+    QCOMPARE(read.files.originY, 0.1 + 0.2);
 }
 
 void TestRecovery::keepsWhatASaveWouldRefuse()
@@ -95,13 +97,15 @@ void TestRecovery::damagedFileIsNeverWhole_data()
     LabelSheet sheet;
     fillLabels(sheet, 1, 3);
     const QByteArray whole = encodeRecoveryFile(
-        sheet, startupPattern(), {QStringLiteral("/a.csv"), QStringLiteral("/a.csv")});
+        sheet, startupPattern(), {QStringLiteral("/a.csv"), QStringLiteral("/a.csv"), 21.5, 18.5});
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("cut in the records") << whole.left(200);
     QTest::newRow("cut in the pattern block") << whole.left(whole.size() - 200);
     QTest::newRow("cut in the names line") << whole.left(whole.size() - 4);
     QTest::newRow("names line missing")
         << whole.left(whole.lastIndexOf("\r\n", whole.size() - 3) + 2);
+    QTest::newRow("origin that is no number")
+        << QByteArray(whole).replace("\"21.5\",\"18.5\"", "\"21.5\",\"mm\"");
     QTest::newRow("a label file of another program")
         << QByteArray("\"code\",\"name\"\r\n\"1\",\"x\"\r\n");
     QTest::newRow("bytes that are no Shift-JIS") << QByteArray(whole).replace("M2", "\x81\xff");
