@@ -9,6 +9,7 @@
 #include "sheet/FieldEntry.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,6 +105,10 @@ void LabelEntryForm::applySnapshot(const SheetSnapshot &snapshot, qint16 label, 
     // The boxes show the label before the focus moves, so no box stores an old text over it.
     loadEntryBoxes();
     refreshStateTexts();
+    // Whatever the master put in is undone or redone as typing is: the notice no longer speaks
+    // of the boxes shown.
+    m_productNotice->clear();
+    m_filledLabel = 0;
     endInJanBox();
 }
 

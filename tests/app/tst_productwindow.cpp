@@ -104,6 +104,7 @@ private slots:
     void initTestCase();
     void init();
     void janBoxFillsAnEmptyLabel();
+    void undoTakesBackAFillAndItsNotice();
     void typedTextIsNeverReplaced();
     void unknownJanFillsNothing();
     void searchPutsTheProductOnTheLabel();
@@ -154,6 +155,20 @@ void TestProductWindow::janBoxFillsAnEmptyLabel()
     QCOMPARE(d.form.sheet().current, 2);
     QCOMPARE(record(d.form.sheet(), 1).price, QStringLiteral("217"));
     QVERIFY(notice->text().isEmpty());
+}
+
+void TestProductWindow::undoTakesBackAFillAndItsNotice()
+{
+    EntryWindowDriver d;
+    storeInMaster(d, {tea()});
+    d.typeAndEnter(kTea);
+    auto *notice = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ案内"));
+    QCOMPARE(notice->text(), QStringLiteral("商品マスタから入力しました"));
+    d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1), LabelRecord{});
+    QCOMPARE(d.text(EntryBox::Maker), QString());
+    // The boxes are empty again: nothing on them came from the master any more.
+    QVERIFY2(notice->text().isEmpty(), qPrintable(notice->text()));
 }
 
 void TestProductWindow::typedTextIsNeverReplaced()
