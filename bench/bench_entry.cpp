@@ -94,10 +94,14 @@ void BenchEntry::enterInPriceBoxShowsNextLabel()
     PaintCounter counter;
     form.picture().installEventFilter(&counter);
     QVERIFY(untilPainted(counter));
+    // The clerk has typed a price: each Enter stores a new one, so label 5 is redrawn each time.
+    bool other = false;
     QBENCHMARK
     {
         form.sheet().current = 5;
         form.moveFocusTo(EntryBox::Price);
+        form.box(EntryBox::Price)->setText(other ? QStringLiteral("298") : QStringLiteral("198"));
+        other = !other;
         QCoreApplication::processEvents();
         counter.paints = 0;
         QTest::keyClick(form.box(EntryBox::Price), Qt::Key_Return);

@@ -1,11 +1,13 @@
 // How long `shelflabels --print-pdf` takes as a whole process, start-up included: with no print
 // server, with a configured one that takes the connection and never answers, and the floor of
-// any export (an empty page written by a bare QGuiApplication) to read the figures against.
+// any export (an empty page written by a bare QGuiApplication) to read the figures against; and
+// one PDF of 1 and of 100 label files.
 
 #include "SilentPrintServer.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +19,8 @@ private slots:
     void exportProcess_data();
     void exportProcess();
     void emptyPageFloor();
+    void severalFiles_data();
+    void severalFiles();
 
 private:
     QProcessEnvironment environment() const;
@@ -92,6 +96,38 @@ void BenchExport::emptyPageFloor()
         process.setProcessEnvironment(environment());
         process.start(QStringLiteral(PDF_FLOOR_PROGRAM), args);
         process.waitForFinished(60000);
+        status = process.exitCode();
+    }
+    QCOMPARE(status, 0);
+}
+
+void BenchExport::severalFiles_data()
+{
+    QTest::addColumn<int>("files");
+    // The time per page after the first is the difference over 99 pages.
+    QTest::newRow("1 label file") << 1;
+    QTest::newRow("100 label files") << 100;
+}
+
+void BenchExport::severalFiles()
+{
+    QFETCH(int, files);
+    QStringList args{QStringLiteral("--print-pdf"), m_dir.filePath(QStringLiteral("many.pdf"))};
+    for (int k = 0; k < files; ++k) {
+        const QString copy = m_dir.filePath(QStringLiteral("sheet-%1.csv").arg(k));
+        if (!QFile::exists(copy))
+            QVERIFY(QFile::copy(m_input, copy));
+        args.append(copy);
+    }
+    int status = -1;
+    QBENCHMARK
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral(SHELFLABELS_PROGRAM), args);
+        if (!process.waitForFinished(120000))
+            process.kill();
+        process.waitForFinished();
         status = process.exitCode();
     }
     QCOMPARE(status, 0);

@@ -1,4 +1,5 @@
-// How long the preview redraw and the print command take with a full sheet of 30 labels.
+// How long the preview redraw (whole, and after a change of one label) and the print command
+// take with a full sheet of 30 labels.
 
 #include "FakeEntryView.h"
 #include "ScriptedPrinterDialog.h"
@@ -6,6 +7,7 @@
 #include "pattern/PatternDefaults.h"
 #include "print/PrintCommands.h"
 #include "render/PreviewCommands.h"
+#include "render/PreviewRedraw.h"
 #include "surface/PainterSurface.h"
 
 #include <QFont>
@@ -38,6 +40,8 @@ private slots:
     void initTestCase();
     void preview_data();
     void preview();
+    void oneLabelChanged_data();
+    void oneLabelChanged();
     void printSheetToPdf600();
 
 private:
@@ -74,6 +78,33 @@ void BenchRender::preview()
     g.zoom = zoom;
     g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
     QBENCHMARK { drawPreview(surface, m_sheet, m_pattern, g); }
+}
+
+void BenchRender::oneLabelChanged_data() { preview_data(); }
+
+// The window's redraw after Enter has stored a new price on label 5: only what changed.
+void BenchRender::oneLabelChanged()
+{
+    QFETCH(double, zoom);
+    QImage picture(794, 1123, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    PainterSurface surface(&picture, false);
+    SheetGeometry g = m_geometry;
+    g.zoom = zoom;
+    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
+    LabelSheet sheet = m_sheet;
+    sheet.outputMode = OutputMode::Preview;
+    PreviewRedraw redraw;
+    redraw.draw(surface, sheet, m_pattern, g);
+    bool other = false;
+    QBENCHMARK
+    {
+        record(sheet, 5).price = other ? QStringLiteral("298") : QStringLiteral("198");
+        other = !other;
+        redraw.draw(surface, sheet, m_pattern, g);
+    }
+    QVERIFY(!redraw.lastWasWhole());
 }
 
 void BenchRender::printSheetToPdf600()
