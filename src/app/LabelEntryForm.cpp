@@ -4,11 +4,13 @@
 #include "app/ProductMasterSession.h"
 #include "app/ProgramSettings.h"
 #include "pattern/PatternCommands.h"
+#include "print/LabelRange.h"
 #include "print/PrinterDialog.h"
 #include "textio/TextFile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,6 +137,7 @@ void LabelEntryForm::buildWindow()
     commands->addWidget(makeButton("削除", u8("削除"), central), 0, 2);
     commands->addWidget(makeButton("プレビュー", u8("プレビュー"), central), 1, 0);
     commands->addWidget(makeButton("印刷", u8("印刷"), central), 1, 1);
+    commands->addWidget(buildPrintChoice(central), 1, 2);
     top->addLayout(commands);
     top->addStretch(1);
     left->addLayout(top);
@@ -230,6 +233,37 @@ QWidget *LabelEntryForm::buildRecordCommands()
     v->addWidget(buildPrintPosition());
     v->addStretch(1);
     return panel;
+}
+
+QWidget *LabelEntryForm::buildPrintChoice(QWidget *parent)
+{
+    // Which labels 印刷 prints: all by default, so the common print gains no step.
+    auto *choice = new QWidget(parent);
+    auto *row = new QHBoxLayout(choice);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    m_printChoice = new QComboBox(choice);
+    m_printChoice->setObjectName(QStringLiteral("印刷するラベル"));
+    m_printChoice->setAccessibleName(QStringLiteral("印刷するラベル"));
+    m_printChoice->addItem(kAllLabelsText, int(LabelChoice::All));
+    m_printChoice->addItem(kCurrentLabelText, int(LabelChoice::Current));
+    m_printChoice->addItem(kRangeText, int(LabelChoice::Range));
+    m_printRange = new QLineEdit(choice);
+    m_printRange->setObjectName(QStringLiteral("印刷範囲"));
+    m_printRange->setAccessibleName(QStringLiteral("印刷するラベルの範囲"));
+    m_printRange->setPlaceholderText(QStringLiteral("例 7-12, 15"));
+    m_printRange->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    m_printRange->setMaximumWidth(110);
+    m_printRange->setEnabled(false);
+    connect(m_printChoice, &QComboBox::currentIndexChanged, this, [this] {
+        const bool range = LabelChoice(m_printChoice->currentData().toInt()) == LabelChoice::Range;
+        m_printRange->setEnabled(range);
+        if (range)
+            m_printRange->setFocus(Qt::OtherFocusReason);
+    });
+    row->addWidget(m_printChoice);
+    row->addWidget(m_printRange);
+    return choice;
 }
 
 QWidget *LabelEntryForm::buildPrintPosition()
@@ -388,6 +422,7 @@ void LabelEntryForm::buildMenu()
         {"N_SAVE", "名前を付けてファィルを保存(&A)", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"M_プレビュー", "プレピュー(&V)", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"P_印刷", "印刷(&P)", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"T_テスト印刷", "テスト印刷(&T)", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {"MNUEXIT", "終了(&x)", QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto &item : items) {

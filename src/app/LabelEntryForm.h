@@ -21,6 +21,7 @@
 #include <optional>
 
 class QAction;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -113,6 +114,7 @@ private:
     QWidget *buildEntryPanel();
     QWidget *buildRecordCommands();
     QWidget *buildPrintPosition();
+    QWidget *buildPrintChoice(QWidget *parent);
     QWidget *buildElementPanels();
     QWidget *buildPreviewArea();
     void buildMenu();
@@ -199,8 +201,10 @@ private:
     QScrollBar *m_hScroll = nullptr;
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
-    QLabel *m_origin = nullptr;  // where the sheet prints, which the boxes need not say
-    QString m_startupNotice;     // shown once after the window is shown
+    QLabel *m_origin = nullptr;
+    QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
+    QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
+    QString m_startupNotice;             // shown once after the window is shown
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last step left them

@@ -9,13 +9,16 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
+#include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/QtPrinterDialog.h"
+#include "print/TestPage.h"
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -141,12 +144,24 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
     onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_geometry, *this); });
     const auto print = [this] {
-        if (printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this).result
+        // A range that cannot be read is named before the printer dialog opens.
+        const LabelRangeResult chosen =
+            chosenLabels(LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
+                         m_sheet.current);
+        if (!chosen.ok()) {
+            dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
+            return;
+        }
+        if (printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this,
+                       chosen.labels)
+                .result
             == PrintResult::Printed)
-            m_products->recordLabels(m_sheet);
+            m_products->recordLabels(withOnlyLabels(m_sheet, chosen.labels));
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
+    onMenu(QStringLiteral("T_テスト印刷"),
+           [this] { printTestPage(m_geometry, printer(), printerDialog(), *this); });
 
     onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, m_geometry, *this); });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_pattern, *this); });

@@ -91,6 +91,19 @@ LabelRangeResult parseLabelRange(const QString &text)
     return result;
 }
 
+LabelRangeResult chosenLabels(LabelChoice choice, const QString &rangeText, int currentLabel)
+{
+    switch (choice) {
+    case LabelChoice::All:
+        return {allLabels(), {}};
+    case LabelChoice::Current:
+        return {onlyLabel(currentLabel), {}};
+    case LabelChoice::Range:
+        break;
+    }
+    return parseLabelRange(rangeText);
+}
+
 QString labelRangeText(const LabelSelection &labels)
 {
     QStringList items;

@@ -26,6 +26,14 @@ struct LabelRangeResult {
 // names the item; nothing is selected then.
 LabelRangeResult parseLabelRange(const QString &text);
 
+// What the choice beside 印刷 prints: every label (the default), the current one, or the range
+// typed beside it, whose problem is named before anything prints.
+enum class LabelChoice { All, Current, Range };
+inline const QString kAllLabelsText = QStringLiteral("すべて");
+inline const QString kCurrentLabelText = QStringLiteral("このラベル");
+inline const QString kRangeText = QStringLiteral("範囲");
+LabelRangeResult chosenLabels(LabelChoice choice, const QString &rangeText, int currentLabel);
+
 // The selected labels in the range syntax, shortest form ("7-12, 15"); "" for none.
 QString labelRangeText(const LabelSelection &labels);
 

@@ -1,5 +1,7 @@
 #include "print/PrintCommands.h"
 
+#include "print/Preflight.h"
+#include "print/PrintSettings.h"
 #include "print/PrinterDialog.h"
 
 #include "render/PdfFile.h"
@@ -104,14 +106,48 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
     return outcome;
 }
 
+void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels)
+{
+    preview.setScaleMillimetres();
+    preview.setDrawWidth(3);
+    preview.setFillTransparent();
+    for (const int n : labels) {
+        // Just inside the cell, so that the grey frame and the next cell's stay visible.
+        const double inset = 0.8 * geometry.zoom;
+        preview.setCurrentX(labelOriginX(geometry, n) + inset);
+        preview.setCurrentY(labelOriginY(geometry, n) + inset);
+        preview.drawBox(kCellWidthMm * geometry.zoom - 2 * inset,
+                        kCellHeightMm * geometry.zoom - 2 * inset, kRed);
+    }
+    preview.setDrawWidth(1);
+}
+
 PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view)
+                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
+                        const LabelSelection &labels)
 {
     PrintOutcome outcome;
     if (dialog.setUpPrinter(printer)) {
-        outcome = printPage(printer, sheet, pattern, geometry);
-        if (outcome.result == PrintResult::Failed)
-            view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
+        geometry.widerModules = widerModulesSetting();
+        LabelSheet printed = withOnlyLabels(sheet, labels);
+        const PreflightReport report = preflightSheet(printed, pattern, geometry, labels,
+                                                      PreflightOptions{printer.resolution()});
+        bool go = true;
+        if (!report.clean()) {
+            markLabels(view.previewSurface(), geometry, report.labels());
+            const PreflightChoice choice = dialog.confirmProblems(report, geometry.widerModules);
+            go = choice.print;
+            if (go && choice.widerModules != geometry.widerModules) {
+                setWiderModulesSetting(choice.widerModules);
+                geometry.widerModules = choice.widerModules;
+            }
+        }
+        if (go) {
+            outcome = printPage(printer, printed, pattern, geometry);
+            sheet.outputMode = printed.outputMode;
+            if (outcome.result == PrintResult::Failed)
+                view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
+        }
     }
     view.moveFocusToJanBox();
     return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 // The print command of the entry window and the printer it keeps for the session.
 
+#include "print/LabelRange.h"
 #include "render/SheetRenderer.h"
 
 #include <QString>
@@ -38,7 +39,15 @@ std::optional<QString> printOnePage(QPrinter &printer,
 PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
                        SheetGeometry &geometry);
 
-// The print command: the printer dialog, the page, then the focus into the JAN box. A cancel
-// prints and changes nothing; a failed job is reported in a message titled "エラー".
+// The print command: the printer dialog; the preflight of the labels chosen at the printer's
+// resolution, and when it finds anything the list of problems, the labels concerned marked on
+// the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
+// focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
+// message titled "エラー". The setting that widens narrow modules is the program's, as the
+// list's dialog leaves it.
 PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view);
+                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
+                        const LabelSelection &labels = allLabels());
+
+// Red frames around the cells of the labels a preflight found problems with, on the preview.
+void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

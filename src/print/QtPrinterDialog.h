@@ -9,6 +9,7 @@ class QtPrinterDialog : public PrinterDialog {
 public:
     explicit QtPrinterDialog(QWidget *parent = nullptr) : m_parent(parent) {}
     bool setUpPrinter(QPrinter &printer) override;
+    PreflightChoice confirmProblems(const PreflightReport &report, bool widerModules) override;
 
 private:
     QWidget *m_parent;

@@ -2,9 +2,14 @@
 // stays across pt保存 and a restart.
 
 #include "EntryWindowDriver.h"
+#include "ScriptedPrinterDialog.h"
 #include "app/Startup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
@@ -30,6 +35,8 @@ private slots:
     void originCaptionFollowsEveryMove_data();
     void originCaptionFollowsEveryMove();
     void printPositionSurvivesSaveAndRestart();
+    void printChoiceBesideThePrintButton();
+    void testPrintFromTheFileMenu();
 
 private:
     QTemporaryDir m_config;
@@ -106,6 +113,95 @@ void TestEntryPrinting::printPositionSurvivesSaveAndRestart()
     QCOMPARE(adjustBox(restarted, "x座標調整")->text(), boxX);
     QCOMPARE(adjustBox(restarted, "y座標調整")->text(), boxY);
     QCOMPARE(originCaption(restarted), QStringLiteral("印字位置 X 19.5 mm  Y 17.5 mm"));
+}
+
+namespace {
+
+// A printer dialog that prints into a PDF of the test's folder and cancels every list of
+// problems, so that what the print command would print shows in the lists.
+ScriptedPrinterDialog &printIntoFile(EntryWindowDriver &w, const QString &pdf)
+{
+    auto dialog = std::make_unique<ScriptedPrinterDialog>();
+    ScriptedPrinterDialog &d = *dialog;
+    d.answer = [pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setResolution(600);
+        return true;
+    };
+    d.problemAnswer = [](const PreflightReport &, bool wider) {
+        return PreflightChoice{false, wider};
+    };
+    w.form.setPrinterDialog(std::move(dialog));
+    return d;
+}
+
+QList<int> listedLabels(const ScriptedPrinterDialog &d)
+{
+    QList<int> labels;
+    for (const QString &line : d.problemLists.last()) {
+        const int n = line.section(u':', 0, 0).mid(3).toInt();
+        if (!labels.contains(n))
+            labels.append(n);
+    }
+    return labels;
+}
+
+}  // namespace
+
+void TestEntryPrinting::printChoiceBesideThePrintButton()
+{
+    EntryWindowDriver w;
+    const QString pdf = m_config.filePath(QStringLiteral("choice.pdf"));
+    ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
+    for (const int n : {1, 2, 4}) {
+        record(w.form.sheet(), n) = sampleRecord(n);  // JANs of two characters: no barcode
+        record(w.form.sheet(), n).jan = QStringLiteral("12");
+    }
+    auto *choice = w.form.findChild<QComboBox *>(QStringLiteral("印刷するラベル"));
+    auto *range = w.form.findChild<QLineEdit *>(QStringLiteral("印刷範囲"));
+    QVERIFY(choice && range);
+    QCOMPARE(choice->currentText(), QStringLiteral("すべて"));
+    QVERIFY(!range->isEnabled());
+
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), (QList<int>{1, 2, 4}));
+
+    w.showLabel(2);
+    choice->setCurrentIndex(choice->findText(QStringLiteral("このラベル")));
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), QList<int>{2});
+
+    choice->setCurrentIndex(choice->findText(QStringLiteral("範囲")));
+    QVERIFY(range->isEnabled());
+    range->setText(QStringLiteral("3-4, 1"));
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), (QList<int>{1, 4}));
+
+    // A range that cannot be read is named before the printer dialog opens.
+    const int shown = printer.shown;
+    range->setText(QStringLiteral("7-"));
+    w.click("印刷");
+    QCOMPARE(printer.shown, shown);
+    QCOMPARE(w.dialogs.asked.last().title, QStringLiteral("エラー"));
+    QVERIFY2(w.dialogs.asked.last().text.contains(QStringLiteral("「7-」")),
+             qPrintable(w.dialogs.asked.last().text));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestEntryPrinting::testPrintFromTheFileMenu()
+{
+    EntryWindowDriver w;
+    const QString pdf = m_config.filePath(QStringLiteral("test-page.pdf"));
+    ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
+    auto *item = w.form.findChild<QAction *>(QStringLiteral("T_テスト印刷"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("テスト印刷(&T)"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    item->trigger();
+    QCOMPARE(printer.shown, 1);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
 }
 
 QTEST_MAIN(TestEntryPrinting)

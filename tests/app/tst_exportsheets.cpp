@@ -4,6 +4,7 @@
 
 #include "ExportRun.h"
 #include "PrintedPage.h"
+#include "RenderFixture.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "files/LabelFile.h"
@@ -31,14 +32,10 @@ QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
 }
 
-// EAN-13 with its check digit by the GS1 rule, written here so as not to trust the code.
+// An EAN-13 of its own for label n, its check digit by the tests' own rule.
 QString ean13(int n)
 {
-    const QString data = QStringLiteral("490%1").arg(n, 9, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += data.at(i).digitValue() * (i % 2 ? 3 : 1);
-    return data + QString::number((10 - sum % 10) % 10);
+    return fixture::withCheckDigit(QStringLiteral("490%1").arg(n, 9, 10, QLatin1Char('0')));
 }
 
 // As long as the boxes let a clerk make a label: full-width makers of 6 characters, names of
