@@ -38,7 +38,7 @@ ProductSheetsDialog::ProductSheetsDialog(const QList<Product> &products, const Q
     layout->addWidget(m_table, 1);
     auto *choose = new QHBoxLayout;
     const auto button = [&](const char *name, const QString &caption,
-                            std::function<bool(int)> which) {
+                            const std::function<bool(int)> &which) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromUtf8(name));
         b->setAutoDefault(false);

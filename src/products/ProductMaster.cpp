@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
+#include <array>
 
 namespace {
 
@@ -638,6 +639,83 @@ bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsize
 
 bool ProductMaster::upsert(const Product &product) { return upsert({product}, 0, 1); }
 
+namespace {
+
+// One element of a PostgreSQL array literal, quoted so that no character of it means anything.
+void appendArrayElement(QString &array, const QString *text)
+{
+    array += array.size() > 1 ? QStringLiteral(",") : QString();
+    if (!text) {
+        array += QStringLiteral("NULL");
+        return;
+    }
+    array += u'"';
+    for (const QChar c : *text) {
+        if (c == u'"' || c == u'\\')
+            array += u'\\';
+        array += c;
+    }
+    array += u'"';
+}
+
+}  // namespace
+
+// On a server every statement is a round trip, and a statement of thousands of placeholders
+// costs as much again to send and parse: the rows go as one array per column instead, each a
+// single bound value.
+bool ProductMaster::upsertColumns(const QList<Product> &products, qsizetype from, qsizetype rows)
+{
+    std::array<QString, 10> columns;
+    for (QString &c : columns)
+        c = QStringLiteral("{");
+    for (qsizetype i = from; i < from + rows; ++i) {
+        const Product &p = products.at(i);
+        if (!isValidJan(p.jan)) {
+            lastError_ =
+                QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
+                    .arg(p.jan);
+            return false;
+        }
+        const QString jan = normaliseJan(p.jan);
+        const QString net = p.netPrice ? QString::number(*p.netPrice) : QString();
+        const QString rate = p.taxRate ? QString::number(*p.taxRate) : QString();
+        const QString used = QString::number(p.lastUsed);
+        const QString key = searchKey(p.maker + u'\n' + p.productName);
+        const QString *values[] = {&jan,
+                                   &p.maker,
+                                   &p.productName,
+                                   &p.spec,
+                                   &p.lot,
+                                   &p.price,
+                                   p.netPrice ? &net : nullptr,
+                                   p.taxRate ? &rate : nullptr,
+                                   &used,
+                                   &key};
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            appendArrayElement(columns[c], values[c]);
+    }
+    QSqlQuery q(db_);
+    if (!q.prepare(
+            QStringLiteral(
+                "INSERT INTO products (%1, search_key) "
+                "SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[], "
+                "?::text[], ?::bigint[], ?::integer[], ?::bigint[], ?::text[]) "
+                "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
+                "product_name = excluded.product_name, spec = excluded.spec, lot = excluded.lot, "
+                "price = excluded.price, net_price = excluded.net_price, "
+                "tax_rate = excluded.tax_rate, "
+                "last_used = GREATEST(products.last_used, excluded.last_used), "
+                "search_key = excluded.search_key")
+                .arg(kColumns)))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    for (QString &c : columns) {
+        c += u'}';
+        q.addBindValue(c);
+    }
+    searchIndexValid_ = false;
+    return q.exec() || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+}
+
 bool ProductMaster::store(const Product &product)
 {
     if (!isOpen()) {
@@ -738,13 +816,16 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     // the time. One statement may not touch a row twice, so the list's own repeats of a JAN
     // are folded first, the last one winning as it would row by row.
     const QList<Product> rows = uniqueByJan(products);
-    for (qsizetype i = 0; i < rows.size(); i += kImportBatch) {
+    const bool server = engine_ == MasterEngine::PostgreSQL;
+    const qsizetype batch = server ? kServerImportBatch : kImportBatch;
+    for (qsizetype i = 0; i < rows.size(); i += batch) {
         if (progress && !progress(i)) {
             rollback();
             outcome.cancelled = true;
             return outcome;
         }
-        if (!upsert(rows, i, std::min<qsizetype>(kImportBatch, rows.size() - i)))
+        const qsizetype n = std::min<qsizetype>(batch, rows.size() - i);
+        if (!(server ? upsertColumns(rows, i, n) : upsert(rows, i, n)))
             return failed(lastError_);
     }
     if (progress && !progress(products.size())) {

@@ -112,7 +112,9 @@ private:
     bool upsert(const Product &product);
     bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows);
     QString upsertSql(qsizetype rows) const;
+    bool upsertColumns(const QList<Product> &products, qsizetype from, qsizetype rows);
     static constexpr qsizetype kImportBatch = 500;
+    static constexpr qsizetype kServerImportBatch = 5000;
     bool fail(const QString &what, const class QSqlError &error);
 
     bool loadSearchIndex();
