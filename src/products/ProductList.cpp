@@ -108,13 +108,15 @@ QList<ListRow> splitRows(const QString &text, QChar separator)
                     row.unterminatedQuote = true;
             }
             // Unquoted text, or what follows a closing quote before the separator.
+            const qsizetype start = i;
             while (i < n) {
                 const QChar c = text.at(i);
                 if (c == separator || c == u'\r' || c == u'\n')
                     break;
-                field += c;
                 ++i;
             }
+            if (i > start)
+                field += QStringView(text).sliced(start, i - start);
             row.fields.append(field);
             if (i < n && text.at(i) == separator) {
                 ++i;
