@@ -44,6 +44,7 @@ class BenchProducts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void readList();
     void importList_data();
     void importList();
     void lookup_data();
@@ -103,6 +104,16 @@ void BenchProducts::engines()
     QTest::newRow("SQLite") << QStringLiteral("sqlite");
     if (!m_pgDatabase.isEmpty())
         QTest::newRow("PostgreSQL") << QStringLiteral("postgresql");
+}
+
+// The list's part of an import alone: decoding, splitting and checking every line.
+void BenchProducts::readList()
+{
+    QBENCHMARK
+    {
+        const ProductListFile list = parseProductList(m_list);
+        QCOMPARE(checkProductList(list, *list.recognised).products.size(), kProducts);
+    }
 }
 
 void BenchProducts::importList_data() { engines(); }

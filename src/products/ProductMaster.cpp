@@ -416,6 +416,12 @@ bool ProductMaster::migrate(int from)
                             update.lastError());
         }
     }
+    if (from < 3) {
+        // Searches read the index in memory; kept up on every row, the index on last_used
+        // cost an import of a whole list a quarter of its time and served no query.
+        if (!run(QStringLiteral("DROP INDEX IF EXISTS products_last_used")))
+            return false;
+    }
     q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
     q.addBindValue(kSchemaVersion);
     return q.exec()

@@ -65,7 +65,7 @@ using ImportProgress = std::function<bool(qsizetype done)>;
 class ProductMaster {
 public:
     // The schema this program writes; files from version 1 on are migrated to it.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kSearchLimit = 100;
 
     ProductMaster();

@@ -149,6 +149,12 @@ void TestProductWindow::janBoxFillsAnEmptyLabel()
     QCOMPARE(notice->text(), QStringLiteral("商品マスタから入力しました"));
     // The filled maker is selected: typing replaces it, as with any box the focus enters.
     QCOMPARE(d.form.box(EntryBox::Maker)->selectedText(), QStringLiteral("伊藤園"));
+    // One undo takes back the code and the fill together: they were one step.
+    d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1), LabelRecord());
+    d.form.findChild<QAction *>(QStringLiteral("やり直し"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+    d.form.moveFocusTo(EntryBox::Maker);
     // Enter walks on as usual; the next label starts without the notice.
     d.enterUntil(EntryBox::Price);
     d.enter();
