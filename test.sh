@@ -3,9 +3,9 @@
 # starts a private PostgreSQL server for the product master's tests, runs every test.
 source "$(dirname "$0")/scripts/setup.sh"
 source "$ROOT/scripts/test-postgres.sh"
-TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql)
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build -DSHELFLABELS_BUILD_TESTS=ON
+# CI sets SHELFLABELS_WERROR=ON: a warning fails the build.
+build -DSHELFLABELS_BUILD_TESTS=ON -DSHELFLABELS_WERROR="${SHELFLABELS_WERROR:-OFF}"
 trap stop_test_postgres EXIT
 start_test_postgres
 cd "$BUILD_DIR"

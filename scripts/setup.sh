@@ -8,6 +8,8 @@ BUILD_DIR="${SHELFLABELS_BUILD_DIR:-$ROOT/build}"
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libzxing-dev
                 qt6-translations-l10n fonts-ipafont-mincho fonts-ipafont-gothic
                 libqt6sql6-sqlite libqt6sql6-psql)
+# What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker.
+TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql)
 
 install_missing() {
     local missing=()
