@@ -177,7 +177,7 @@ std::optional<QString> firstUnstorable(const QString &text)
     thread_local std::vector<quint8> known(0x10000, Unknown);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() < 0x80)
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
             continue;
         if (c.isSurrogate())
             return firstUnencodableCharacter(text.mid(i));  // code page 932 has none of them
@@ -188,6 +188,24 @@ std::optional<QString> firstUnstorable(const QString &text)
             return QString(c);
     }
     return std::nullopt;
+}
+
+// A label holds one line of text: a line break or tab inside a quoted field becomes one space,
+// as pasting into an entry box makes it, and any other control character is dropped.
+QString oneLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            line += u' ';
+        else if (c.category() != QChar::Other_Control)
+            line += c;
+    }
+    return line.trimmed();
 }
 
 }  // namespace
@@ -357,9 +375,9 @@ ProductListCheck checkProductList(const ProductListFile &list, const ColumnMappi
             continue;
         }
         p.jan = normaliseJan(field(ProductColumn::Jan));
-        p.maker = field(ProductColumn::Maker);
-        p.productName = field(ProductColumn::ProductName);
-        p.spec = field(ProductColumn::Spec);
+        p.maker = oneLine(field(ProductColumn::Maker));
+        p.productName = oneLine(field(ProductColumn::ProductName));
+        p.spec = oneLine(field(ProductColumn::Spec));
 
         const QString price = field(ProductColumn::Price);
         if (!price.isEmpty() && !parseYen(price)) {

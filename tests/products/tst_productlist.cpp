@@ -91,7 +91,8 @@ void ProductListTest::quotedFields()
     QCOMPARE(check.products.size(), 2);
     QCOMPARE(check.products.at(0).maker, QStringLiteral("伊藤園, 本社"));
     QCOMPARE(check.products.at(0).productName, QStringLiteral("お茶 \"濃い\""));
-    QCOMPARE(check.products.at(1).productName, QStringLiteral("二行の\r\n品名"));
+    // A label holds one line: the line break of a quoted name becomes a space.
+    QCOMPARE(check.products.at(1).productName, QStringLiteral("二行の 品名"));
     QCOMPARE(check.problems,
              QStringList{QStringLiteral("5 行目: JAN のチェックデジットが違います")});
 

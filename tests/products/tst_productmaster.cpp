@@ -14,6 +14,10 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +76,8 @@ private slots:
     void migratesFromVersionOne();
     void newerSchema();
     void lockedDatabaseIsReported();
+    void faultDuringAnImportKeepsTheMaster_data();
+    void faultDuringAnImportKeepsTheMaster();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
 
@@ -581,6 +587,65 @@ void ProductMasterTest::lockedDatabaseIsReported()
         QVERIFY(other.rollback());
     }
     QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
+}
+
+void ProductMasterTest::faultDuringAnImportKeepsTheMaster_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("program killed halfway") << false;
+    QTest::newRow("disk full") << true;
+}
+
+void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
+{
+    QFETCH(bool, diskFull);
+    if (diskFull && engine_ != MasterEngine::SQLite)
+        QSKIP("The server's disk is the server's; only the embedded file fills this disk");
+    const Product known = product(kJan, QStringLiteral("元の品名"));
+    {
+        ProductMaster master;
+        QVERIFY(master.open(connection()).usable());
+        QVERIFY(master.store(known));
+    }
+    const MasterConnection c = connection();
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (diskFull) {
+            // Writes past the limit fail with EFBIG; ignored, the signal would kill instead.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{256 * 1024, 256 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ProductMaster master;
+        if (!master.open(c).usable())
+            _exit(10);
+        QList<Product> list;
+        for (int i = 0; i < 20000; ++i)
+            list.append(product(sampleJan(i), QStringLiteral("新しい商品%1").arg(i)));
+        list.append(product(kJan, QStringLiteral("置き換え")));
+        const ImportOutcome outcome = master.importProducts(list, [diskFull](qsizetype done) {
+            if (!diskFull && done >= 10000)
+                raise(SIGKILL);
+            return true;
+        });
+        _exit(outcome.committed ? 11 : outcome.problem.isEmpty() ? 12 : 0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    if (diskFull) {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);  // failed, and said why
+    } else {
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGKILL);
+    }
+    // Nothing half-imported, and the file is whole: opened as it is, not moved aside.
+    ProductMaster master;
+    QCOMPARE(int(master.open(connection()).status), int(MasterOpenStatus::Opened));
+    QCOMPARE(master.count(), 1);
+    QCOMPARE(master.find(kJan), std::optional<Product>(known));
+    QVERIFY(master.store(product(sampleJan(1), QStringLiteral("後から"))));
 }
 
 void ProductMasterTest::damagedFileMovedAside_data()
