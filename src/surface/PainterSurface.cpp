@@ -122,7 +122,7 @@ const PainterSurface::LineMetrics &PainterSurface::lineMetrics()
     return *found;
 }
 
-QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight) const
+QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight)
 {
     // Short texts are shaped whole at once; only long ones (a thousand characters read from a
     // file) are worth measuring piece by piece.
@@ -135,24 +135,34 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
     const double room = pageRight - left + 2 * lineHeight;
     if (room <= 0)
         return QString();
-    const QFontMetricsF metrics(m_font, m_device);
-    double advance = 0;
-    qsizetype end = 0;
-    while (end < text.size() && advance <= room) {
-        qsizetype next = std::min(end + kPiece, text.size());
-        // Never half of a character outside the BMP.
-        if (next < text.size() && text.at(next).isLowSurrogate())
-            ++next;
-        advance += metrics.horizontalAdvance(text.mid(end, next - end));
-        end = next;
+    // Where each piece ends and the advance up to there, measured once per text and font.
+    const QString key = m_fontKey + QChar(0) + text;
+    auto found = m_pieces.find(key);
+    if (found == m_pieces.end()) {
+        if (m_pieces.size() >= kMaxShapedTexts)
+            m_pieces.clear();
+        QList<std::pair<qsizetype, double>> pieces;
+        const QFontMetricsF metrics(m_font, m_device);
+        double advance = 0;
+        for (qsizetype end = 0; end < text.size();) {
+            qsizetype next = std::min(end + kPiece, text.size());
+            // Never half of a character outside the BMP.
+            if (next < text.size() && text.at(next).isLowSurrogate())
+                ++next;
+            advance += metrics.horizontalAdvance(text.mid(end, next - end));
+            pieces.append({next, advance});
+            end = next;
+        }
+        found = m_pieces.insert(key, pieces);
     }
-    if (end >= text.size())
-        return text;
-    // One more piece, for a measure of pieces that came out short of the text's own.
-    end = std::min(end + kPiece, text.size());
-    if (end < text.size() && text.at(end).isLowSurrogate())
-        ++end;
-    return text.left(end);
+    const QList<std::pair<qsizetype, double>> &pieces = *found;
+    for (qsizetype k = 0; k < pieces.size(); ++k)
+        if (pieces.at(k).second > room) {
+            // One more piece, for a measure of pieces that came out short of the text's own.
+            const qsizetype end = k + 1 < pieces.size() ? pieces.at(k + 1).first : text.size();
+            return end >= text.size() ? text : text.left(end);
+        }
+    return text;
 }
 
 const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)

@@ -85,7 +85,7 @@ private:
     const ShapedText &shaped(const QString &text);
     // The beginning of a text that can reach the page when drawn from left: a long text is cut
     // well past the page's right edge, since shaping what lies beyond it costs and shows nothing.
-    QString visiblePart(const QString &text, double left, double lineHeight) const;
+    QString visiblePart(const QString &text, double left, double lineHeight);
     const LineMetrics &lineMetrics();
     void addInk(const QRectF &deviceRect);
     QPainter &painter();
@@ -110,4 +110,5 @@ private:
     QString m_fontKey;  // of m_font, for the caches; empty until asked
     QHash<QString, ShapedText> m_shaped;
     QHash<QString, LineMetrics> m_metrics;
+    QHash<QString, QList<std::pair<qsizetype, double>>> m_pieces;
 };

@@ -3,8 +3,10 @@
 #include "surface/PainterSurface.h"
 #include "surface/SheetGeometry.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <limits>
 
@@ -19,6 +21,8 @@ private slots:
     void millimetreBoxLandsOnItsPixels();
     void textStartsAtTopLeftCorner();
     void clearErasesAndResetsPosition();
+    void previewTextAsQtDrawsIt_data();
+    void previewTextAsQtDrawsIt();
 };
 
 void TestSurface::labelCorners_data()
@@ -171,6 +175,66 @@ void TestSurface::clearErasesAndResetsPosition()
     s.finish();
     QCOMPARE(s.currentX(), 0.0);
     QCOMPARE(qGray(image.pixel(25, 25)), 255);
+}
+
+void TestSurface::previewTextAsQtDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("x");  // millimetres
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("short") << QStringLiteral("特選しょうゆ 1L") << 20.0 << false;
+    QTest::newRow("long, past the right edge")
+        << QStringLiteral("長い品名ABC").repeated(150) << 30.0 << false;
+    QTest::newRow("long italic, past the right edge")
+        << QStringLiteral("x").repeated(1000) << 150.0 << true;
+    QTest::newRow("long, from far left") << QStringLiteral("9").repeated(1000) << -2000.0 << false;
+    QTest::newRow("long, wholly past the edge")
+        << QStringLiteral("ロ").repeated(500) << 250.0 << false;
+}
+
+// The preview keeps its shaped texts and cuts long ones at the page's edge: the picture must be
+// the one Qt's own text drawing of the whole text gives.
+void TestSurface::previewTextAsQtDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(double, x);
+    QFETCH(bool, italic);
+    const auto picture = [] {
+        QImage image(794, 300, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage drawn = picture();
+    QFont font;
+    {
+        PainterSurface s(&drawn, false);
+        s.setScaleMillimetres();
+        s.setFontName(QStringLiteral("IPAMincho"));
+        s.setFontSize(24);
+        s.setFontItalic(italic);
+        s.setForeColor(0x000000FF);
+        // Twice, so that the second comes from what was kept.
+        for (int k = 0; k < 2; ++k) {
+            s.setCurrentX(x);
+            s.setCurrentY(10 + 30 * k);
+            s.printText(text);
+        }
+        font = s.font();
+    }
+    QImage expected = picture();
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(font);
+        p.setPen(QColor(0xFF, 0, 0));
+        const double ascent = QFontMetricsF(font, &expected).ascent();
+        for (int k = 0; k < 2; ++k)
+            p.drawText(QPointF(x * 96 / 25.4, (10 + 30 * k) * 96 / 25.4 + ascent), text);
+    }
+    QVERIFY(drawn == expected);
 }
 
 QTEST_MAIN(TestSurface)
