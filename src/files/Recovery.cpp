@@ -128,7 +128,26 @@ std::optional<QString> RecoveryStore::open()
         return QStringLiteral("「%1」を使えませんでした。")
             .arg(QDir::toNativeSeparators(lockPathOf(m_path)));
     m_lock = std::move(lock);
+    sweepLocksOfGoneRuns();
     return std::nullopt;
+}
+
+void RecoveryStore::sweepLocksOfGoneRuns() const
+{
+    // A run killed with nothing to keep leaves only its lock; one more at every such end would
+    // pile up. A lock whose run still goes cannot be taken and stays; one beside a file stays
+    // with the file until that is offered.
+    const QDir folder(m_folder);
+    for (const QFileInfo &file :
+         folder.entryInfoList({kPrefix + QLatin1Char('*') + kLockSuffix}, QDir::Files)) {
+        const QString path = file.absoluteFilePath();
+        if (QFile::exists(folder.filePath(file.completeBaseName() + kSuffix)))
+            continue;
+        QLockFile gone(path);
+        gone.setStaleLockTime(0);
+        if (gone.tryLock(0))
+            gone.unlock();
+    }
 }
 
 std::optional<QString> RecoveryStore::write(const QByteArray &bytes)

@@ -70,6 +70,8 @@ public:
     static QString setAside(const QString &leftPath);
 
 private:
+    void sweepLocksOfGoneRuns() const;
+
     QString m_folder;
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,7 @@ private slots:
     void damagedFileIsNeverWhole_data();
     void damagedFileIsNeverWhole();
     void offersOnlyFilesOfRunsThatAreGone();
+    void locksOfGoneRunsWithNothingLeftAreSwept();
 };
 
 void TestRecovery::roundTrip_data()
@@ -163,6 +165,42 @@ void TestRecovery::offersOnlyFilesOfRunsThatAreGone()
     own.discard();
     QVERIFY(!QFile::exists(ownPath));
     QCOMPARE(namesIn(folder).filter(QStringLiteral(".csv")), QStringList());
+}
+
+void TestRecovery::locksOfGoneRunsWithNothingLeftAreSwept()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("state/shelflabels"));
+
+    // A run killed before it had anything to keep leaves only its lock.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        RecoveryStore killed(folder);
+        const bool ok = !killed.open();
+        raise(SIGKILL);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(namesIn(folder).size(), 1);
+
+    const auto lockOf = [](const RecoveryStore &store) {
+        return QFileInfo(store.path()).completeBaseName() + QStringLiteral(".lock");
+    };
+    // The next start takes its place and leaves no lock of a run that is gone.
+    RecoveryStore other(folder);
+    QVERIFY(!other.open());
+    QCOMPARE(namesIn(folder), QStringList{lockOf(other)});
+
+    // A run that still goes, with nothing written yet, keeps its lock.
+    RecoveryStore own(folder);
+    QVERIFY(!own.open());
+    QStringList expected{lockOf(other), lockOf(own)};
+    expected.sort();
+    QCOMPARE(namesIn(folder), expected);
+    QVERIFY(own.leftBehind().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
