@@ -532,7 +532,13 @@ QString decodeEan(const QImage &image)
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8);
+    // The picture is the printer's own black and white at its resolution, the right way up:
+    // no rotations, no downscaling and one fixed threshold, which also make the decoder stricter
+    // about ink where it does not belong.
     hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setTryHarder(false);
+    hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return {};

@@ -1,11 +1,28 @@
 #include "print/PrintSettings.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
+
 const QString kWiderModulesKey = QStringLiteral("print/widerModules");
+
+// The program's one settings file beside data.txt, which the window's own settings use too.
+QString settingsFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("settings.ini"));
 }
 
-bool widerModulesSetting() { return QSettings().value(kWiderModulesKey, false).toBool(); }
+}  // namespace
 
-void setWiderModulesSetting(bool on) { QSettings().setValue(kWiderModulesKey, on); }
+bool widerModulesSetting()
+{
+    return QSettings(settingsFile(), QSettings::IniFormat).value(kWiderModulesKey, false).toBool();
+}
+
+void setWiderModulesSetting(bool on)
+{
+    QSettings(settingsFile(), QSettings::IniFormat).setValue(kWiderModulesKey, on);
+}

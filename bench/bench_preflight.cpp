@@ -1,0 +1,138 @@
+// How long the checks before printing take, and the export of many sheets into one PDF. Each
+// figure is timed over 11 runs and printed as median and range, then measured by QBENCHMARK.
+
+#include "../tests/app/ExportRun.h"
+#include "RenderFixture.h"
+#include "app/Startup.h"
+#include "files/LabelFile.h"
+#include "pattern/PatternDefaults.h"
+#include "print/Preflight.h"
+#include "render/PdfFile.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kRuns = 11;
+
+// As long as the boxes let a clerk make a label, every JAN its own.
+void fillSheet(LabelSheet &sheet)
+{
+    for (int n = 1; n <= kLabelCount; ++n)
+        record(sheet, n) = {
+            fixture::withCheckDigit(QStringLiteral("490%1").arg(n, 9, 10, QLatin1Char('0'))),
+            QStringLiteral("株式会社大和"),
+            QStringLiteral("特選国産大豆絹ごし豆腐%1").arg(n),
+            QStringLiteral("３００ｇ×２パック入"),
+            QStringLiteral("ロット２６１２２０"),
+            QString::number(10000 + n * 111)};
+}
+
+// Median, fastest and slowest of kRuns runs, in milliseconds, on one line.
+void report(const char *what, const std::function<void()> &run)
+{
+    // QBENCHMARK runs the test function more than once; the figures are taken the first time.
+    static QStringList reported;
+    if (reported.contains(QLatin1String(what)))
+        return;
+    reported.append(QLatin1String(what));
+    QList<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        ms.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    qInfo("%s: median %.1f ms, %.1f-%.1f ms, %d runs", what, ms.at(kRuns / 2), ms.first(),
+          ms.last(), kRuns);
+}
+
+}  // namespace
+
+class BenchPreflight : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void preflight_data();
+    void preflight();
+    void exportSheets_data();
+    void exportSheets();
+
+private:
+    QTemporaryDir m_dir;
+    LabelSheet m_sheet;
+    LayoutPattern m_pattern;
+    SheetGeometry m_geometry;
+    QStringList m_files;
+};
+
+void BenchPreflight::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    setUpApplication(*qApp);
+    restoreDefaultPattern(m_pattern, m_geometry);
+    fillSheet(m_sheet);
+    for (int k = 0; k < 100; ++k) {
+        const QString path = m_dir.filePath(QStringLiteral("sheet%1.csv").arg(k));
+        QVERIFY(writeLabelFile(path, m_sheet, m_pattern).written);
+        m_files.append(path);
+    }
+}
+
+void BenchPreflight::preflight_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("decode");
+    QTest::newRow("30 labels at 600 dpi, decoded") << 600 << true;
+    QTest::newRow("30 labels at 600 dpi, measured only") << 600 << false;
+    QTest::newRow("30 labels at 1200 dpi, decoded") << 1200 << true;
+}
+
+void BenchPreflight::preflight()
+{
+    QFETCH(int, dpi);
+    QFETCH(bool, decode);
+    const PreflightOptions options{dpi, decode};
+    QVERIFY(preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options).clean());
+    report(QTest::currentDataTag(),
+           [&] { preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options); });
+    QBENCHMARK { preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options); }
+}
+
+void BenchPreflight::exportSheets_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("wholeExport");  // read, check and draw, or the drawing alone
+    QTest::newRow("export of 1 file") << 1 << true;
+    QTest::newRow("export of 100 files") << 100 << true;
+    QTest::newRow("drawing 1 page") << 1 << false;
+    QTest::newRow("drawing 100 pages") << 100 << false;
+}
+
+void BenchPreflight::exportSheets()
+{
+    QFETCH(int, files);
+    QFETCH(bool, wholeExport);
+    const QString pdf = m_dir.filePath(QStringLiteral("sheets.pdf"));
+    const QStringList args =
+        QStringList{QStringLiteral("--print-pdf"), pdf} + m_files.mid(0, files);
+    QList<PdfSheet> pages(files, PdfSheet{m_sheet, m_pattern, m_geometry});
+    const auto run = [&] {
+        if (wholeExport)
+            QCOMPARE(exportPdf(args).status, kExitPrinted);
+        else
+            QVERIFY(!drawSheetsPdf(pages, 600).bytes.isEmpty());
+    };
+    run();
+    report(QTest::currentDataTag(), run);
+    QBENCHMARK { run(); }
+}
+
+QTEST_MAIN(BenchPreflight)
+#include "bench_preflight.moc"
