@@ -39,6 +39,24 @@ if(NOT count EQUAL 2)
   message(FATAL_ERROR "the desktop entry needs a Name and a Name[ja]: ${names}")
 endif()
 
+# The installed program finds the pattern it ships relative to itself: a user with no data.txt of
+# their own gets the test page at the place that pattern gives, not at the built-in 0.7/0.0.
+set(fresh_config ${PREFIX}/fresh-config)
+file(MAKE_DIRECTORY ${fresh_config})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${fresh_config}
+                        QT_QPA_PLATFORM=offscreen
+                        ${PREFIX}/${BINDIR}/shelflabels --test-page ${PREFIX}/test-page.pdf
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installed program wrote no test page (${result}): ${err}")
+endif()
+if(PDFTOTEXT)
+  execute_process(COMMAND ${PDFTOTEXT} ${PREFIX}/test-page.pdf - OUTPUT_VARIABLE words)
+  if(NOT words MATCHES "X 16.5 mm")
+    message(FATAL_ERROR "the installed program did not start from its data.txt: ${words}")
+  endif()
+endif()
+
 if(NOT VALIDATOR)
   message("desktop-file-validate is not installed; the desktop entry was not validated")
   cmake_language(EXIT 77)
