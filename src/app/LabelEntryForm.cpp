@@ -134,7 +134,8 @@ void LabelEntryForm::buildWindow()
     commands->setSpacing(2);
     commands->addWidget(makeButton("クリア", u8("クリア"), central), 0, 0);
     commands->addWidget(makeButton("挿入", u8("挿入"), central), 0, 1);
-    commands->addWidget(makeButton("削除", u8("削除"), central), 0, 2);
+    // Its column is as wide as the choice of labels below it; the button keeps its own width.
+    commands->addWidget(makeButton("削除", u8("削除"), central), 0, 2, Qt::AlignLeft);
     commands->addWidget(makeButton("プレビュー", u8("プレビュー"), central), 1, 0);
     commands->addWidget(makeButton("印刷", u8("印刷"), central), 1, 1);
     commands->addWidget(buildPrintChoice(central), 1, 2);

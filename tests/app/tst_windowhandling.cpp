@@ -367,6 +367,16 @@ void TestWindowHandling::extraRoomGoesToThePreview()
         widest = std::max(widest, b->sizeHint().width());
     for (const QPushButton *b : buttons)
         QVERIFY2(b->width() <= widest, qPrintable(b->objectName()));
+    // The two command rows above the boxes: each button as wide as the widest caption in its
+    // column, whatever else the column holds (the choice of labels to print beside 印刷).
+    for (const auto &column : {std::pair{"クリア", "プレビュー"}, std::pair{"挿入", "印刷"},
+                               std::pair{"削除", "削除"}}) {
+        const QPushButton *top = w.button(column.first);
+        const QPushButton *bottom = w.button(column.second);
+        const int natural = std::max(top->sizeHint().width(), bottom->sizeHint().width());
+        QVERIFY2(top->width() <= natural, column.first);
+        QVERIFY2(bottom->width() <= natural, column.second);
+    }
 }
 
 void TestWindowHandling::smallestWindowKeepsControlsReadable()
