@@ -58,6 +58,7 @@ gate_sanitize() {
     cmake --build "$dir" --parallel "$JOBS"
     # The PostgreSQL cases run under the sanitizers too.
     source "$ROOT/scripts/test-postgres.sh"
+    trap stop_test_postgres EXIT
     start_test_postgres
     local status=0
     # Leaks are reported at exit; UBSan stops at its first report (-fno-sanitize-recover).
