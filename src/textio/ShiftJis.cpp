@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace {
 
 // Qt's converter by this name is ICU's code page 932 with the Microsoft extensions (NEC and
@@ -11,21 +13,25 @@ constexpr const char *kCodePage = "windows-31j";
 
 // Opening ICU's converter costs far more than converting a label's text, and every change of
 // the sheet checks every text: one converter each way per thread. A converter that has seen an
-// error keeps reporting it, so it is replaced by a new one then.
-QStringEncoder &encoderCache()
+// error keeps reporting it (resetState does not clear that), so it is replaced by a new one
+// then, built in place: one moved in by assignment reports no errors at all (Qt 6.4), and a
+// text the code page cannot hold would be written as bytes that read back as damaged.
+std::optional<QStringEncoder> &encoderCache()
 {
-    thread_local QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    thread_local std::optional<QStringEncoder> encoder;
+    if (!encoder)
+        encoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
     return encoder;
 }
 
 // The text in code page 932; nothing when a character could not be encoded.
 std::optional<QByteArray> strictEncode(const QString &text)
 {
-    QStringEncoder &encoder = encoderCache();
-    encoder.resetState();
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        encoder = QStringEncoder(kCodePage, QStringConverter::Flag::Stateless);
+    std::optional<QStringEncoder> &encoder = encoderCache();
+    encoder->resetState();
+    QByteArray bytes = encoder->encode(text);
+    if (encoder->hasError()) {
+        encoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
         return std::nullopt;
     }
     return bytes;
@@ -33,13 +39,15 @@ std::optional<QByteArray> strictEncode(const QString &text)
 
 QString decode(const QByteArray &bytes)
 {
-    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    decoder.resetState();
-    QString text = decoder.decode(bytes);
+    thread_local std::optional<QStringDecoder> decoder;
+    if (!decoder)
+        decoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
+    decoder->resetState();
+    QString text = decoder->decode(bytes);
     // Invalid bytes come out as replacement characters, which the callers look for; a fresh
     // converter for the next text keeps an old error from carrying over.
-    if (decoder.hasError())
-        decoder = QStringDecoder(kCodePage, QStringConverter::Flag::Stateless);
+    if (decoder->hasError())
+        decoder.emplace(kCodePage, QStringConverter::Flag::Stateless);
     return text;
 }
 

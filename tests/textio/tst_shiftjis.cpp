@@ -14,6 +14,7 @@ private slots:
     void encodes_data();
     void encodes();
     void decodesBrokenBytesWithoutLosingDelimiters();
+    void refusesAsStrictlyAfterARefusal();
     void refusesFilesLargerThanTheLimit();
     void writesAtomicallyOrReportsWhy();
 };
@@ -76,6 +77,22 @@ void TestShiftJis::decodesBrokenBytesWithoutLosingDelimiters()
     const QByteArray bytes = QByteArray::fromHex("82 22 61 82 2c 62 ff 82 0d 0a 82");
     const QString text = decodeShiftJis(bytes);
     QCOMPARE(text, QStringLiteral("\uFFFD\"a\uFFFD,b\uFFFD\uFFFD\r\n\uFFFD"));
+}
+
+void TestShiftJis::refusesAsStrictlyAfterARefusal()
+{
+    // The replacement character that broken bytes decode to is written as bytes that decode
+    // to it again, so only the converter's own report keeps it out of a file; that report must
+    // hold for every text, not only for the first refusal in the program's life.
+    const QString replacement(QChar::ReplacementCharacter);
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(!encodeShiftJis(QStringLiteral("品😀名")));
+        QVERIFY(!encodeShiftJis(replacement));
+        QCOMPARE(firstUnencodableCharacter(QStringLiteral("品名") + replacement), replacement);
+        QCOMPARE(encodeShiftJis(QStringLiteral("品名")).value_or(QByteArray()).toHex(' '),
+                 QByteArray("95 69 96 bc"));
+        QCOMPARE(decodeShiftJis(QByteArray::fromHex("95 69 ff")), QStringLiteral("品\uFFFD"));
+    }
 }
 
 void TestShiftJis::refusesFilesLargerThanTheLimit()
