@@ -56,7 +56,7 @@ std::optional<QString> printOnePage(QPrinter &printer,
     std::optional<PdfReplacement> replacement;
     if (toFile) {
         replacement.emplace(target);
-        if (const std::optional<QString> error = replacement->create())
+        if (std::optional<QString> error = replacement->create())
             return error;
         printer.setOutputFileName(replacement->temporaryPath());
     }
