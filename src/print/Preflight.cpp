@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
+#include <QSysInfo>
 #include <QTextLayout>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
@@ -237,30 +238,47 @@ QString completeJan(const QString &jan)
     return digits + QChar(u'0' + check);
 }
 
-// The band of the page around a symbol drawn at the printer's resolution, read back.
+// Where scan lines cross the bars, as fractions of their height from the top, the middle first:
+// a symbol reads when one of them reads it, as a scanner reads it along any line that misses a
+// blot. A clean symbol needs only the first.
+constexpr double kScanLines[] = {0.5, 0.375, 0.625, 0.25, 0.75, 0.125, 0.875};
+
+// The symbol of label n drawn at the printer's resolution with the rest of the label, read back
+// one pixel row at a time between left and right (mm on the page). Each row is drawn on its own:
+// the renderer's drawing outside a one-row picture is clipped away, so a row costs a fraction of
+// the whole symbol.
 QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
-                          const SheetGeometry &geometry, int n, const QRectF &band, int dpi)
+                          const SheetGeometry &geometry, int n, double left, double right,
+                          const QRectF &bars, int dpi)
 {
     const double pixelsPerMm = dpi / kMmPerInch;
-    const QSize size(int(std::ceil(band.width() * pixelsPerMm)),
-                     int(std::ceil(band.height() * pixelsPerMm)));
-    if (size.isEmpty())
+    // On the page's own pixel grid, so that every bar gets the pixels it gets on paper.
+    const double firstColumn = std::floor(left * pixelsPerMm);
+    const int width = int(std::ceil(right * pixelsPerMm) - firstColumn);
+    if (width <= 0 || bars.height() <= 0)
         return {};
-    QImage image(size, QImage::Format_RGB32);
+    QImage row(width, 1, QImage::Format_RGB32);
     const QImage reference = referenceAt(dpi);
-    image.setDotsPerMeterX(reference.dotsPerMeterX());
-    image.setDotsPerMeterY(reference.dotsPerMeterY());
-    image.fill(Qt::white);
-    // The whole label as it prints, moved so that the band starts at the picture's corner.
-    SheetGeometry g = geometry;
-    g.originX -= band.left();
-    g.originY -= band.top();
-    {
-        PainterSurface surface(&image, true);
-        surface.setScaleMillimetres();
-        drawSheet(surface, onlyThisLabel(sheet, n), pattern, g);
+    row.setDotsPerMeterX(reference.dotsPerMeterX());
+    row.setDotsPerMeterY(reference.dotsPerMeterY());
+    const LabelSheet alone = onlyThisLabel(sheet, n);
+    for (const double line : kScanLines) {
+        const double pageRow = std::floor((bars.top() + line * bars.height()) * pixelsPerMm);
+        row.fill(Qt::white);
+        // The whole label as it prints, moved so that the row starts at the picture's corner.
+        SheetGeometry g = geometry;
+        g.originX -= firstColumn / pixelsPerMm;
+        g.originY -= pageRow / pixelsPerMm;
+        {
+            PainterSurface surface(&row, true);
+            surface.setScaleMillimetres();
+            drawSheet(surface, alone, pattern, g);
+        }
+        const QString read = decodeEanRow(row, 0);
+        if (!read.isEmpty())
+            return read;
     }
-    return decodeEan(image);
+    return {};
 }
 
 struct LabelChecker {
@@ -370,9 +388,10 @@ struct LabelChecker {
                     .arg(kMinimumModuleMm));
         if (!options.decode)
             return;
-        const QRectF band = quiet.adjusted(-module * 2, -1, module * 2, 1).intersected(label);
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(sheet, pattern, geometry, n, band, options.dpi);
+        const QString read = decodeDrawnSymbol(
+            sheet, pattern, geometry, n, std::max(quiet.left() - module * 2, label.left()),
+            std::min(quiet.right() + module * 2, label.right()), bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
                 read.isEmpty()
@@ -525,16 +544,28 @@ QString undrawableCharacters(const QFont &font, const QString &text)
     return found;
 }
 
-QString decodeEan(const QImage &image)
+QString decodeEanRow(const QImage &image, int y)
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    if (y < 0 || y >= image.height() || image.width() == 0)
+        return {};
+    // 32-bit pixels as the printer surface's pictures hold them, read in place: Qt's own
+    // conversion to grey goes through colour management and costs more than the decoding.
+    const QImage pixels =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_RGB32);
+    const ZXing::ImageFormat format = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                          ? ZXing::ImageFormat::BGRX
+                                          : ZXing::ImageFormat::XRGB;
+    const ZXing::ImageView view(pixels.constScanLine(y), pixels.width(), 1, format,
+                                int(pixels.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8);
-    // The picture is the printer's own black and white at its resolution, the right way up:
-    // no rotations, no downscaling and one fixed threshold, which also make the decoder stricter
-    // about ink where it does not belong.
+    // One row of the printer's own black and white at its resolution, the right way up: no
+    // rotations, no downscaling, no second try, one line enough, and one fixed threshold, so that
+    // grey ink over the bars counts as a scanner sees it.
+    hints.setIsPure(true);
+    hints.setMinLineCount(1);
     hints.setTryRotate(false);
     hints.setTryDownscale(false);
     hints.setTryHarder(false);

@@ -68,5 +68,6 @@ QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dp
 // Characters of text that print as boxes in this font: user-defined characters (F040 to F9FC in
 // Shift-JIS) and those no installed font can draw. Each once, in order.
 QString undrawableCharacters(const QFont &font, const QString &text);
-// What a decoder reads from an image of one EAN symbol: the digits, or empty.
-QString decodeEan(const QImage &image);
+// What a decoder reads along row y of an image of one EAN symbol drawn in whole pixels on white,
+// the right way up: the digits, or empty.
+QString decodeEanRow(const QImage &image, int y);

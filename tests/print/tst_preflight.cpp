@@ -1,6 +1,7 @@
 // The check before a page goes out: what it finds on labels a clerk types, what it leaves alone,
 // and that its measures agree with what the printer surface draws.
 
+#include "barcode/Barcode.h"
 #include "pattern/FontFaces.h"
 #include "pattern/PatternDefaults.h"
 #include "print/Preflight.h"
@@ -8,6 +9,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <functional>
 
@@ -56,6 +58,35 @@ QList<PreflightCheck> checksOf(const PreflightReport &report, int label)
 }
 
 using Change = std::function<void(Printed &)>;
+// Ink laid over a drawn symbol, in the picture's pixels; the bars run from kBarsLeft.
+using Damage = std::function<void(QPainter &, int module)>;
+constexpr int kBarsLeft = 120;
+
+// One symbol as the printer surface draws it at dpi, modules of 0.33 mm, on white with its
+// quiet zones, then damaged.
+QImage drawnSymbol(const QString &jan, int dpi, const Damage &damage)
+{
+    const double mmPerPixel = 25.4 / dpi;
+    const int modules = jan.size() == 8 ? 67 : 95;
+    const int module = int(std::lround(0.33 / mmPerPixel));
+    QImage image(kBarsLeft * 2 + modules * module, int(std::lround(10 / mmPerPixel)),
+                 QImage::Format_RGB32);
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    {
+        PainterSurface surface(&image, true);
+        surface.setScaleMillimetres();
+        const double left = kBarsLeft * mmPerPixel;
+        if (drawBarcode(surface, jan, left, 1.0, left + modules * module * mmPerPixel, 9.0)
+            != kJanOk)
+            return {};
+    }
+    QPainter painter(&image);
+    damage(painter, module);
+    return image;
+}
 
 // The box of the pixels darker than white, in millimetres.
 QRectF inkOf(const QImage &image, int dpi)
@@ -83,6 +114,8 @@ private slots:
     void checksOnlyTheLabelsThatPrint();
     void widerModulesWhereTheyFit_data();
     void widerModulesWhereTheyFit();
+    void readsOnlyWholeSymbols_data();
+    void readsOnlyWholeSymbols();
     void inkIsWhereThePrinterDrawsIt_data();
     void inkIsWhereThePrinterDrawsIt();
 };
@@ -254,6 +287,61 @@ void TestPreflight::widerModulesWhereTheyFit()
         QVERIFY2(problem.check == PreflightCheck::NarrowModules,
                  qPrintable(report.lines().join(u'\n')));
     QCOMPARE(report.clean(), widened);
+}
+
+void TestPreflight::readsOnlyWholeSymbols_data()
+{
+    QTest::addColumn<QString>("jan");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<double>("row");     // where the row is read, as a fraction of the height
+    QTest::addColumn<QString>("reads");  // empty: nothing
+    const Damage none = [](QPainter &, int) {};
+    // A box over the bars from one module to another, the picture's full height.
+    const auto over = [](int from, int to, QColor colour,
+                         QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver) {
+        return Damage([=](QPainter &p, int module) {
+            p.setCompositionMode(mode);
+            p.fillRect(QRect(kBarsLeft + from * module, 0, (to - from) * module, 10000), colour);
+        });
+    };
+    QTest::newRow("EAN-13") << kEan13 << 600 << none << 0.5 << kEan13;
+    QTest::newRow("EAN-8") << kEan8 << 600 << none << 0.5 << kEan8;
+    QTest::newRow("EAN-13 at 300 dpi") << kEan13 << 300 << none << 0.5 << kEan13;
+    QTest::newRow("near the top of the bars") << kEan13 << 600 << none << 0.15 << kEan13;
+    QTest::newRow("a light tint over the bars")
+        << kEan13 << 600 << over(10, 60, QColor(210, 210, 210), QPainter::CompositionMode_Multiply)
+        << 0.5 << kEan13;
+    QTest::newRow("grey ink over the bars")
+        << kEan13 << 600 << over(10, 30, QColor(100, 100, 100)) << 0.5 << QString();
+    QTest::newRow("a bar rubbed out") << kEan13 << 600 << over(4, 8, Qt::white) << 0.5 << QString();
+    QTest::newRow("two bars run together")
+        << kEan13 << 600 << over(4, 8, Qt::black) << 0.5 << QString();
+    // A scanner line that misses a blot reads the symbol.
+    QTest::newRow("a blot above the row") << kEan13 << 600 << Damage([](QPainter &p, int module) {
+        p.fillRect(QRect(kBarsLeft + 20 * module, 0, 40 * module, p.device()->height() / 2),
+                   Qt::black);
+    }) << 0.75 << kEan13;
+    QTest::newRow("the same blot on the row")
+        << kEan13 << 600 << Damage([](QPainter &p, int module) {
+               p.fillRect(QRect(kBarsLeft + 20 * module, 0, 40 * module, p.device()->height() / 2),
+                          Qt::black);
+           })
+        << 0.25 << QString();
+    QTest::newRow("the row above the bars") << kEan13 << 600 << none << 0.02 << QString();
+}
+
+void TestPreflight::readsOnlyWholeSymbols()
+{
+    QFETCH(QString, jan);
+    QFETCH(int, dpi);
+    QFETCH(Damage, damage);
+    QFETCH(double, row);
+    QFETCH(QString, reads);
+
+    const QImage image = drawnSymbol(jan, dpi, damage);
+    QVERIFY(!image.isNull());
+    QCOMPARE(decodeEanRow(image, int(row * image.height())), reads);
 }
 
 void TestPreflight::inkIsWhereThePrinterDrawsIt_data()
