@@ -2,6 +2,7 @@
 
 #include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
+#include "textio/Digits.h"
 
 #include <array>
 #include <climits>
@@ -31,11 +32,8 @@ const QString kEndGuard = QStringLiteral("4040");
 // so a letter or a digit of another script cannot slip into the symbol under a wrong value.
 std::optional<qint16> digitValue(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return qint16(u - u'0');
-    if (u >= u'\uFF10' && u <= u'\uFF19')
-        return qint16(u - u'\uFF10');
+    if (const std::optional<int> d = decimalDigitValue(c.unicode()))
+        return qint16(*d);
     return std::nullopt;
 }
 

@@ -1,16 +1,9 @@
 #include "products/Product.h"
 
 #include "barcode/Barcode.h"
+#include "textio/Digits.h"
 
-QString normaliseJan(const QString &text)
-{
-    QString jan = text.trimmed();
-    for (QChar &c : jan) {
-        if (c.unicode() >= u'\uFF10' && c.unicode() <= u'\uFF19')
-            c = QChar(u'0' + (c.unicode() - u'\uFF10'));
-    }
-    return jan;
-}
+QString normaliseJan(const QString &text) { return foldFullWidthDigits(text.trimmed()); }
 
 JanProblem janProblem(const QString &text)
 {

@@ -1,31 +1,10 @@
 #include "sheet/JanEntry.h"
 
+#include "textio/Digits.h"
+
 #include <QList>
 
-namespace {
-
-constexpr char32_t kFullWidthZero = U'\uFF10';
-constexpr char32_t kFullWidthNine = U'\uFF19';
-
-int digitValue(char32_t c)
-{
-    if (c >= U'0' && c <= U'9')
-        return int(c - U'0');
-    if (c >= kFullWidthZero && c <= kFullWidthNine)
-        return int(c - kFullWidthZero);
-    return 0;
-}
-
-}  // namespace
-
-QString normaliseJanDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c.unicode() >= kFullWidthZero && c.unicode() <= kFullWidthNine)
-            c = QChar(u'0' + (c.unicode() - kFullWidthZero));
-    return out;
-}
+QString normaliseJanDigits(const QString &text) { return foldFullWidthDigits(text); }
 
 QString completeJanCheckDigit(const QString &text)
 {
@@ -41,7 +20,8 @@ QString completeJanCheckDigit(const QString &text)
     const int evenWeight = 4 - oddWeight;
     int sum = 0;
     for (qsizetype i = 0; i < n - 1; ++i)
-        sum += digitValue(char32_t(chars[i])) * ((i % 2 == 0) ? oddWeight : evenWeight);
+        sum += decimalDigitValue(char32_t(chars[i])).value_or(0)
+               * ((i % 2 == 0) ? oddWeight : evenWeight);
     const int check = (10 - sum % 10) % 10;
 
     chars[n - 1] = uint(U'0' + check);
