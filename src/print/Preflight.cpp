@@ -274,7 +274,7 @@ QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
             surface.setScaleMillimetres();
             drawSheet(surface, alone, pattern, g);
         }
-        const QString read = decodeEanRow(row, 0);
+        QString read = decodeEanRow(row, 0);
         if (!read.isEmpty())
             return read;
     }
