@@ -205,6 +205,16 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
+    // The labels a print cancelled at its list of problems named, marked on the preview until
+    // the labels, the pattern or the print position change from what was checked.
+    struct ProblemMarks {
+        QList<int> labels;
+        std::array<LabelRecord, kLabelCount> records;
+        LayoutPattern pattern;
+        double originX = 0, originY = 0;
+    };
+    std::optional<ProblemMarks> m_problemMarks;
+    void redrawProblemMarks();
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last step left them

@@ -55,9 +55,23 @@ void LabelEntryForm::showPreview()
     // anything is painted, and only the second redraw can ever be seen.
     preparePreview(m_sheet, m_geometry);
     m_picture->redrawSheet(m_sheet, m_pattern, m_geometry);
+    redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
     moveFocusToJanBox();
+}
+
+void LabelEntryForm::redrawProblemMarks()
+{
+    if (!m_problemMarks)
+        return;
+    const ProblemMarks &m = *m_problemMarks;
+    if (m.records != m_sheet.records || !(m.pattern == m_pattern) || m.originX != m_geometry.originX
+        || m.originY != m_geometry.originY) {
+        m_problemMarks.reset();
+        return;
+    }
+    markLabels(previewSurface(), m_geometry, m.labels);
 }
 
 QPrinter &LabelEntryForm::printer()
@@ -152,11 +166,17 @@ void LabelEntryForm::connectCommands()
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
-        if (printSheet(m_sheet, m_pattern, m_geometry, printer(), printerDialog(), *this,
-                       chosen.labels)
-                .result
-            == PrintResult::Printed)
+        const PrintOutcome outcome = printSheet(m_sheet, m_pattern, m_geometry, printer(),
+                                                printerDialog(), *this, chosen.labels);
+        if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(m_sheet, chosen.labels));
+        // The print's own closing redraw has cleared the marks the clerk has yet to look at.
+        m_problemMarks.reset();
+        if (!outcome.marked.isEmpty()) {
+            m_problemMarks = ProblemMarks{outcome.marked, m_sheet.records, m_pattern,
+                                          m_geometry.originX, m_geometry.originY};
+            redrawProblemMarks();
+        }
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);

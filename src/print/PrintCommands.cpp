@@ -137,6 +137,8 @@ PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGe
             markLabels(view.previewSurface(), geometry, report.labels());
             const PreflightChoice choice = dialog.confirmProblems(report, geometry.widerModules);
             go = choice.print;
+            if (!go)
+                outcome.marked = report.labels();
             if (go && choice.widerModules != geometry.widerModules) {
                 setWiderModulesSetting(choice.widerModules);
                 geometry.widerModules = choice.widerModules;

@@ -37,6 +37,7 @@ private slots:
     void printPositionSurvivesSaveAndRestart();
     void printChoiceBesideThePrintButton();
     void testPrintFromTheFileMenu();
+    void marksStayAfterCancelUntilTheSheetChanges();
 
 private:
     QTemporaryDir m_config;
@@ -202,6 +203,68 @@ void TestEntryPrinting::testPrintFromTheFileMenu()
     QCOMPARE(printer.shown, 1);
     QVERIFY(QFile::exists(pdf));
     QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
+}
+
+namespace {
+
+// The labels whose cell shows the preflight's mark on the preview picture: a red frame just
+// inside the cell (a red price is no mark: the whole run along the frame's top edge must be red).
+QList<int> markedLabels(EntryWindowDriver &w)
+{
+    const QImage &picture = w.form.picture().image();
+    const double perMm = w.form.picture().pixelsPerMillimetre() * picture.devicePixelRatio();
+    const SheetGeometry &g = w.form.geometry();
+    const double inset = 0.8 * g.zoom;
+    QList<int> marked;
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const double top = (labelOriginY(g, n) + inset) * perMm;
+        const double left = (labelOriginX(g, n) + inset) * perMm;
+        const double width = (kCellWidthMm * g.zoom - 2 * inset) * perMm;
+        bool red = true;
+        for (int k = 1; red && k < 20; ++k) {
+            const QPoint at(int(left + width * k / 20), int(std::lround(top)));
+            red = picture.valid(at) && picture.pixel(at) == qRgb(255, 0, 0);
+        }
+        if (red)
+            marked.append(n);
+    }
+    return marked;
+}
+
+}  // namespace
+
+void TestEntryPrinting::marksStayAfterCancelUntilTheSheetChanges()
+{
+    EntryWindowDriver w;
+    printIntoFile(w, m_config.filePath(QStringLiteral("marks.pdf")));
+    // Label 2, between them, is empty: nothing to fix there.
+    for (const int n : {1, 3}) {
+        record(w.form.sheet(), n) = sampleRecord(n);
+        record(w.form.sheet(), n).jan = QStringLiteral("12");  // no barcode
+    }
+    w.showLabel(2);
+    QVERIFY(markedLabels(w).isEmpty());
+
+    // キャンセル: the clerk still sees which labels to fix, whatever the window redraws
+    // without a change.
+    w.click("印刷");
+    QCOMPARE(markedLabels(w), (QList<int>{1, 3}));
+    w.enterUntil(EntryBox::Lot);
+    w.form.rerunJanBoxFocus();
+    QCOMPARE(markedLabels(w), (QList<int>{1, 3}));
+
+    // A change of the sheet ends them.
+    w.enterUntil(EntryBox::Price);
+    w.typeAndEnter(QStringLiteral("250"));
+    QVERIFY(markedLabels(w).isEmpty());
+
+    // And a print that goes ahead leaves none.
+    ScriptedPrinterDialog &printing = printIntoFile(w, m_config.filePath(QStringLiteral("go.pdf")));
+    printing.problemAnswer = [](const PreflightReport &, bool wider) {
+        return PreflightChoice{true, wider};
+    };
+    w.click("印刷");
+    QVERIFY(markedLabels(w).isEmpty());
 }
 
 QTEST_MAIN(TestEntryPrinting)
