@@ -13,12 +13,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -313,6 +317,35 @@ bool mayWrite(const QString &path, QTextStream &err)
 
 }  // namespace
 
+namespace {
+
+// Each page's preflight, in page order. The pages are checked side by side, as many at a time as
+// the machine has cores: every page is drawn and read back on its own pictures, and a hundred
+// sheets would otherwise cost a hundred checks one after the other.
+QList<PreflightReport> preflightPages(const QList<PdfSheet> &pages, const LabelSelection &labels,
+                                      int dpi)
+{
+    QList<PreflightReport> reports(pages.size());
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype k = next++; k < pages.size(); k = next++) {
+            const PdfSheet &page = pages.at(k);
+            reports[k] = preflightSheet(page.sheet, page.pattern, page.geometry, labels,
+                                        PreflightOptions{dpi});
+        }
+    };
+    const int threads = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, pages.size()));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return reports;
+}
+
+}  // namespace
+
 int runPrintPdf(const CommandLine &command, QTextStream &err)
 {
     const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
@@ -348,12 +381,12 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
 
     // What the print command's preflight would show, label by label; the file's name in front
     // once there is more than one page.
+    for (PdfSheet &page : pages)
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+    const QList<PreflightReport> reports = preflightPages(pages, command.labels, command.dpi);
     bool problems = false;
     for (qsizetype k = 0; k < pages.size(); ++k) {
-        PdfSheet &page = pages[k];
-        page.sheet = withOnlyLabels(page.sheet, command.labels);
-        const PreflightReport report = preflightSheet(
-            page.sheet, page.pattern, page.geometry, command.labels, PreflightOptions{command.dpi});
+        const PreflightReport &report = reports.at(k);
         problems = problems || !report.clean();
         for (const QString &line : report.lines())
             errorLine(err,
