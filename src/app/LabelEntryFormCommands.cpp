@@ -125,33 +125,24 @@ void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
 void LabelEntryForm::connectCommands()
 {
     LabelSheet &s = m_sheet;
-    onClick(
-        QStringLiteral("cmdfirst"), [this, &s] { goToFirstLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("cmdprevious"), [this, &s] { goToPreviousLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("Cmdnext"), [this, &s] { goToNextLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("Cmdlast"), [this, &s] { goToLastLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("クリア"), [this, &s] { clearCurrentLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("コピー"), [this, &s] { copyPreviousLabel(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("全コピー"), [this, &s] { copyFirstLabelToAll(s, *this); },
-        ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("削除"), [this, &s] { deleteLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("挿入"), [this, &s] { insertLabel(s, *this); }, ClickKind::RecordCommand);
-    onClick(
-        QStringLiteral("全クリア"), [this, &s] { clearSheet(s, *this); }, ClickKind::RecordCommand);
+    // The record commands act on the label shown and differ only in their button and function.
+    using RecordCommand = void (*)(LabelSheet &, EntryView &);
+    const std::pair<const char16_t *, RecordCommand> recordCommands[] = {
+        {u"cmdfirst", goToFirstLabel},
+        {u"cmdprevious", goToPreviousLabel},
+        {u"Cmdnext", goToNextLabel},
+        {u"Cmdlast", goToLastLabel},
+        {u"クリア", clearCurrentLabel},
+        {u"コピー", copyPreviousLabel},
+        {u"全コピー", copyFirstLabelToAll},
+        {u"削除", deleteLabel},
+        {u"挿入", insertLabel},
+        {u"全クリア", clearSheet},
+    };
+    for (const auto &[name, command] : recordCommands)
+        onClick(
+            QString::fromUtf16(name), [this, &s, command = command] { command(s, *this); },
+            ClickKind::RecordCommand);
     onClick(QStringLiteral("前候補"), [this, &s] { recallPrevious(s, m_recall, *this); });
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
