@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPalette>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
@@ -31,6 +32,24 @@ double unitsPerInch(ScaleMode mode)
         break;
     }
     return 0.0;
+}
+// What tells the surface's fonts apart, for its caches. QFont::key() would do, but it spells
+// out every attribute as text and was a quarter of a whole redraw; the surface changes only
+// these five.
+QString fontKey(const QFont &font)
+{
+    const double points = font.pointSizeF();
+    quint64 bits = 0;
+    static_assert(sizeof bits == sizeof points);
+    std::memcpy(&bits, &points, sizeof bits);
+    QString key = font.family();
+    key.reserve(key.size() + 6);
+    key.append(QChar(0));
+    for (int shift = 0; shift < 64; shift += 16)
+        key.append(QChar(char16_t(bits >> shift)));
+    key.append(QChar(char16_t(u'0' + (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0)
+                              + (font.underline() ? 4 : 0))));
+    return key;
 }
 }  // namespace
 
@@ -113,7 +132,7 @@ void PainterSurface::clear()
 const PainterSurface::LineMetrics &PainterSurface::lineMetrics()
 {
     if (m_fontKey.isEmpty())
-        m_fontKey = m_font.key();
+        m_fontKey = fontKey(m_font);
     auto found = m_metrics.find(m_fontKey);
     if (found == m_metrics.end()) {
         const QFontMetricsF metrics(m_font, m_device);
@@ -272,12 +291,40 @@ void PainterSurface::drawBox(double width, double height, Colour colour)
     if (m_measureOnly)
         return;
     QPainter &p = painter();
+    if (drawFrameAsRuns(box, colour))
+        return;
     QPen pen(resolve(colour));
     pen.setCosmetic(true);
     pen.setWidth(m_drawWidth);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
+}
+
+bool PainterSurface::drawFrameAsRuns(const QRectF &box, Colour colour)
+{
+    // On a picture the painter's one-pixel pen sets, for an edge at a coordinate, the pixel that
+    // coordinate falls in; filling those four runs gives the same pixels at a fraction of the
+    // cost (the cell frames were a third of a whole preview redraw). Only where that is known to
+    // hold: a frame wholly on the picture, at least two pixels each way, with no scaling; paper
+    // keeps its drawn rectangles.
+    if (m_isPrinter || m_drawWidth != 1 || m_device->devType() != QInternal::Image
+        || m_device->devicePixelRatioF() != 1.0 || m_painter->transform().type() != QTransform::TxNone)
+        return false;
+    const QRectF r = box.normalized();
+    if (r.width() < 2 || r.height() < 2 || r.left() < 0 || r.top() < 0)
+        return false;
+    const int left = int(std::floor(r.left())), top = int(std::floor(r.top()));
+    const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
+    if (right >= m_device->width() || bottom >= m_device->height())
+        return false;
+    const QColor c = resolve(colour);
+    QPainter &p = *m_painter;
+    p.fillRect(QRect(QPoint(left, top), QPoint(right, top)), c);
+    p.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), c);
+    p.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), c);
+    p.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), c);
+    return true;
 }
 
 void PainterSurface::fillBox(double width, double height, Colour colour)

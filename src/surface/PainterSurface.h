@@ -88,6 +88,9 @@ private:
     QString visiblePart(const QString &text, double left, double lineHeight);
     const LineMetrics &lineMetrics();
     void addInk(const QRectF &deviceRect);
+    // Draws a one-pixel frame on a picture as runs of whole pixels; false where it cannot, and
+    // then the painter's pen draws it.
+    bool drawFrameAsRuns(const QRectF &box, Colour colour);
     QPainter &painter();
     // Surface units of the current scale to device (logical) pixels.
     double unitsPerPixelX() const;

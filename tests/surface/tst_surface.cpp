@@ -21,6 +21,8 @@ private slots:
     void millimetreBoxLandsOnItsPixels();
     void textStartsAtTopLeftCorner();
     void clearErasesAndResetsPosition();
+    void frameAsQtPenDrawsIt_data();
+    void frameAsQtPenDrawsIt();
     void previewTextAsQtDrawsIt_data();
     void previewTextAsQtDrawsIt();
 };
@@ -175,6 +177,51 @@ void TestSurface::clearErasesAndResetsPosition()
     s.finish();
     QCOMPARE(s.currentX(), 0.0);
     QCOMPARE(qGray(image.pixel(25, 25)), 255);
+}
+
+void TestSurface::frameAsQtPenDrawsIt_data()
+{
+    QTest::addColumn<QRectF>("box");  // pixels of a 120 x 100 picture
+    QTest::addColumn<Colour>("colour");
+    QTest::newRow("whole pixels") << QRectF(10, 10, 50, 30) << kBlack;
+    QTest::newRow("a cell frame's fractions") << QRectF(62.36, 70.0, 215.43 / 2, 0.5 * 95.6)
+                                              << Colour(0x00808080u);
+    QTest::newRow("just short of whole pixels") << QRectF(9.999, 19.997, 40.002, 29.99) << kRed;
+    QTest::newRow("just past whole pixels") << QRectF(10.001, 20.003, 39.998, 30.004) << kBlack;
+    QTest::newRow("halves") << QRectF(10.5, 20.5, 40.5, 30.5) << kBlack;
+    QTest::newRow("smallest that is a frame") << QRectF(30.2, 30.7, 2.0, 2.0) << kBlack;
+    QTest::newRow("drawn from its far corner") << QRectF(80.7, 90.2, -40.3, -50.9) << kBlack;
+    QTest::newRow("one pixel wide") << QRectF(30.4, 10.6, 0.7, 40.1) << kBlack;
+    QTest::newRow("flat") << QRectF(30.4, 10.6, 40.1, 0.2) << kBlack;
+    QTest::newRow("touching the edges") << QRectF(0, 0, 119.9, 99.9) << kBlack;
+    QTest::newRow("over the left edge") << QRectF(-2.6, 10.0, 40.0, 30.0) << kBlack;
+    QTest::newRow("over the bottom right") << QRectF(90.3, 80.7, 40.0, 30.0) << kBlack;
+}
+
+// The preview's frames are drawn as runs of whole pixels: they must be the pixels Qt's own
+// one-pixel pen sets, wherever the box lies.
+void TestSurface::frameAsQtPenDrawsIt()
+{
+    QFETCH(QRectF, box);
+    QFETCH(Colour, colour);
+    QImage drawn = whitePicture(120, 100);
+    {
+        PainterSurface s(&drawn, false);
+        s.setScaleMode(ScaleMode::Pixels);
+        s.setCurrentX(box.x());
+        s.setCurrentY(box.y());
+        s.drawBox(box.width(), box.height(), colour);
+    }
+    QImage expected = whitePicture(120, 100);
+    {
+        QPainter p(&expected);
+        QPen pen(toQColor(colour));
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        p.setPen(pen);
+        p.drawRect(QRectF(box.topLeft(), box.bottomRight()));
+    }
+    QVERIFY(drawn == expected);
 }
 
 void TestSurface::previewTextAsQtDrawsIt_data()
