@@ -281,6 +281,12 @@ QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
     return {};
 }
 
+// Millimetres on the page between which a symbol and its quiet zones are read back.
+struct DecodeSpan {
+    double left;
+    double right;
+};
+
 struct LabelChecker {
     const LabelSheet &sheet;
     const LayoutPattern &pattern;
@@ -306,18 +312,27 @@ struct LabelChecker {
                            kCellHeightMm);
 
         QRectF bars, quiet;
+        std::optional<DecodeSpan> decode;
         if (isShown(pattern, LabelElement::Barcode))
-            checkBarcode(n, r, label, bars, quiet);
+            decode = checkBarcode(n, r, label, bars, quiet);
 
+        // Read back with only the texts whose ink can reach the bars' rows drawn with them:
+        // the others cannot change a pixel there, and each costs its shaping again.
+        LayoutPattern nearBars = pattern;
         for (int i = 0; i < kElementCount; ++i) {
             const auto element = LabelElement(i);
             if (element == LabelElement::Barcode || !isShown(pattern, element))
                 continue;
             const DrawnElement drawn =
                 drawElement(sheet, pattern, geometry, n, element, options.dpi);
+            bool reachesBars = false;
             for (const DrawnText &t : drawn.texts)
-                checkText(n, element, t, label, bars, quiet);
+                reachesBars = checkText(n, element, t, label, bars, quiet) || reachesBars;
+            if (!reachesBars)
+                nearBars.style(element).shown = kHiddenText;
         }
+        if (decode)
+            checkDecoding(n, r, nearBars, *decode, bars);
         // In the order of the checks within each label.
         const auto from = std::find_if(report.problems.begin(), report.problems.end(),
                                        [n](const PreflightProblem &p) { return p.label == n; });
@@ -326,7 +341,8 @@ struct LabelChecker {
             [](const PreflightProblem &a, const PreflightProblem &b) { return a.check < b.check; });
     }
 
-    void checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
+    // Whether the text's ink may reach the rows the symbol is read along.
+    bool checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
                    const QRectF &bars, const QRectF &quiet)
     {
         const QString name = elementName(element);
@@ -338,7 +354,7 @@ struct LabelChecker {
                     .arg(name, missing, t.font.family()));
         const QRectF ink = textInkMm(t.font, t.text, t.topLeft, options.dpi);
         if (ink.isNull())
-            return;
+            return false;
         const QString out = overhang(ink, label);
         if (!out.isEmpty())
             add(n, PreflightCheck::OffLabel,
@@ -350,16 +366,23 @@ struct LabelChecker {
             add(n, PreflightCheck::InQuietZone,
                 QStringLiteral("%1がバーコードの左右の余白（クワイエットゾーン）にかかります")
                     .arg(name));
+        // Antialiasing and hinting reach a little past the measured box.
+        constexpr double kInkMarginMm = 1.0;
+        return !bars.isNull()
+               && ink.adjusted(-kInkMarginMm, -kInkMarginMm, kInkMarginMm, kInkMarginMm)
+                      .intersects(quiet.isNull() ? bars : quiet.united(bars));
     }
 
-    void checkBarcode(int n, const LabelRecord &r, const QRectF &label, QRectF &bars, QRectF &quiet)
+    // Where the symbol is to be read back, when it is drawn and the options ask for it.
+    std::optional<DecodeSpan> checkBarcode(int n, const LabelRecord &r, const QRectF &label,
+                                           QRectF &bars, QRectF &quiet)
     {
         if (const std::optional<QString> problem = barcodeProblem(r.jan)) {
             add(n, PreflightCheck::NoBarcode, *problem);
-            return;
+            return std::nullopt;
         }
         if (!hasBarcodeLength(r.jan))
-            return;  // no JAN at all: no symbol was meant
+            return std::nullopt;  // no JAN at all: no symbol was meant
         const DrawnElement drawn =
             drawElement(sheet, pattern, geometry, n, LabelElement::Barcode, options.dpi);
         bars = unite(drawn.boxes, true);
@@ -367,7 +390,7 @@ struct LabelChecker {
             add(n, PreflightCheck::NoBarcode,
                 QStringLiteral("バーコードの場所が狭すぎるため、バーコードなしで印刷されます"));
             bars = {};
-            return;
+            return std::nullopt;
         }
         const bool ean8 = r.jan.size() == 8;
         const double module = bars.width() / (ean8 ? kEan8BarModules : kEan13BarModules);
@@ -387,11 +410,17 @@ struct LabelChecker {
                     .arg(QString::number(modulePixels, 'g', 3))
                     .arg(kMinimumModuleMm));
         if (!options.decode)
-            return;
+            return std::nullopt;
+        return DecodeSpan{std::max(quiet.left() - module * 2, label.left()),
+                          std::min(quiet.right() + module * 2, label.right())};
+    }
+
+    void checkDecoding(int n, const LabelRecord &r, const LayoutPattern &drawn,
+                       const DecodeSpan &span, const QRectF &bars)
+    {
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(
-            sheet, pattern, geometry, n, std::max(quiet.left() - module * 2, label.left()),
-            std::min(quiet.right() + module * 2, label.right()), bars, options.dpi);
+        const QString read = decodeDrawnSymbol(sheet, drawn, geometry, n, span.left, span.right,
+                                               bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
                 read.isEmpty()
@@ -495,6 +524,13 @@ namespace {
 // Whether the font, with the fallbacks the system gives it, has a glyph for every character.
 bool drawsAll(const QFont &font, const QString &text)
 {
+    // The usual answer first, from the fonts' character maps alone: laying the text out, which
+    // settles the rest, was most of the check's time.
+    const QFontMetricsF metrics(font);
+    const QList<uint> characters = text.toUcs4();
+    if (std::all_of(characters.cbegin(), characters.cend(),
+                    [&metrics](uint c) { return metrics.inFontUcs4(c); }))
+        return true;
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
