@@ -13,12 +13,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -307,11 +306,31 @@ int writePdf(const QString &path, const QByteArray &bytes, QTextStream &err)
     return kExitPrinted;
 }
 
+// The PDF is in its place (or out on standard output) and every message written: the export
+// ends here instead of taking the fonts, the platform and some fifty libraries down one by one,
+// which took about as long as writing an empty PDF. Builds that look for leaks end normally.
+int endExport(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+#if !defined(__SANITIZE_ADDRESS__)
+    std::_Exit(status);
+#endif
+    return status;
+}
+
+bool mayWriteTo(const QString &path) { return path == kStandardOutput || mayReplace(path); }
+
+void reportNotReplaced(const QString &path, QTextStream &err)
+{
+    errorLine(err, QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(path));
+}
+
 bool mayWrite(const QString &path, QTextStream &err)
 {
-    if (path == kStandardOutput || mayReplace(path))
+    if (mayWriteTo(path))
         return true;
-    errorLine(err, QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(path));
+    reportNotReplaced(path, err);
     return false;
 }
 
@@ -319,30 +338,45 @@ bool mayWrite(const QString &path, QTextStream &err)
 
 namespace {
 
-// Each page's preflight, in page order. The pages are checked side by side, as many at a time as
-// the machine has cores: every page is drawn and read back on its own pictures, and a hundred
-// sheets would otherwise cost a hundred checks one after the other.
-QList<PreflightReport> preflightPages(const QList<PdfSheet> &pages, const LabelSelection &labels,
-                                      int dpi)
-{
-    QList<PreflightReport> reports(pages.size());
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype k = next++; k < pages.size(); k = next++) {
-            const PdfSheet &page = pages.at(k);
-            reports[k] = preflightSheet(page.sheet, page.pattern, page.geometry, labels,
-                                        PreflightOptions{dpi});
-        }
-    };
-    const int threads = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, pages.size()));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-    return reports;
-}
+// Every page's preflight, run on a thread of its own while the calling thread draws the PDF:
+// the checks cost about what the drawing costs, and a PDF the checks forbid is simply not
+// written. One thread, not one per core: Qt takes one lock for every font a text is shaped
+// with, and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
+class BackgroundPreflight {
+public:
+    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
+        // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
+        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size())
+    {
+        m_thread = std::thread([this, labels, dpi] {
+            for (std::size_t k = 0; k < m_pages.size(); ++k) {
+                const PdfSheet &page = m_pages[k];
+                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
+                                                         labels, PreflightOptions{dpi});
+            }
+        });
+    }
+    ~BackgroundPreflight()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    BackgroundPreflight(const BackgroundPreflight &) = delete;
+    BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
+
+    // Each page's report, in page order, once all are done.
+    QList<PreflightReport> reports()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_reports;
+    }
+
+private:
+    std::vector<PdfSheet> m_pages;
+    QList<PreflightReport> m_reports;
+    std::thread m_thread;
+};
 
 }  // namespace
 
@@ -383,7 +417,10 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     // once there is more than one page.
     for (PdfSheet &page : pages)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
-    const QList<PreflightReport> reports = preflightPages(pages, command.labels, command.dpi);
+    BackgroundPreflight preflight(pages, command.labels, command.dpi);
+    const bool writable = mayWriteTo(*pdfPath);
+    const PdfDocument document = writable ? drawSheetsPdf(pages, command.dpi) : PdfDocument{};
+    const QList<PreflightReport> reports = preflight.reports();
     bool problems = false;
     for (qsizetype k = 0; k < pages.size(); ++k) {
         const PreflightReport &report = reports.at(k);
@@ -397,9 +434,10 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         return kExitProblemsFound;
     }
 
-    if (!mayWrite(*pdfPath, err))
+    if (!writable) {
+        reportNotReplaced(*pdfPath, err);
         return kExitPdfNotWritten;
-    const PdfDocument document = drawSheetsPdf(pages, command.dpi);
+    }
     if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
         return status;
     for (qsizetype k = 0; k < document.reports.size(); ++k)
@@ -464,7 +502,8 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
         QTextStream out(stdout);
         return runImportProducts(command, out, err);
     }
-    if (command.action == CommandLine::Action::TestPage)
-        return runTestPage(command, err);
-    return runPrintPdf(command, err);
+    const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
+                                                                       : runPrintPdf(command, err);
+    err.flush();
+    return endExport(status);
 }

@@ -419,8 +419,8 @@ struct LabelChecker {
                        const DecodeSpan &span, const QRectF &bars)
     {
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(sheet, drawn, geometry, n, span.left, span.right,
-                                               bars, options.dpi);
+        const QString read =
+            decodeDrawnSymbol(sheet, drawn, geometry, n, span.left, span.right, bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
                 read.isEmpty()

@@ -309,7 +309,8 @@ bool PainterSurface::drawFrameAsRuns(const QRectF &box, Colour colour)
     // hold: a frame wholly on the picture, at least two pixels each way, with no scaling; paper
     // keeps its drawn rectangles.
     if (m_isPrinter || m_drawWidth != 1 || m_device->devType() != QInternal::Image
-        || m_device->devicePixelRatioF() != 1.0 || m_painter->transform().type() != QTransform::TxNone)
+        || m_device->devicePixelRatioF() != 1.0
+        || m_painter->transform().type() != QTransform::TxNone)
         return false;
     const QRectF r = box.normalized();
     if (r.width() < 2 || r.height() < 2 || r.left() < 0 || r.top() < 0)

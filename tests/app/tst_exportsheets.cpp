@@ -106,6 +106,7 @@ private slots:
     void aFileThatIsNoSheetWritesNothing();
     void onlyTheChosenLabelsPrint();
     void strictWritesNothingWhenSomethingIsWrong();
+    void problemsOfSeveralSheetsInPageOrder();
     void testPageOutlinesFallOnThePitch();
 
 private:
@@ -290,6 +291,43 @@ void TestExportSheets::strictWritesNothingWhenSomethingIsWrong()
     const Export lenient = exportPdf({QStringLiteral("--print-pdf"), pdf, file});
     QCOMPARE(lenient.status, kExitPrinted);
     QCOMPARE(lenient.errorLines, QStringList{strict.errorLines.first()});
+}
+
+// The sheets are checked while the pages are drawn: the list still comes page by page, each
+// line after its file's name, and --strict still keeps the earlier PDF whole.
+void TestExportSheets::problemsOfSeveralSheetsInPageOrder()
+{
+    QStringList files;
+    for (int k = 0; k < 4; ++k) {
+        LabelSheet sheet;
+        for (int n = 1; n <= kLabelCount; ++n)
+            record(sheet, n) = fullLabel(n);
+        if (k != 1)
+            record(sheet, 30 - k).jan = QStringLiteral("490123456789");
+        files.append(
+            writeSheet(m_dir.filePath(QStringLiteral("order%1.csv").arg(k)), sheet, m_fitting));
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("order.pdf"));
+    const Export lenient = exportPdf(QStringList{QStringLiteral("--print-pdf"), pdf} + files);
+    QCOMPARE(lenient.status, kExitPrinted);
+    QCOMPARE(pageCount(pdf), 4);
+    QCOMPARE(lenient.errorLines.size(), 3);
+    for (const auto &[line, k] : {std::pair{0, 0}, {1, 2}, {2, 3}})
+        QVERIFY2(
+            lenient.errorLines.at(line).startsWith(
+                QStringLiteral("%1: ラベル%2: JAN「490123456789」").arg(files.at(k)).arg(30 - k)),
+            qPrintable(lenient.errorLines.join(u'\n')));
+
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray earlier = f.readAll();
+    f.close();
+    const Export strict = exportPdf(
+        QStringList{QStringLiteral("--print-pdf"), pdf, QStringLiteral("--strict")} + files);
+    QCOMPARE(strict.status, kExitProblemsFound);
+    QCOMPARE(strict.errorLines.mid(0, 3), lenient.errorLines);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
 }
 
 void TestExportSheets::testPageOutlinesFallOnThePitch()
