@@ -263,6 +263,9 @@ void PainterSurface::setFontUnderline(bool on)
 
 void PainterSurface::addInk(const QRectF &deviceRect)
 {
+    // Only a picture is ever redrawn in part; paper goes out whole.
+    if (m_isPrinter)
+        return;
     // A pixel any part of which is touched belongs to the ink, and antialiasing reaches one
     // pixel further.
     m_ink += deviceRect.toAlignedRect().adjusted(-1, -1, 1, 1);

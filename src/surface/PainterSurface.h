@@ -61,7 +61,7 @@ public:
 
     // Where the drawing since the last call may have put ink, in the painter's pixels: every
     // pixel the operations touched (texts with a margin for overhangs and accents), empty when
-    // nothing was drawn. For redrawing only part of a picture.
+    // nothing was drawn. For redrawing only part of a picture; always empty on a printer.
     QRegion takeInk();
     // While on, operations only add to the ink and paint nothing.
     void setMeasureOnly(bool on) { m_measureOnly = on; }
