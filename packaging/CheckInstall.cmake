@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix and fails unless the program, the desktop entry, the
-# icon, the manual and the default pattern arrived; exit code 77 (skipped) only when the validator is missing.
+# Installs the build into a scratch prefix and fails unless the program, its window module, the
+# desktop entry, the icon, the manual and the default pattern arrived; exit code 77 (skipped) only
+# when the validator is missing.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,6 +10,7 @@ endif()
 
 set(desktop ${PREFIX}/${DATADIR}/applications/shelflabels.desktop)
 foreach(file ${PREFIX}/${BINDIR}/shelflabels
+             ${PREFIX}/${WINDOW_MODULE}
              ${desktop}
              ${PREFIX}/${DATADIR}/icons/hicolor/48x48/apps/shelflabels.png
              ${PREFIX}/${DATADIR}/icons/hicolor/256x256/apps/shelflabels.png

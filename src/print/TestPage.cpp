@@ -2,13 +2,8 @@
 
 #include "pattern/LayoutPattern.h"
 #include "pattern/PatternCommands.h"
-#include "print/PrintCommands.h"
-#include "print/PrinterDialog.h"
 #include "surface/DrawingSurface.h"
-#include "view/Dialogs.h"
-#include "view/EntryView.h"
 
-#include <QPrinter>
 #include <algorithm>
 
 namespace {
@@ -81,20 +76,4 @@ void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dp
     printAt(
         surface, textX, textY + 8.5,
         QStringLiteral("「この印字位置やフォントパターンを保存しておく」で次の起動にも残します。"));
-}
-
-bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                   EntryView &view)
-{
-    bool printed = false;
-    if (dialog.setUpPrinter(printer)) {
-        const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
-            drawTestPage(surface, geometry, printer.resolution());
-        });
-        if (error)
-            view.dialogs().showMessage(*error, kErrorTitle, MessageIcon::Critical);
-        printed = !error;
-    }
-    view.moveFocusToJanBox();
-    return printed;
 }

@@ -1,0 +1,25 @@
+#include "print/TestPage.h"
+
+#include "print/PrintCommands.h"
+#include "print/PrinterDialog.h"
+#include "surface/DrawingSurface.h"
+#include "view/Dialogs.h"
+#include "view/EntryView.h"
+
+#include <QPrinter>
+
+bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
+                   EntryView &view)
+{
+    bool printed = false;
+    if (dialog.setUpPrinter(printer)) {
+        const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
+            drawTestPage(surface, geometry, printer.resolution());
+        });
+        if (error)
+            view.dialogs().showMessage(*error, kErrorTitle, MessageIcon::Critical);
+        printed = !error;
+    }
+    view.moveFocusToJanBox();
+    return printed;
+}
