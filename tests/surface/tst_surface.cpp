@@ -184,8 +184,8 @@ void TestSurface::frameAsQtPenDrawsIt_data()
     QTest::addColumn<QRectF>("box");  // pixels of a 120 x 100 picture
     QTest::addColumn<Colour>("colour");
     QTest::newRow("whole pixels") << QRectF(10, 10, 50, 30) << kBlack;
-    QTest::newRow("a cell frame's fractions") << QRectF(62.36, 70.0, 215.43 / 2, 0.5 * 95.6)
-                                              << Colour(0x00808080u);
+    QTest::newRow("a cell frame's fractions")
+        << QRectF(62.36, 70.0, 215.43 / 2, 0.5 * 95.6) << Colour(0x00808080u);
     QTest::newRow("just short of whole pixels") << QRectF(9.999, 19.997, 40.002, 29.99) << kRed;
     QTest::newRow("just past whole pixels") << QRectF(10.001, 20.003, 39.998, 30.004) << kBlack;
     QTest::newRow("halves") << QRectF(10.5, 20.5, 40.5, 30.5) << kBlack;
