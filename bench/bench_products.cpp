@@ -8,6 +8,7 @@
 #include "textio/ShiftJis.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -23,7 +24,8 @@ const QStringList kMakers = {QStringLiteral("伊藤園"),     QStringLiteral("�
                              QStringLiteral("Kikkoman"),   QStringLiteral("明治")};
 
 // A register export as shops get them: Shift-JIS, a header, quoted names, prices with commas.
-QByteArray registerExport()
+// Another priceShift gives the same products at other prices.
+QByteArray registerExport(int priceShift = 0)
 {
     QString text = QStringLiteral("JANコード,メーカー,商品名,規格,売価,本体価格,税率\r\n");
     text.reserve(kProducts * 64);
@@ -32,8 +34,8 @@ QByteArray registerExport()
                     .arg(sampleJan(i), kMakers.at(i % kMakers.size()))
                     .arg(i)
                     .arg(100 + i % 900)
-                    .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                    .arg(900 + i % 1000)
+                    .arg((i + priceShift) % 1000, 3, 10, QLatin1Char('0'))
+                    .arg(900 + (i + priceShift) % 1000)
                     .arg(i % 3 == 0 ? 8 : 10);
     return *encodeShiftJis(text);
 }
@@ -44,6 +46,7 @@ class BenchProducts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void readList();
     void importList_data();
     void importList();
@@ -57,15 +60,19 @@ private slots:
 private:
     void engines();
     MasterConnection connection(const QString &engine) const;
+    void emptyMaster(const QString &engine);
+    void importWhole(ProductMaster &master, const QByteArray &list);
 
     QTemporaryDir m_dir;
     QByteArray m_list;
+    QByteArray m_olderList;  // the same products at the prices before
     QString m_pgDatabase;
 };
 
 void BenchProducts::initTestCase()
 {
     m_list = registerExport();
+    m_olderList = registerExport(1);
     if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPORT"))
         return;
     m_pgDatabase = QStringLiteral("shelflabels_bench_%1").arg(QCoreApplication::applicationPid());
@@ -79,6 +86,23 @@ void BenchProducts::initTestCase()
         if (!admin.open()
             || !QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase)))
             m_pgDatabase.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+void BenchProducts::cleanupTestCase()
+{
+    if (m_pgDatabase.isEmpty())
+        return;
+    {
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
+        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
+        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (admin.open())
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
 }
@@ -116,24 +140,68 @@ void BenchProducts::readList()
     }
 }
 
-void BenchProducts::importList_data() { engines(); }
+// A master with no products at all: the file gone, or the server's tables dropped.
+void BenchProducts::emptyMaster(const QString &engine)
+{
+    const MasterConnection c = connection(engine);
+    if (c.engine == MasterEngine::SQLite) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(c.sqlitePath + QLatin1String(suffix));
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
+        db.setHostName(c.host);
+        db.setPort(c.port);
+        db.setUserName(c.user);
+        db.setDatabaseName(c.database);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
+        QVERIFY(
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS products, schema_version")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
 
-// Reading, checking and importing the whole list in one transaction, into a master that holds
-// the same products already on every later iteration (each line replaces its row).
+// Reading, checking and importing a whole list in one transaction.
+void BenchProducts::importWhole(ProductMaster &master, const QByteArray &list)
+{
+    const ProductListFile file = parseProductList(list);
+    const ProductListCheck check = checkProductList(file, *file.recognised);
+    const ImportOutcome outcome =
+        master.importProducts(check.products, [](qsizetype) { return true; });
+    QVERIFY2(outcome.committed, qPrintable(outcome.problem));
+    QCOMPARE(outcome.added + outcome.replaced, kProducts);
+}
+
+void BenchProducts::importList_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("holding");  // what the master holds before: none, same, older
+    const QStringList names = m_pgDatabase.isEmpty() ? QStringList{QStringLiteral("sqlite")}
+                                                     : QStringList{QStringLiteral("sqlite"),
+                                                                   QStringLiteral("postgresql")};
+    for (const QString &engine : names) {
+        const QByteArray e = engine == QLatin1String("sqlite") ? "SQLite" : "PostgreSQL";
+        QTest::newRow(e + " new master") << engine << QStringLiteral("none");
+        QTest::newRow(e + " same list again") << engine << QStringLiteral("same");
+        QTest::newRow(e + " every price changed") << engine << QStringLiteral("older");
+    }
+}
+
+// The list imported once, timed once: into a master that is new, that holds the same list
+// already (a daily export again), or the same products at other prices. Each ends with the
+// master holding this list, for the lookups and searches after.
 void BenchProducts::importList()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, holding);
+    emptyMaster(engine);
     ProductMaster master;
     QVERIFY(master.open(connection(engine)).usable());
-    QBENCHMARK
-    {
-        const ProductListFile list = parseProductList(m_list);
-        const ProductListCheck check = checkProductList(list, *list.recognised);
-        const ImportOutcome outcome =
-            master.importProducts(check.products, [](qsizetype) { return true; });
-        QVERIFY(outcome.committed);
-        QCOMPARE(outcome.added + outcome.replaced, kProducts);
-    }
+    if (holding != QLatin1String("none"))
+        importWhole(master, holding == QLatin1String("same") ? m_list : m_olderList);
+    QBENCHMARK_ONCE { importWhole(master, m_list); }
     QCOMPARE(master.count(), kProducts);
 }
 

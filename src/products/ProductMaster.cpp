@@ -1,6 +1,7 @@
 #include "products/ProductMaster.h"
 
 #include "products/ProductList.h"
+#include "products/ServerCopy.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
-#include <array>
 
 namespace {
 
@@ -647,79 +647,84 @@ bool ProductMaster::upsert(const Product &product) { return upsert({product}, 0,
 
 namespace {
 
-// One element of a PostgreSQL array literal, quoted so that no character of it means anything.
-void appendArrayElement(QString &array, const QString *text)
-{
-    array += array.size() > 1 ? QStringLiteral(",") : QString();
-    if (!text) {
-        array += QStringLiteral("NULL");
-        return;
-    }
-    array += u'"';
-    for (const QChar c : *text) {
-        if (c == u'"' || c == u'\\')
-            array += u'\\';
-        array += c;
-    }
-    array += u'"';
-}
+const QString kUpdateChanged = QStringLiteral(
+    "UPDATE products AS p SET maker = s.maker, product_name = s.product_name, spec = s.spec, "
+    "lot = s.lot, price = s.price, net_price = s.net_price, tax_rate = s.tax_rate, "
+    "last_used = GREATEST(p.last_used, s.last_used), search_key = s.search_key "
+    "FROM import_rows AS s WHERE p.jan = s.jan AND ("
+    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, p.search_key) "
+    "IS DISTINCT FROM "
+    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, s.search_key) "
+    "OR p.last_used < s.last_used)");
 
 }  // namespace
 
-// On a server every statement is a round trip, and a statement of thousands of placeholders
-// costs as much again to send and parse: the rows go as one array per column instead, each a
-// single bound value.
-bool ProductMaster::upsertColumns(const QList<Product> &products, qsizetype from, qsizetype rows)
+// On a server every statement is a round trip and a parse of every value it carries, which
+// made most of an import's time: the rows go as COPY streams instead. The table lock keeps the
+// known JANs exact, so new products are copied straight into the table; known ones go to a
+// staging table of this transaction, and one UPDATE rewrites only the rows that differ (an
+// unchanged row rewritten costs as much as a new one and leaves a dead one behind).
+bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QString> &known,
+                                   const ImportProgress &progress, bool &cancelled)
 {
-    std::array<QString, 10> columns;
-    for (QString &c : columns)
-        c = QStringLiteral("{");
-    for (qsizetype i = from; i < from + rows; ++i) {
-        const Product &p = products.at(i);
-        if (!isValidJan(p.jan)) {
-            lastError_ =
-                QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
-                    .arg(p.jan);
-            return false;
+    const auto serverFailed = [this](const QString &detail) {
+        lastError_ = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
+        return false;
+    };
+    qsizetype done = 0;
+    for (const bool fresh : {true, false}) {
+        qsizetype count = 0;
+        for (const Product &p : rows)
+            count += known.contains(p.jan) != fresh;
+        if (count == 0)
+            continue;
+        if (!fresh) {
+            QSqlQuery stage(db_);
+            if (!stage.exec(
+                    QStringLiteral("CREATE TEMP TABLE import_rows (LIKE products) ON COMMIT DROP")))
+                return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
+                            stage.lastError());
         }
-        const QString jan = normaliseJan(p.jan);
-        const QString net = p.netPrice ? QString::number(*p.netPrice) : QString();
-        const QString rate = p.taxRate ? QString::number(*p.taxRate) : QString();
-        const QString used = QString::number(p.lastUsed);
-        const QString key = searchKey(p.maker + u'\n' + p.productName);
-        const QString *values[] = {&jan,
-                                   &p.maker,
-                                   &p.productName,
-                                   &p.spec,
-                                   &p.lot,
-                                   &p.price,
-                                   p.netPrice ? &net : nullptr,
-                                   p.taxRate ? &rate : nullptr,
-                                   &used,
-                                   &key};
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            appendArrayElement(columns[c], values[c]);
-    }
-    QSqlQuery q(db_);
-    if (!q.prepare(
-            QStringLiteral(
-                "INSERT INTO products (%1, search_key) "
-                "SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::text[], ?::text[], "
-                "?::text[], ?::bigint[], ?::integer[], ?::bigint[], ?::text[]) "
-                "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
-                "product_name = excluded.product_name, spec = excluded.spec, lot = excluded.lot, "
-                "price = excluded.price, net_price = excluded.net_price, "
-                "tax_rate = excluded.tax_rate, "
-                "last_used = GREATEST(products.last_used, excluded.last_used), "
-                "search_key = excluded.search_key")
-                .arg(kColumns)))
-        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
-    for (QString &c : columns) {
-        c += u'}';
-        q.addBindValue(c);
+        ServerCopy copy;
+        if (!copy.start(db_,
+                        QStringLiteral("COPY %1 (%2, search_key) FROM STDIN")
+                            .arg(fresh ? QStringLiteral("products") : QStringLiteral("import_rows"),
+                                 kColumns)))
+            return serverFailed(copy.error());
+        for (const Product &p : rows) {
+            if (known.contains(p.jan) == fresh)
+                continue;
+            if (done % kServerImportBatch == 0 && progress && !progress(done)) {
+                copy.abort();
+                cancelled = true;
+                return false;
+            }
+            ++done;
+            const QString net = p.netPrice ? QString::number(*p.netPrice) : QString();
+            const QString rate = p.taxRate ? QString::number(*p.taxRate) : QString();
+            const QString used = QString::number(p.lastUsed);
+            const QString key = searchKey(p.maker + u'\n' + p.productName);
+            for (const QString *value :
+                 {&p.jan, &p.maker, &p.productName, &p.spec, &p.lot, &p.price,
+                  p.netPrice ? &net : nullptr, p.taxRate ? &rate : nullptr, &used, &key})
+                copy.field(value);
+            copy.endRow();
+            if (!copy.sendIfFull()) {
+                copy.abort();
+                return serverFailed(copy.error());
+            }
+        }
+        if (!copy.finish())
+            return serverFailed(copy.error());
+        if (!fresh) {
+            QSqlQuery update(db_);
+            if (!update.exec(kUpdateChanged))
+                return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
+                            update.lastError());
+        }
     }
     searchIndexValid_ = false;
-    return q.exec() || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    return true;
 }
 
 bool ProductMaster::store(const Product &product)
@@ -818,21 +823,44 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         while (q.next())
             known.insert(q.value(0).toString());
     }
-    // A statement of many rows saves a round trip per product, which on a server is most of
-    // the time. One statement may not touch a row twice, so the list's own repeats of a JAN
-    // are folded first, the last one winning as it would row by row.
-    const QList<Product> rows = uniqueByJan(products);
-    const bool server = engine_ == MasterEngine::PostgreSQL;
-    const qsizetype batch = server ? kServerImportBatch : kImportBatch;
-    for (qsizetype i = 0; i < rows.size(); i += batch) {
-        if (progress && !progress(i)) {
+    // Every JAN checked and written as the master keeps it before anything is sent: one
+    // product is one row however its digits were typed, and a refused one writes nothing.
+    QList<Product> normalised;
+    normalised.reserve(products.size());
+    for (const Product &p : products) {
+        if (!isValidJan(p.jan)) {
+            lastError_ =
+                QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
+                    .arg(p.jan);
+            return failed(lastError_);
+        }
+        normalised.append(p);
+        normalised.last().jan = normaliseJan(p.jan);
+    }
+    // A statement may not touch a row twice, so the list's own repeats of a JAN are folded
+    // first, the last one winning as it would row by row.
+    const QList<Product> rows = uniqueByJan(normalised);
+    if (engine_ == MasterEngine::PostgreSQL) {
+        bool cancelled = false;
+        if (!importToServer(rows, known, progress, cancelled)) {
+            if (!cancelled)
+                return failed(lastError_);
             rollback();
             outcome.cancelled = true;
             return outcome;
         }
-        const qsizetype n = std::min<qsizetype>(batch, rows.size() - i);
-        if (!(server ? upsertColumns(rows, i, n) : upsert(rows, i, n)))
-            return failed(lastError_);
+    } else {
+        // A statement of many rows saves a statement per product.
+        for (qsizetype i = 0; i < rows.size(); i += kImportBatch) {
+            if (progress && !progress(i)) {
+                rollback();
+                outcome.cancelled = true;
+                return outcome;
+            }
+            const qsizetype n = std::min<qsizetype>(kImportBatch, rows.size() - i);
+            if (!upsert(rows, i, n))
+                return failed(lastError_);
+        }
     }
     if (progress && !progress(products.size())) {
         rollback();
@@ -844,8 +872,8 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         return outcome;
     }
     for (const Product &p : rows) {
-        if (!known.contains(normaliseJan(p.jan)))
-            outcome.addedJans.append(normaliseJan(p.jan));
+        if (!known.contains(p.jan))
+            outcome.addedJans.append(p.jan);
     }
     outcome.committed = true;
     outcome.added = int(outcome.addedJans.size());

@@ -6,6 +6,7 @@
 #include "products/TaxPrice.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -112,8 +113,10 @@ private:
     bool upsert(const Product &product);
     bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows);
     QString upsertSql(qsizetype rows) const;
-    bool upsertColumns(const QList<Product> &products, qsizetype from, qsizetype rows);
+    bool importToServer(const QList<Product> &rows, const QSet<QString> &known,
+                        const ImportProgress &progress, bool &cancelled);
     static constexpr qsizetype kImportBatch = 500;
+    // Rows between two progress reports of an import to a server.
     static constexpr qsizetype kServerImportBatch = 5000;
     bool fail(const QString &what, const class QSqlError &error);
 
