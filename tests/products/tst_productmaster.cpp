@@ -48,6 +48,30 @@ QSqlDatabase adminDatabase()
     return admin;
 }
 
+// More rows than an import sends between two progress reports, by one.
+constexpr int kPastABatch = 5001;
+
+QList<Product> numbered(int count)
+{
+    QList<Product> list;
+    for (int i = 0; i < count; ++i)
+        list.append(product(sampleJan(i), QStringLiteral("品%1").arg(i)));
+    return list;
+}
+
+Product withTax(Product p, qint64 net, int rate)
+{
+    p.netPrice = net;
+    p.taxRate = rate;
+    return p;
+}
+
+Product usedAt(Product p, qint64 lastUsed)
+{
+    p.lastUsed = lastUsed;
+    return p;
+}
+
 }  // namespace
 
 class ProductMasterTest : public QObject {
@@ -70,6 +94,8 @@ private slots:
     void searchLimitAndOrder();
     void importCountsAddedAndReplaced();
     void importIsAllOrNothing();
+    void importStoresEveryRowAsListed_data();
+    void importStoresEveryRowAsListed();
     void labelTextsKeepTaxWhileThePriceMatches();
     void laterWriterWinsWhole();
     void concurrentWritersNeverMixARow();
@@ -372,6 +398,81 @@ void ProductMasterTest::importIsAllOrNothing()
     list.removeAt(2400);
     QVERIFY(master.importProducts(list).committed);
     QCOMPARE(master.count(), 2501);
+}
+
+void ProductMasterTest::importStoresEveryRowAsListed_data()
+{
+    QTest::addColumn<QList<Product>>("before");  // what the master holds
+    QTest::addColumn<QList<Product>>("list");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<QList<Product>>("stored");  // rows that must read back exactly so
+
+    const QList<Product> many = numbered(kPastABatch);
+    QTest::newRow("one row past a batch") << QList<Product>{} << many << kPastABatch << 0
+                                          << QList<Product>{many.first(), many.last()};
+    QList<Product> repeated = numbered(kPastABatch - 1);
+    repeated.append(product(sampleJan(0), QStringLiteral("後の行")));
+    QTest::newRow("a JAN repeated across a batch")
+        << QList<Product>{} << repeated << kPastABatch - 1 << 1
+        << QList<Product>{repeated.last(), repeated.at(kPastABatch - 2)};
+    QTest::newRow("known rows past a batch, the list's repeat after them")
+        << numbered(kPastABatch) << repeated << 0 << kPastABatch
+        << QList<Product>{repeated.last(), repeated.at(1)};
+    QTest::newRow("one JAN in full-width and ASCII digits")
+        << QList<Product>{}
+        << QList<Product>{product(QStringLiteral("４９０１２３４５６７８９４"),
+                                  QStringLiteral("全角")),
+                          product(kJan, QStringLiteral("半角"))}
+        << 1 << 1 << QList<Product>{product(kJan, QStringLiteral("半角"))};
+    const Product odd =
+        product(QStringLiteral("49012347"), QStringLiteral("a\\b\tc\\N \\. \"q\", 'x'; --\r\n改行"),
+                QStringLiteral("\\N"));
+    Product blank = product(QStringLiteral("4900000000016"), QString());
+    blank.maker = QStringLiteral("");
+    blank.spec.clear();
+    QTest::newRow("texts with the characters of every quoting")
+        << QList<Product>{} << QList<Product>{odd, blank} << 2 << 0 << QList<Product>{odd, blank};
+    // Known rows: unchanged, a text changed, the tax dropped, the tax learnt; last use kept.
+    const Product tea = usedAt(withTax(product(kJan, QStringLiteral("お茶")), 139, 8), 777);
+    const Product salt = usedAt(product(QStringLiteral("49012347"), QStringLiteral("塩")), 5);
+    const Product sugar = product(QStringLiteral("4900000000016"), QStringLiteral("砂糖"));
+    const Product soy = withTax(product(sampleJan(7), QStringLiteral("醤油")), 298, 8);
+    Product saltRenamed = salt;
+    saltRenamed.productName = QStringLiteral("岩塩");
+    QTest::newRow("known rows, changed or not")
+        << QList<Product>{tea, salt, sugar, soy}
+        << QList<Product>{usedAt(tea, 0), usedAt(saltRenamed, 0), withTax(sugar, 180, 8),
+                          product(soy.jan, soy.productName),
+                          product(sampleJan(8), QStringLiteral("酢"))}
+        << 1 << 4
+        << QList<Product>{tea, saltRenamed, withTax(sugar, 180, 8),
+                          product(soy.jan, soy.productName),
+                          product(sampleJan(8), QStringLiteral("酢"))};
+}
+
+// However the rows are split and sent, each reads back whole as the list's last line gave it,
+// and the counts are the list's own.
+void ProductMasterTest::importStoresEveryRowAsListed()
+{
+    QFETCH(QList<Product>, before);
+    QFETCH(QList<Product>, list);
+    QFETCH(int, added);
+    QFETCH(int, replaced);
+    QFETCH(QList<Product>, stored);
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    QVERIFY(master.importProducts(before).committed);
+    const ImportOutcome outcome = master.importProducts(list);
+    QVERIFY2(outcome.committed, qPrintable(outcome.problem));
+    QCOMPARE(outcome.added, added);
+    QCOMPARE(outcome.replaced, replaced);
+    QCOMPARE(outcome.addedJans.size(), added);
+    for (const Product &p : stored)
+        QCOMPARE(master.find(p.jan), std::optional<Product>(p));
+    QCOMPARE(master.count(), qint64(before.size() + added));
+    // The search sees the import at once.
+    QCOMPARE(master.search(stored.last().productName).first().jan, stored.last().jan);
 }
 
 void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
