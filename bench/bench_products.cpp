@@ -3,6 +3,7 @@
 // SQLite always; the PostgreSQL server too when SHELFLABELS_TEST_PG* name one (test.sh's).
 
 #include "SampleJans.h"
+#include "TestServer.h"
 #include "products/ProductList.h"
 #include "products/ProductMaster.h"
 #include "textio/ShiftJis.h"
@@ -77,12 +78,7 @@ void BenchProducts::initTestCase()
         return;
     m_pgDatabase = QStringLiteral("shelflabels_bench_%1").arg(QCoreApplication::applicationPid());
     {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
-        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
-        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
+        QSqlDatabase admin = testServerDatabase(QStringLiteral("admin"));
         if (!admin.open()
             || !QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase)))
             m_pgDatabase.clear();
@@ -94,17 +90,7 @@ void BenchProducts::cleanupTestCase()
 {
     if (m_pgDatabase.isEmpty())
         return;
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
-        admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
-        admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgDatabase));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    dropTestServerDatabase(m_pgDatabase);
 }
 
 MasterConnection BenchProducts::connection(const QString &engine) const
@@ -150,11 +136,7 @@ void BenchProducts::emptyMaster(const QString &engine)
         return;
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        db.setHostName(c.host);
-        db.setPort(c.port);
-        db.setUserName(c.user);
-        db.setDatabaseName(c.database);
+        QSqlDatabase db = testServerDatabase(QStringLiteral("raw"), c.database);
         QVERIFY(db.open());
         QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
         QVERIFY(

@@ -2,6 +2,7 @@
 // the same cases on both engines, plus the file's own troubles on SQLite.
 
 #include "SampleJans.h"
+#include "TestServer.h"
 #include "products/ProductMaster.h"
 
 #include <QCoreApplication>
@@ -34,18 +35,6 @@ Product product(const QString &jan, const QString &name,
     p.lot = QStringLiteral("A1");
     p.price = QStringLiteral("150");
     return p;
-}
-
-// The server's own database, for creating and dropping the run's.
-QSqlDatabase adminDatabase()
-{
-    QSqlDatabase admin =
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-    admin.setHostName(qEnvironmentVariable("SHELFLABELS_TEST_PGHOST"));
-    admin.setPort(qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT"));
-    admin.setUserName(qEnvironmentVariable("SHELFLABELS_TEST_PGUSER"));
-    admin.setDatabaseName(QStringLiteral("postgres"));
-    return admin;
 }
 
 // More rows than an import sends between two progress reports, by one.
@@ -182,7 +171,7 @@ void ProductMasterTest::initTestCase()
     // A database of this run's own, so parallel runs never meet.
     pgDatabase_ = QStringLiteral("shelflabels_test_%1").arg(QCoreApplication::applicationPid());
     {
-        QSqlDatabase admin = adminDatabase();
+        QSqlDatabase admin = testServerDatabase(QStringLiteral("admin"));
         if (!admin.open()) {
             skippedAll = true;
             const QByteArray reason =
@@ -219,12 +208,7 @@ void ProductMasterTest::cleanupTestCase()
 {
     if (pgDatabase_.isEmpty())
         return;
-    {
-        QSqlDatabase admin = adminDatabase();
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgDatabase_));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    dropTestServerDatabase(pgDatabase_);
 }
 
 void ProductMasterTest::createsSchemaOnFirstUse()
