@@ -718,7 +718,10 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
             return serverFailed(copy.error());
         if (!fresh) {
             QSqlQuery update(db_);
-            if (!update.exec(kUpdateChanged))
+            // The join of a whole list with the table fits in memory with room to spare;
+            // the server's default would split it over temporary files. This transaction only.
+            if (!update.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"))
+                || !update.exec(kUpdateChanged))
                 return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
                             update.lastError());
         }
