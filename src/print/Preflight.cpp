@@ -168,10 +168,14 @@ private:
     QFont m_font;
 };
 
-// The label alone on the sheet, for the printer.
+// The label alone on the sheet, for the printer. Built up rather than emptied from a copy of the
+// sheet: the check asks for it once per element of every label.
 LabelSheet onlyThisLabel(const LabelSheet &sheet, int n)
 {
-    LabelSheet alone = withOnlyLabels(sheet, onlyLabel(n));
+    LabelSheet alone;
+    alone.current = sheet.current;
+    alone.title = sheet.title;
+    record(alone, n) = record(sheet, n);
     alone.outputMode = OutputMode::Printer;
     return alone;
 }
