@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
 #include <QSysInfo>
 #include <QTextLayout>
 #include <ZXing/ReadBarcode.h>
@@ -528,12 +529,15 @@ namespace {
 // Whether the font, with the fallbacks the system gives it, has a glyph for every character.
 bool drawsAll(const QFont &font, const QString &text)
 {
-    // The usual answer first, from the fonts' character maps alone: laying the text out, which
-    // settles the rest, was most of the check's time.
-    const QFontMetricsF metrics(font);
+    // The usual answer first, from the character map of the font itself: laying the text out,
+    // which settles the rest with the fallbacks, was most of the check's time. The map is read
+    // through a raw font, since asking the font for each character takes Qt's font lock each
+    // time, which the drawing of the pages is waiting for meanwhile.
+    const QRawFont raw = QRawFont::fromFont(font);
     const QList<uint> characters = text.toUcs4();
-    if (std::all_of(characters.cbegin(), characters.cend(),
-                    [&metrics](uint c) { return metrics.inFontUcs4(c); }))
+    if (raw.isValid() && std::all_of(characters.cbegin(), characters.cend(), [&raw](uint c) {
+            return raw.supportsCharacter(c);
+        }))
         return true;
     QTextLayout layout(text, font);
     layout.beginLayout();
