@@ -398,8 +398,7 @@ void TestCommandLine::programRunsWithoutDisplay()
     // The program as automation starts it: no display and no platform chosen.
     const QString program =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app/shelflabels");
-    if (!QFile::exists(program))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(program), "the program was not built beside the tests");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
@@ -412,8 +411,8 @@ void TestCommandLine::programRunsWithoutDisplay()
         return process;
     };
     const auto help = run({QStringLiteral("--help")});
-    if (help->exitCode() != 0 || !help->readAllStandardOutput().contains("--print-pdf"))
-        QSKIP("main() does not hand the command line to runHeadlessCommand yet");
+    QCOMPARE(help->exitCode(), 0);
+    QVERIFY(help->readAllStandardOutput().contains("--print-pdf"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("process.pdf"));
     const auto exported = run({QStringLiteral("--print-pdf"), pdf, m_labelFile});
@@ -428,8 +427,7 @@ void TestCommandLine::programRunsWithoutDisplay()
 
 void TestCommandLine::fullDiskKeepsOldPdf()
 {
-    if (!QFile::exists(programPath()))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     {
@@ -465,8 +463,7 @@ void TestCommandLine::nonRegularOutputRefused_data()
 void TestCommandLine::nonRegularOutputRefused()
 {
     QFETCH(QString, kind);
-    if (!QFile::exists(programPath()))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
     QTemporaryDir dir;
     QString output = QStringLiteral("/dev/null");
     if (kind == QLatin1String("fifo")) {
@@ -487,8 +484,7 @@ void TestCommandLine::nonRegularOutputRefused()
 
 void TestCommandLine::standardOutput()
 {
-    if (!QFile::exists(programPath()))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
     const ProgramRun run =
         runProgram(m_dir.filePath(QStringLiteral("config")),
                    {QStringLiteral("--print-pdf"), QStringLiteral("-"), m_labelFile});
@@ -531,8 +527,7 @@ void TestCommandLine::controlCharactersEscaped()
 
 void TestCommandLine::wrongCommandLineWithoutDisplay()
 {
-    if (!QFile::exists(programPath()))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
     for (const QStringList &args :
          {QStringList{QStringLiteral("--bogus")},
           QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")}}) {

@@ -135,8 +135,7 @@ void TestExportSheets::initTestCase()
 
 void TestExportSheets::freshInstallationLeavesPaperBetweenCells()
 {
-    if (!QFile::exists(programPath()))
-        QSKIP("the program is not built");
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
     // The program of the build tree with a user who has no data.txt: it starts from the one
     // it ships. The sheet carries the pattern that start gives, as a save would write it.
     LayoutPattern pattern;
