@@ -1,5 +1,7 @@
 #include "products/ServerCopy.h"
 
+#include "products/LibPq.h"
+
 #include <QByteArray>
 #include <QSqlDriver>
 #include <QVariant>
@@ -25,6 +27,10 @@ bool ServerCopy::start(const QSqlDatabase &db, const QString &statement)
         || (qstrcmp(handle.typeName(), "pg_conn*") != 0
             && qstrcmp(handle.typeName(), "PGconn*") != 0)) {
         error_ = QStringLiteral("not a PostgreSQL connection");
+        return false;
+    }
+    if (!libPqLoaded()) {
+        error_ = QStringLiteral("the PostgreSQL client library of Qt's driver is not loaded");
         return false;
     }
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
