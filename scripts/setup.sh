@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${SHELFLABELS_BUILD_DIR:-$ROOT/build}"
 
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libzxing-dev libfontconfig-dev
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libzxing-dev
                 qt6-translations-l10n fonts-ipafont-mincho fonts-ipafont-gothic
                 libqt6sql6-sqlite libqt6sql6-psql libpq-dev)
 # What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker.

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "app/FontConfiguration.h"
 #include "app/ProductCommandLine.h"
 #include "app/Startup.h"
 #include "files/LabelFile.h"
@@ -20,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -342,10 +340,8 @@ namespace {
 
 // Every page's preflight, run on a thread of its own while the calling thread draws the PDF:
 // the checks cost about what the drawing costs, and a PDF the checks forbid is simply not
-// written. The checks start once the first page is drawn (start()), so that the fonts the
-// drawing needs are loaded first: Qt takes one lock for each font a text is shaped with, and
-// the two threads loading theirs at once only queued at it. One thread, not one per core, for
-// the same lock (a hundred pages took longer on 15 cores than on 2).
+// written. One thread, not one per core: Qt takes one lock for each font a text is shaped with,
+// and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
 class BackgroundPreflight {
 public:
     BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
@@ -353,7 +349,6 @@ public:
         : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size())
     {
         m_thread = std::thread([this, labels, dpi] {
-            m_start.get_future().wait();
             for (std::size_t k = 0; k < m_pages.size(); ++k) {
                 const PdfSheet &page = m_pages[k];
                 m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
@@ -365,17 +360,9 @@ public:
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
 
-    void start()
-    {
-        if (!m_started) {
-            m_started = true;
-            m_start.set_value();
-        }
-    }
     // Each page's report, in page order, once all are done.
     QList<PreflightReport> reports()
     {
-        start();
         if (m_thread.joinable())
             m_thread.join();
         return m_reports;
@@ -384,8 +371,6 @@ public:
 private:
     std::vector<PdfSheet> m_pages;
     QList<PreflightReport> m_reports;
-    std::promise<void> m_start;
-    bool m_started = false;
     std::thread m_thread;
 };
 
@@ -428,12 +413,9 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     // once there is more than one page.
     for (PdfSheet &page : pages)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
-    waitForFontConfiguration();
     BackgroundPreflight preflight(pages, command.labels, command.dpi);
     const bool writable = mayWriteTo(*pdfPath);
-    const PdfDocument document =
-        writable ? drawSheetsPdf(pages, command.dpi, [&preflight](int) { preflight.start(); })
-                 : PdfDocument{};
+    const PdfDocument document = writable ? drawSheetsPdf(pages, command.dpi) : PdfDocument{};
     const QList<PreflightReport> reports = preflight.reports();
     bool problems = false;
     for (qsizetype k = 0; k < pages.size(); ++k) {
@@ -476,7 +458,6 @@ int runTestPage(const CommandLine &command, QTextStream &err)
         errorLine(err, loaded.message);
     if (!mayWrite(*pdfPath, err))
         return kExitPdfNotWritten;
-    waitForFontConfiguration();
     const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
         drawTestPage(surface, geometry, command.dpi);
     });
@@ -508,8 +489,6 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     // unreachable; a PDF needs no print system either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (command.action != CommandLine::Action::ImportProducts)
-        startReadingFontConfiguration();
     qInstallMessageHandler(quietQtMessages);
     int count = argc;
     QGuiApplication app(count, argv);
@@ -522,6 +501,5 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
                                                                        : runPrintPdf(command, err);
     err.flush();
-    waitForFontConfiguration();
     return endExport(status);
 }

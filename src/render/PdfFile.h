@@ -40,9 +40,7 @@ struct PdfDocument {
     QByteArray bytes;                // empty when it failed
     QList<SheetDrawReport> reports;  // one per page
 };
-// pageDrawn, when given, is called after each page is drawn with its index.
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
-                          const std::function<void(int page)> &pageDrawn = {});
+PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi);
 
 // Writes a file beside its target and puts it in the target's place only when it is a complete
 // PDF, so that a failure at any point leaves the old file untouched. The temporary is removed
