@@ -10,7 +10,7 @@
 namespace {
 
 // Large enough that the per-call cost vanishes, small enough that the server starts early.
-constexpr qsizetype kSendChars = 64 * 1024;
+constexpr qsizetype kSendChars = qsizetype(64) * 1024;
 
 QString connectionError(PGconn *conn) { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
 
