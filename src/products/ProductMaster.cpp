@@ -828,17 +828,18 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     }
     // Every JAN checked and written as the master keeps it before anything is sent: one
     // product is one row however its digits were typed, and a refused one writes nothing.
-    QList<Product> normalised;
-    normalised.reserve(products.size());
-    for (const Product &p : products) {
-        if (!isValidJan(p.jan)) {
+    // A list read by checkProductList holds them so already, and is then not copied at all.
+    QList<Product> normalised = products;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const QString jan = normaliseJan(products.at(i).jan);
+        if (janProblem(jan) != JanProblem::None) {
             lastError_ =
                 QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
-                    .arg(p.jan);
+                    .arg(products.at(i).jan);
             return failed(lastError_);
         }
-        normalised.append(p);
-        normalised.last().jan = normaliseJan(p.jan);
+        if (jan != products.at(i).jan)
+            normalised[i].jan = jan;
     }
     // A statement may not touch a row twice, so the list's own repeats of a JAN are folded
     // first, the last one winning as it would row by row.
