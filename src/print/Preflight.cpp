@@ -351,7 +351,10 @@ struct LabelChecker {
                    const QRectF &bars, const QRectF &quiet)
     {
         const QString name = elementName(element);
-        const QString missing = undrawableCharacters(t.font, t.text);
+        // At the printer's resolution, so that the font's maps are read from the very font
+        // the measuring and the reading back use, not from one more at the screen's.
+        const QImage reference = referenceAt(options.dpi);
+        const QString missing = undrawableCharacters(QFont(t.font, &reference), t.text);
         if (!missing.isEmpty())
             add(n, PreflightCheck::UndrawableCharacters,
                 QStringLiteral(
