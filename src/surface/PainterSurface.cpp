@@ -337,7 +337,18 @@ void PainterSurface::fillBox(double width, double height, Colour colour)
                      QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height)));
     addInk(box.normalized());
     if (!m_measureOnly)
-        painter().fillRect(box, resolve(colour));
+        painter().fillRect(box, fillBrush(colour));
+}
+
+const QBrush &PainterSurface::fillBrush(Colour colour)
+{
+    // The same brush object again spares the painter setting up its fill for every box: a
+    // sheet's bars and frames come in long runs of one colour.
+    if (!m_fillColour || *m_fillColour != colour) {
+        m_fillBrush = QBrush(resolve(colour));
+        m_fillColour = colour;
+    }
+    return m_fillBrush;
 }
 
 void PainterSurface::drawLine(double x, double y, double dx, double dy, Colour colour)
@@ -365,14 +376,14 @@ void PainterSurface::fillBoxAt(double x, double y, double width, double height, 
         const QRect box(QPoint(left, top), QPoint(right, bottom));
         addInk(QRectF(box));
         if (!m_measureOnly)
-            painter().fillRect(box, resolve(colour));
+            painter().fillRect(box, fillBrush(colour));
         return;
     }
     const QRectF box(QPointF(toDeviceX(x), toDeviceY(y)),
                      QPointF(toDeviceX(x + width), toDeviceY(y + height)));
     addInk(box.normalized());
     if (!m_measureOnly)
-        painter().fillRect(box, resolve(colour));
+        painter().fillRect(box, fillBrush(colour));
 }
 
 double PainterSurface::pixelSizeX() const { return kTwipsPerInch / m_device->logicalDpiX(); }

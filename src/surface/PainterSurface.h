@@ -3,12 +3,14 @@
 
 #include "surface/DrawingSurface.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QRegion>
 #include <QStaticText>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 
@@ -88,6 +90,7 @@ private:
     QString visiblePart(const QString &text, double left, double lineHeight);
     const LineMetrics &lineMetrics();
     void addInk(const QRectF &deviceRect);
+    const QBrush &fillBrush(Colour colour);
     // Draws a one-pixel frame on a picture as runs of whole pixels; false where it cannot, and
     // then the painter's pen draws it.
     bool drawFrameAsRuns(const QRectF &box, Colour colour);
@@ -110,7 +113,9 @@ private:
     int m_drawWidth = 1;
     bool m_measureOnly = false;
     QRegion m_ink;
-    QString m_fontKey;  // of m_font, for the caches; empty until asked
+    QString m_fontKey;   // of m_font, for the caches; empty until asked
+    QBrush m_fillBrush;  // of m_fillColour, once there is one
+    std::optional<Colour> m_fillColour;
     QHash<QString, ShapedText> m_shaped;
     QHash<QString, LineMetrics> m_metrics;
     QHash<QString, QList<std::pair<qsizetype, double>>> m_pieces;
