@@ -32,6 +32,22 @@ void fillSheet(LabelSheet &sheet)
     }
 }
 
+// The preview picture: an A4 page at 96 dpi.
+QImage previewPicture()
+{
+    QImage picture(794, 1123, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    return picture;
+}
+
+SheetGeometry atZoom(SheetGeometry g, double zoom)
+{
+    g.zoom = zoom;
+    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
+    return g;
+}
+
 }  // namespace
 
 class BenchRender : public QObject {
@@ -69,14 +85,9 @@ void BenchRender::preview_data()
 void BenchRender::preview()
 {
     QFETCH(double, zoom);
-    // The preview picture: an A4 page at 96 dpi.
-    QImage picture(794, 1123, QImage::Format_RGB32);
-    picture.setDotsPerMeterX(3780);
-    picture.setDotsPerMeterY(3780);
+    QImage picture = previewPicture();
     PainterSurface surface(&picture, false);
-    SheetGeometry g = m_geometry;
-    g.zoom = zoom;
-    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
+    SheetGeometry g = atZoom(m_geometry, zoom);
     QBENCHMARK { drawPreview(surface, m_sheet, m_pattern, g); }
 }
 
@@ -86,13 +97,9 @@ void BenchRender::oneLabelChanged_data() { preview_data(); }
 void BenchRender::oneLabelChanged()
 {
     QFETCH(double, zoom);
-    QImage picture(794, 1123, QImage::Format_RGB32);
-    picture.setDotsPerMeterX(3780);
-    picture.setDotsPerMeterY(3780);
+    QImage picture = previewPicture();
     PainterSurface surface(&picture, false);
-    SheetGeometry g = m_geometry;
-    g.zoom = zoom;
-    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
+    const SheetGeometry g = atZoom(m_geometry, zoom);
     LabelSheet sheet = m_sheet;
     sheet.outputMode = OutputMode::Preview;
     PreviewRedraw redraw;

@@ -298,6 +298,8 @@ struct LabelChecker {
     SheetGeometry geometry;  // at zoom 1, as printing draws
     const PreflightOptions &options;
     PreflightReport &report;
+    // The printer's resolution as a device, for the fonts the characters are looked up in.
+    const QImage reference = referenceAt(options.dpi);
 
     void add(int n, PreflightCheck check, const QString &text)
     {
@@ -353,7 +355,6 @@ struct LabelChecker {
         const QString name = elementName(element);
         // At the printer's resolution, so that the font's maps are read from the very font
         // the measuring and the reading back use, not from one more at the screen's.
-        const QImage reference = referenceAt(options.dpi);
         const QString missing = undrawableCharacters(QFont(t.font, &reference), t.text);
         if (!missing.isEmpty())
             add(n, PreflightCheck::UndrawableCharacters,

@@ -322,12 +322,12 @@ bool PainterSurface::drawFrameAsRuns(const QRectF &box, Colour colour)
     const int right = int(std::floor(r.right())), bottom = int(std::floor(r.bottom()));
     if (right >= m_device->width() || bottom >= m_device->height())
         return false;
-    const QColor c = resolve(colour);
+    const QBrush &brush = fillBrush(colour);
     QPainter &p = *m_painter;
-    p.fillRect(QRect(QPoint(left, top), QPoint(right, top)), c);
-    p.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), c);
-    p.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), c);
-    p.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), c);
+    p.fillRect(QRect(QPoint(left, top), QPoint(right, top)), brush);
+    p.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), brush);
+    p.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom - 1)), brush);
+    p.fillRect(QRect(QPoint(right, top + 1), QPoint(right, bottom - 1)), brush);
     return true;
 }
 
