@@ -4,6 +4,7 @@
 #include "surface/SheetGeometry.h"
 #include "textio/Digits.h"
 
+#include <QVarLengthArray>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -267,14 +268,17 @@ int drawBarcode(DrawingSurface &surface, const QString &text, double left, doubl
         // over it: the same pixels as a box per module, in a tenth of the fills.
         const int w = g->moduleWidth;
         surface.fillBoxAt(g->x0, g->y0, b * w - 1, g->height, kWhite);
+        QVarLengthArray<SurfaceBox, 32> bars;
         for (int i = 0; i < b;) {
             int end = i;
             while (end < b && moduleColour(modules[end]) == kBlack)
                 ++end;
             if (end > i)
-                surface.fillBoxAt(g->x0 + i * w, g->y0, (end - i) * w - 1, g->height, kBlack);
+                bars.append({double(g->x0 + i * w), double(g->y0), double((end - i) * w - 1),
+                             double(g->height)});
             i = end > i ? end : i + 1;
         }
+        surface.fillBoxesAt(bars, kBlack);
         surface.setScaleMode(saved);
         return kJanOk;
     }

@@ -5,6 +5,15 @@
 #include "surface/Colour.h"
 
 #include <QString>
+#include <span>
+
+// A rectangle as fillBoxAt takes it: top-left corner, width and height in the surface's units.
+struct SurfaceBox {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
 
 enum class ScaleMode { User, Twips, Points, Pixels, Characters, Inches, Millimetres, Centimetres };
 
@@ -47,6 +56,13 @@ public:
     // Filled rectangle with its top-left corner at (x, y). In pixel scale it covers the pixels
     // from x to x + width and y to y + height inclusive, as the bar drawing counts them.
     virtual void fillBoxAt(double x, double y, double width, double height, Colour colour) = 0;
+    // Each box filled as fillBoxAt fills it, all in one colour: a surface may hand them to its
+    // device at once (a symbol's bars).
+    virtual void fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colour)
+    {
+        for (const SurfaceBox &box : boxes)
+            fillBoxAt(box.x, box.y, box.width, box.height, colour);
+    }
 
     virtual bool isPrinter() const = 0;
     // Width and height of one device pixel in units of 1/1440 inch.

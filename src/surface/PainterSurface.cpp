@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPalette>
 #include <cmath>
 #include <cstring>
@@ -384,6 +385,29 @@ void PainterSurface::fillBoxAt(double x, double y, double width, double height, 
     addInk(box.normalized());
     if (!m_measureOnly)
         painter().fillRect(box, fillBrush(colour));
+}
+
+void PainterSurface::fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colour)
+{
+    // A PDF or a printer writes the fill's colour and state again for every fillRect, which
+    // for a sheet's bars was most of the page; with the brush set once they share it. Each
+    // box stays a fill of its own: renderers snap a lone rectangle to whole pixels, and one
+    // fill of many would come out with other edges. A picture fills boxes one by one as fast.
+    if (m_scale != ScaleMode::Pixels || m_measureOnly || !m_isPrinter
+        || painter().paintEngine()->type() == QPaintEngine::Raster) {
+        DrawingSurface::fillBoxesAt(boxes, colour);
+        return;
+    }
+    QPainter &p = painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fillBrush(colour));
+    for (const SurfaceBox &b : boxes) {
+        // The pixels fillBoxAt covers: both corner pixels included.
+        const int left = int(std::floor(b.x)), top = int(std::floor(b.y));
+        const int right = int(std::floor(b.x + b.width)), bottom = int(std::floor(b.y + b.height));
+        p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    p.setBrush(Qt::NoBrush);
 }
 
 double PainterSurface::pixelSizeX() const { return kTwipsPerInch / m_device->logicalDpiX(); }

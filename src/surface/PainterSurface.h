@@ -55,6 +55,7 @@ public:
     void fillBox(double width, double height, Colour colour) override;
     void drawLine(double x, double y, double dx, double dy, Colour colour) override;
     void fillBoxAt(double x, double y, double width, double height, Colour colour) override;
+    void fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colour) override;
     bool isPrinter() const override { return m_isPrinter; }
     double pixelSizeX() const override;
     double pixelSizeY() const override;
