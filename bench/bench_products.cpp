@@ -29,7 +29,7 @@ const QStringList kMakers = {QStringLiteral("伊藤園"),     QStringLiteral("�
 QByteArray registerExport(int priceShift = 0)
 {
     QString text = QStringLiteral("JANコード,メーカー,商品名,規格,売価,本体価格,税率\r\n");
-    text.reserve(kProducts * 64);
+    text.reserve(qsizetype(kProducts) * 64);
     for (int i = 0; i < kProducts; ++i)
         text += QStringLiteral("%1,%2,\"お徳用 商品%3, 詰替\",%4ml,\"1,%5\",%6,%7\r\n")
                     .arg(sampleJan(i), kMakers.at(i % kMakers.size()))

@@ -699,7 +699,7 @@ void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
         if (diskFull) {
             // Writes past the limit fail with EFBIG; ignored, the signal would kill instead.
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{256 * 1024, 256 * 1024};
+            const rlimit limit{rlim_t{256} * 1024, rlim_t{256} * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         ProductMaster master;
