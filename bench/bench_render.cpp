@@ -6,7 +6,6 @@
 #include "pattern/FontFaces.h"
 #include "pattern/PatternDefaults.h"
 #include "print/PrintCommands.h"
-#include "render/PreviewCommands.h"
 #include "render/PreviewRedraw.h"
 #include "surface/PainterSurface.h"
 
@@ -38,6 +37,7 @@ QImage previewPicture()
     QImage picture(794, 1123, QImage::Format_RGB32);
     picture.setDotsPerMeterX(3780);
     picture.setDotsPerMeterY(3780);
+    picture.fill(Qt::white);
     return picture;
 }
 
@@ -82,13 +82,25 @@ void BenchRender::preview_data()
     QTest::newRow("100%") << 1.0;
 }
 
+// The window's whole redraw, as after a change of zoom or pattern: the redraw keeps each
+// label's ink for the partial redraws that follow, and the painter ends when the picture is
+// shown.
 void BenchRender::preview()
 {
     QFETCH(double, zoom);
     QImage picture = previewPicture();
     PainterSurface surface(&picture, false);
-    SheetGeometry g = atZoom(m_geometry, zoom);
-    QBENCHMARK { drawPreview(surface, m_sheet, m_pattern, g); }
+    const SheetGeometry g = atZoom(m_geometry, zoom);
+    LabelSheet sheet = m_sheet;
+    sheet.outputMode = OutputMode::Preview;
+    PreviewRedraw redraw;
+    QBENCHMARK
+    {
+        redraw.forget();
+        redraw.draw(surface, sheet, m_pattern, g);
+        surface.finish();
+    }
+    QVERIFY(redraw.lastWasWhole());
 }
 
 void BenchRender::oneLabelChanged_data() { preview_data(); }
@@ -110,6 +122,7 @@ void BenchRender::oneLabelChanged()
         record(sheet, 5).price = other ? QStringLiteral("298") : QStringLiteral("198");
         other = !other;
         redraw.draw(surface, sheet, m_pattern, g);
+        surface.finish();
     }
     QVERIFY(!redraw.lastWasWhole());
 }
