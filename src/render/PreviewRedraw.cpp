@@ -12,7 +12,33 @@ bool sameGeometry(const SheetGeometry &a, const SheetGeometry &b)
            && a.zoomToggle == b.zoomToggle;
 }
 
+QRegion regionOf(const QList<QRect> &rects)
+{
+    QRegion region;
+    for (const QRect &r : rects)
+        region += r;
+    return region;
+}
+
 }  // namespace
+
+void PreviewRedraw::Ink::take(PainterSurface &surface)
+{
+    rects = surface.takeInk();
+    bounds = QRect();
+    for (const QRect &r : rects)
+        bounds |= r;
+}
+
+bool PreviewRedraw::Ink::reaches(const QRegion &region) const
+{
+    if (!region.boundingRect().intersects(bounds))
+        return false;
+    for (const QRect &r : rects)
+        if (region.intersects(r))
+            return true;
+    return false;
+}
 
 void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
                               const LayoutPattern &pattern, const SheetGeometry &geometry)
@@ -23,7 +49,7 @@ void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
     surface.takeInk();
     for (int n = 1; n <= kLabelCount; ++n) {
         drawSheetLabel(surface, sheet, pattern, geometry, n, report);
-        m_drawn->ink[std::size_t(n - 1)] = surface.takeInk();
+        m_drawn->ink[std::size_t(n - 1)].take(surface);
     }
     m_labelsDrawn = kLabelCount;
     m_lastWasWhole = true;
@@ -33,7 +59,7 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
                          const LayoutPattern &pattern, const SheetGeometry &geometry)
 {
     // Ink since the last draw was put there by someone else: it goes under the redraw too.
-    const QRegion foreign = surface.takeInk();
+    const QRegion foreign = regionOf(surface.takeInk());
     if (!m_drawn || !(pattern == m_drawn->pattern) || !sameGeometry(geometry, m_drawn->geometry)
         || sheet.outputMode != m_drawn->sheet.outputMode) {
         drawWhole(surface, sheet, pattern, geometry);
@@ -48,15 +74,15 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
     SheetDrawReport report;
     beginSheet(surface);
     for (int n = 1; n <= kLabelCount; ++n) {
-        QRegion &ink = m_drawn->ink[std::size_t(n - 1)];
+        Ink &ink = m_drawn->ink[std::size_t(n - 1)];
         if (record(sheet, n) == record(m_drawn->sheet, n))
             continue;
-        region += ink;
+        region += regionOf(ink.rects);
         surface.setMeasureOnly(true);
         drawSheetLabel(surface, sheet, pattern, geometry, n, report);
         surface.setMeasureOnly(false);
-        ink = surface.takeInk();
-        region += ink;
+        ink.take(surface);
+        region += regionOf(ink.rects);
     }
     m_drawn->sheet = sheet;
     if (region.isEmpty())
@@ -67,7 +93,7 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
     surface.setClip(region);
     drawPreviewBackground(surface, geometry);
     for (int n = 1; n <= kLabelCount; ++n) {
-        if (!region.intersects(m_drawn->ink[std::size_t(n - 1)]))
+        if (!m_drawn->ink[std::size_t(n - 1)].reaches(region))
             continue;
         drawSheetLabel(surface, sheet, pattern, geometry, n, report);
         ++m_labelsDrawn;

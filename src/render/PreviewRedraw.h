@@ -7,6 +7,8 @@
 
 #include "render/SheetRenderer.h"
 
+#include <QList>
+#include <QRect>
 #include <QRegion>
 #include <array>
 #include <optional>
@@ -26,11 +28,18 @@ public:
     bool lastWasWhole() const { return m_lastWasWhole; }
 
 private:
+    // Where one label put its ink: rectangles whose union it is, and what bounds them.
+    struct Ink {
+        QList<QRect> rects;
+        QRect bounds;
+        void take(PainterSurface &surface);
+        bool reaches(const QRegion &region) const;
+    };
     struct Drawn {
         LabelSheet sheet;
         LayoutPattern pattern;
         SheetGeometry geometry;
-        std::array<QRegion, kLabelCount> ink;  // of label n at n - 1
+        std::array<Ink, kLabelCount> ink;  // of label n at n - 1
     };
     void drawWhole(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
                    const SheetGeometry &geometry);

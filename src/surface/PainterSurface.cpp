@@ -118,6 +118,8 @@ void PainterSurface::clear()
     // works in logical units, so divide to cover the whole picture.
     const double ratio = m_device->devicePixelRatioF();
     const QRectF whole(0, 0, m_device->width() / ratio, m_device->height() / ratio);
+    // The whole picture holds whatever ink was there before.
+    m_ink.clear();
     addInk(whole);
     if (!m_measureOnly) {
         QPainter &p = painter();
@@ -269,12 +271,16 @@ void PainterSurface::addInk(const QRectF &deviceRect)
         return;
     // A pixel any part of which is touched belongs to the ink, and antialiasing reaches one
     // pixel further.
-    m_ink += deviceRect.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect touched = deviceRect.normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Bars and frames come in runs inside what is already there.
+    if (!m_ink.isEmpty() && m_ink.constLast().contains(touched))
+        return;
+    m_ink.append(touched);
 }
 
-QRegion PainterSurface::takeInk()
+QList<QRect> PainterSurface::takeInk()
 {
-    QRegion ink;
+    QList<QRect> ink;
     std::swap(ink, m_ink);
     return ink;
 }

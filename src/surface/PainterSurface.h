@@ -6,7 +6,9 @@
 #include <QBrush>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QRegion>
 #include <QStaticText>
 #include <memory>
@@ -62,10 +64,11 @@ public:
 
     const QFont &font() const { return m_font; }
 
-    // Where the drawing since the last call may have put ink, in the painter's pixels: every
-    // pixel the operations touched (texts with a margin for overhangs and accents), empty when
-    // nothing was drawn. For redrawing only part of a picture; always empty on a printer.
-    QRegion takeInk();
+    // Where the drawing since the last call may have put ink, in the painter's pixels: the
+    // union of these rectangles holds every pixel the operations touched (texts with a margin
+    // for overhangs and accents); they may overlap. Empty when nothing was drawn. For redrawing
+    // only part of a picture; always empty on a printer.
+    QList<QRect> takeInk();
     // While on, operations only add to the ink and paint nothing.
     void setMeasureOnly(bool on) { m_measureOnly = on; }
     // Limits painting to a region of device pixels, or lifts the limit; clear() clears only
@@ -113,7 +116,9 @@ private:
     Colour m_foreColour = kBlack;
     int m_drawWidth = 1;
     bool m_measureOnly = false;
-    QRegion m_ink;
+    // Kept as rectangles and not as a region: adding each operation to a region was a fifth of
+    // a whole redraw, and most of them are never united with anything.
+    QList<QRect> m_ink;
     QString m_fontKey;   // of m_font, for the caches; empty until asked
     QBrush m_fillBrush;  // of m_fillColour, once there is one
     std::optional<Colour> m_fillColour;
