@@ -19,17 +19,26 @@ namespace {
 
 constexpr int kRuns = 11;
 
-// As long as the boxes let a clerk make a label, every JAN its own.
-void fillSheet(LabelSheet &sheet)
+// As long as the boxes let a clerk make a label, every JAN its own. Sheet k has JANs, names and
+// prices of its own, and makers, specs and lots that change from label to label in a sheet of
+// ten makers, as a shop's sheets do.
+void fillSheet(LabelSheet &sheet, int k = 0)
 {
-    for (int n = 1; n <= kLabelCount; ++n)
+    static const QStringList makers{QStringLiteral("株式会社大和"), QStringLiteral("山田食品"),
+                                    QStringLiteral("丸一製菓"),     QStringLiteral("東洋乳業"),
+                                    QStringLiteral("北海水産"),     QStringLiteral("日の出醤油"),
+                                    QStringLiteral("村上農園"),     QStringLiteral("三河屋酒造"),
+                                    QStringLiteral("富士製麺"),     QStringLiteral("中央青果")};
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const int id = k * kLabelCount + n;
         record(sheet, n) = {
-            fixture::withCheckDigit(QStringLiteral("490%1").arg(n, 9, 10, QLatin1Char('0'))),
-            QStringLiteral("株式会社大和"),
-            QStringLiteral("特選国産大豆絹ごし豆腐%1").arg(n),
-            QStringLiteral("３００ｇ×２パック入"),
-            QStringLiteral("ロット２６１２２０"),
-            QString::number(10000 + n * 111)};
+            fixture::withCheckDigit(QStringLiteral("490%1").arg(id, 9, 10, QLatin1Char('0'))),
+            makers.at((n + k) % makers.size()),
+            QStringLiteral("特選国産大豆絹ごし豆腐%1").arg(id),
+            QStringLiteral("%1ｇ×%2パック入").arg(100 + (id % 7) * 50).arg(1 + id % 3),
+            QStringLiteral("ロット%1").arg(261220 + id % 40),
+            QString::number(10000 + id * 111 % 89000)};
+    }
 }
 
 // Median, fastest and slowest of kRuns runs, in milliseconds, on one line.
@@ -66,6 +75,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     LabelSheet m_sheet;
+    QList<LabelSheet> m_sheets;  // each of the files' own
     LayoutPattern m_pattern;
     SheetGeometry m_geometry;
     QStringList m_files;
@@ -79,9 +89,12 @@ void BenchPreflight::initTestCase()
     restoreDefaultPattern(m_pattern, m_geometry);
     fillSheet(m_sheet);
     for (int k = 0; k < 100; ++k) {
+        LabelSheet sheet;
+        fillSheet(sheet, k);
         const QString path = m_dir.filePath(QStringLiteral("sheet%1.csv").arg(k));
-        QVERIFY(writeLabelFile(path, m_sheet, m_pattern).written);
+        QVERIFY(writeLabelFile(path, sheet, m_pattern).written);
         m_files.append(path);
+        m_sheets.append(sheet);
     }
 }
 
@@ -89,20 +102,28 @@ void BenchPreflight::preflight_data()
 {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<bool>("decode");
-    QTest::newRow("30 labels at 600 dpi, decoded") << 600 << true;
-    QTest::newRow("30 labels at 600 dpi, measured only") << 600 << false;
-    QTest::newRow("30 labels at 1200 dpi, decoded") << 1200 << true;
+    QTest::addColumn<bool>("newSheets");  // another of the files' sheets each run
+    QTest::newRow("30 labels at 600 dpi, decoded") << 600 << true << false;
+    QTest::newRow("30 labels at 600 dpi, measured only") << 600 << false << false;
+    QTest::newRow("30 labels at 1200 dpi, decoded") << 1200 << true << false;
+    QTest::newRow("30 labels at 600 dpi, decoded, a sheet of its own each run")
+        << 600 << true << true;
 }
 
 void BenchPreflight::preflight()
 {
     QFETCH(int, dpi);
     QFETCH(bool, decode);
+    QFETCH(bool, newSheets);
     const PreflightOptions options{dpi, decode};
-    QVERIFY(preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options).clean());
+    qsizetype next = 0;
+    const auto sheet = [&]() -> const LabelSheet & {
+        return newSheets ? m_sheets.at(next++ % m_sheets.size()) : m_sheet;
+    };
+    QVERIFY(preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options).clean());
     report(QTest::currentDataTag(),
-           [&] { preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options); });
-    QBENCHMARK { preflightSheet(m_sheet, m_pattern, m_geometry, allLabels(), options); }
+           [&] { preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options); });
+    QBENCHMARK { preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options); }
 }
 
 void BenchPreflight::exportSheets_data()
@@ -122,7 +143,9 @@ void BenchPreflight::exportSheets()
     const QString pdf = m_dir.filePath(QStringLiteral("sheets.pdf"));
     const QStringList args =
         QStringList{QStringLiteral("--print-pdf"), pdf} + m_files.mid(0, files);
-    QList<PdfSheet> pages(files, PdfSheet{m_sheet, m_pattern, m_geometry});
+    QList<PdfSheet> pages;
+    for (int k = 0; k < files; ++k)
+        pages.append(PdfSheet{m_sheets.at(k), m_pattern, m_geometry});
     const auto run = [&] {
         if (wholeExport)
             QCOMPARE(exportPdf(args).status, kExitPrinted);

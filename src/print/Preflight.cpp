@@ -7,13 +7,16 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QRawFont>
 #include <QSysInfo>
 #include <QTextLayout>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <list>
 
 namespace {
 
@@ -170,7 +173,7 @@ private:
 };
 
 // The label alone on the sheet, for the printer. Built up rather than emptied from a copy of the
-// sheet: the check asks for it once per element of every label.
+// sheet, once per label: every element of it is drawn on its own, and its symbol read back.
 LabelSheet onlyThisLabel(const LabelSheet &sheet, int n)
 {
     LabelSheet alone;
@@ -181,28 +184,35 @@ LabelSheet onlyThisLabel(const LabelSheet &sheet, int n)
     return alone;
 }
 
-// What the renderer draws of one element of one label: the pattern with everything else hidden.
-struct DrawnElement {
-    QList<DrawnText> texts;
-    QList<DrawnBox> boxes;
-    SheetDrawReport report;
-};
-
-DrawnElement drawElement(const LabelSheet &sheet, const LayoutPattern &pattern,
-                         const SheetGeometry &geometry, int n, LabelElement element, int dpi)
+// The pattern with every element but one hidden and the border off, so that what the renderer
+// draws is that element's alone.
+LayoutPattern onlyElement(const LayoutPattern &pattern, LabelElement element)
 {
     LayoutPattern only = pattern;
     for (int i = 0; i < kElementCount; ++i)
         if (LabelElement(i) != element)
             only.style(LabelElement(i)).shown = kHiddenText;
     only.borderOn = kBorderOffText;
+    return only;
+}
+
+// What the renderer draws of one element of one label.
+struct DrawnElement {
+    QList<DrawnText> texts;
+    QList<DrawnBox> boxes;
+    SheetDrawReport report;
+};
+
+DrawnElement drawElement(const LabelSheet &alone, const LayoutPattern &only,
+                         const SheetGeometry &geometry, int dpi)
+{
     SheetGeometry g = geometry;
     MeasuringSurface surface(dpi);
     surface.setScaleMillimetres();
     DrawnElement drawn;
-    drawn.report = drawSheet(surface, onlyThisLabel(sheet, n), only, g);
-    drawn.texts = surface.texts;
-    drawn.boxes = surface.boxes;
+    drawn.report = drawSheet(surface, alone, only, g);
+    drawn.texts = std::move(surface.texts);
+    drawn.boxes = std::move(surface.boxes);
     return drawn;
 }
 
@@ -248,13 +258,29 @@ QString completeJan(const QString &jan)
 // blot. A clean symbol needs only the first.
 constexpr double kScanLines[] = {0.5, 0.375, 0.625, 0.25, 0.75, 0.125, 0.875};
 
+// Antialiasing and hinting reach a little past a text's measured box.
+constexpr double kInkMarginMm = 1.0;
+
+bool inkReaches(const QRectF &ink, const QRectF &area)
+{
+    return ink.adjusted(-kInkMarginMm, -kInkMarginMm, kInkMarginMm, kInkMarginMm).intersects(area);
+}
+
+// Where the ink of an element's text may reach the symbol's rows, in mm on the page.
+struct InkNearBars {
+    LabelElement element;
+    QRectF ink;
+};
+
 // The symbol of label n drawn at the printer's resolution with the rest of the label, read back
 // one pixel row at a time between left and right (mm on the page). Each row is drawn on its own:
 // the renderer's drawing outside a one-row picture is clipped away, so a row costs a fraction of
-// the whole symbol.
-QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
-                          const SheetGeometry &geometry, int n, double left, double right,
-                          const QRectF &bars, int dpi)
+// the whole symbol. Of the label's texts only those whose ink may reach the row are drawn with
+// it (nearBars holds all that may reach the bars): no other can change a pixel of it, and each
+// costs its shaping again.
+QString decodeDrawnSymbol(const LabelSheet &alone, const LayoutPattern &pattern,
+                          const QList<InkNearBars> &nearBars, const SheetGeometry &geometry,
+                          double left, double right, const QRectF &bars, int dpi)
 {
     const double pixelsPerMm = dpi / kMmPerInch;
     // On the page's own pixel grid, so that every bar gets the pixels it gets on paper.
@@ -266,9 +292,22 @@ QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
     const QImage reference = referenceAt(dpi);
     row.setDotsPerMeterX(reference.dotsPerMeterX());
     row.setDotsPerMeterY(reference.dotsPerMeterY());
-    const LabelSheet alone = onlyThisLabel(sheet, n);
     for (const double line : kScanLines) {
         const double pageRow = std::floor((bars.top() + line * bars.height()) * pixelsPerMm);
+        const QRectF rowMm(firstColumn / pixelsPerMm, pageRow / pixelsPerMm, width / pixelsPerMm,
+                           1 / pixelsPerMm);
+        LayoutPattern drawn = pattern;
+        for (int i = 0; i < kElementCount; ++i) {
+            const auto element = LabelElement(i);
+            if (element == LabelElement::Barcode)
+                continue;
+            const bool reachesRow =
+                std::any_of(nearBars.cbegin(), nearBars.cend(), [&](const InkNearBars &near) {
+                    return near.element == element && inkReaches(near.ink, rowMm);
+                });
+            if (!reachesRow)
+                drawn.style(element).shown = kHiddenText;
+        }
         row.fill(Qt::white);
         // The whole label as it prints, moved so that the row starts at the picture's corner.
         SheetGeometry g = geometry;
@@ -277,7 +316,7 @@ QString decodeDrawnSymbol(const LabelSheet &sheet, const LayoutPattern &pattern,
         {
             PainterSurface surface(&row, true);
             surface.setScaleMillimetres();
-            drawSheet(surface, alone, pattern, g);
+            drawSheet(surface, alone, drawn, g);
         }
         QString read = decodeEanRow(row, 0);
         if (!read.isEmpty())
@@ -292,6 +331,68 @@ struct DecodeSpan {
     double right;
 };
 
+// Where a text's ink lies in printer pixels, relative to the line's start on the baseline, and
+// the font's ascent: all that the text's place on the page does not change.
+struct TextInk {
+    QRectF pixels;
+    double ascent = 0;
+};
+
+TextInk inkOfText(const QFontMetricsF &metrics, bool underline, const QString &text)
+{
+    // Blank glyphs count in Qt's tight box as if they were ink, so the blanks at either end are
+    // measured as advance only.
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).isSpace())
+        ++first;
+    while (last > first && text.at(last - 1).isSpace())
+        --last;
+    QRectF ink;
+    if (first < last)
+        ink = metrics.tightBoundingRect(text.mid(first, last - first))
+                  .translated(metrics.horizontalAdvance(text.left(first)), 0);
+    if (underline && !text.isEmpty()) {
+        const QRectF line(0, metrics.underlinePos(), metrics.horizontalAdvance(text),
+                          metrics.lineWidth());
+        ink = ink.isEmpty() ? line : ink.united(line);
+    }
+    if (ink.isEmpty())
+        return {};
+    return {ink, metrics.ascent()};
+}
+
+QRectF placeInk(const TextInk &ink, QPointF topLeft, int dpi)
+{
+    if (ink.pixels.isEmpty())
+        return {};
+    // The printer surface puts the top of the line at the position, the baseline one ascent
+    // below it.
+    const double x = topLeft.x() * dpi / kMmPerInch;
+    const double y = topLeft.y() * dpi / kMmPerInch + ink.ascent;
+    return QRectF(pixelsToMm(x + ink.pixels.left(), dpi), pixelsToMm(y + ink.pixels.top(), dpi),
+                  pixelsToMm(ink.pixels.width(), dpi), pixelsToMm(ink.pixels.height(), dpi));
+}
+
+// One font as the surface set it, built once at the printer's resolution for all the texts of
+// a check: each new font object makes Qt look its engine up again under its font lock, which
+// the drawing of the pages takes too. What a text measures in it does not depend on where the
+// text stands, so it is kept by the whole text for the other labels of the sheet.
+struct MeasuredFont {
+    MeasuredFont(const QFont &set, const QImage &reference)
+        : given(set), font(set, &reference), metrics(font, &reference)
+    {
+    }
+
+    QFont given;
+    QFont font;
+    QFontMetricsF metrics;
+    std::optional<QRawFont> raw;
+    QHash<QString, TextInk> inks;
+    QHash<QString, QString> undrawable;
+};
+
+QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text);
+
 struct LabelChecker {
     const LabelSheet &sheet;
     const LayoutPattern &pattern;
@@ -300,10 +401,28 @@ struct LabelChecker {
     PreflightReport &report;
     // The printer's resolution as a device, for the fonts the characters are looked up in.
     const QImage reference = referenceAt(options.dpi);
+    // Each element alone, the same for every label.
+    const std::array<LayoutPattern, kElementCount> only = [this] {
+        std::array<LayoutPattern, kElementCount> patterns;
+        for (int i = 0; i < kElementCount; ++i)
+            patterns[std::size_t(i)] = onlyElement(pattern, LabelElement(i));
+        return patterns;
+    }();
+    // A handful per sheet, one per element style at most; kept by node so that they stay put.
+    std::list<MeasuredFont> fonts{};
 
     void add(int n, PreflightCheck check, const QString &text)
     {
         report.problems.append({n, check, text});
+    }
+
+    MeasuredFont &measured(const QFont &font)
+    {
+        // Equal fonts ask for the same in every attribute, the five the surface sets among them.
+        for (MeasuredFont &m : fonts)
+            if (m.given == font)
+                return m;
+        return fonts.emplace_back(font, reference);
     }
 
     void check(int n)
@@ -317,29 +436,30 @@ struct LabelChecker {
         }
         const QRectF label(labelOriginX(geometry, n), labelOriginY(geometry, n), kCellWidthMm,
                            kCellHeightMm);
+        const LabelSheet alone = onlyThisLabel(sheet, n);
 
         QRectF bars, quiet;
         std::optional<DecodeSpan> decode;
         if (isShown(pattern, LabelElement::Barcode))
-            decode = checkBarcode(n, r, label, bars, quiet);
+            decode = checkBarcode(n, r, alone, label, bars, quiet);
 
-        // Read back with only the texts whose ink can reach the bars' rows drawn with them:
-        // the others cannot change a pixel there, and each costs its shaping again.
-        LayoutPattern nearBars = pattern;
+        // The texts whose ink can reach the bars' rows, the only ones read back with them.
+        QList<InkNearBars> nearBars;
         for (int i = 0; i < kElementCount; ++i) {
             const auto element = LabelElement(i);
             if (element == LabelElement::Barcode || !isShown(pattern, element))
                 continue;
             const DrawnElement drawn =
-                drawElement(sheet, pattern, geometry, n, element, options.dpi);
-            bool reachesBars = false;
-            for (const DrawnText &t : drawn.texts)
-                reachesBars = checkText(n, element, t, label, bars, quiet) || reachesBars;
-            if (!reachesBars)
-                nearBars.style(element).shown = kHiddenText;
+                drawElement(alone, only[std::size_t(i)], geometry, options.dpi);
+            for (const DrawnText &t : drawn.texts) {
+                const QRectF ink = checkText(n, element, t, label, bars, quiet);
+                if (!ink.isNull() && !bars.isNull()
+                    && inkReaches(ink, quiet.isNull() ? bars : quiet.united(bars)))
+                    nearBars.append({element, ink});
+            }
         }
         if (decode)
-            checkDecoding(n, r, nearBars, *decode, bars);
+            checkDecoding(n, r, alone, nearBars, *decode, bars);
         // In the order of the checks within each label.
         const auto from = std::find_if(report.problems.begin(), report.problems.end(),
                                        [n](const PreflightProblem &p) { return p.label == n; });
@@ -348,22 +468,32 @@ struct LabelChecker {
             [](const PreflightProblem &a, const PreflightProblem &b) { return a.check < b.check; });
     }
 
-    // Whether the text's ink may reach the rows the symbol is read along.
-    bool checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
-                   const QRectF &bars, const QRectF &quiet)
+    // Where the text's ink lies on the page, null for text that leaves none.
+    QRectF checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
+                     const QRectF &bars, const QRectF &quiet)
     {
         const QString name = elementName(element);
+        MeasuredFont &font = measured(t.font);
         // At the printer's resolution, so that the font's maps are read from the very font
         // the measuring and the reading back use, not from one more at the screen's.
-        const QString missing = undrawableCharacters(QFont(t.font, &reference), t.text);
-        if (!missing.isEmpty())
+        auto missing = font.undrawable.constFind(t.text);
+        if (missing == font.undrawable.cend()) {
+            if (!font.raw)
+                font.raw = QRawFont::fromFont(font.font);
+            missing = font.undrawable.insert(t.text, undrawableIn(font.font, *font.raw, t.text));
+        }
+        if (!missing->isEmpty())
             add(n, PreflightCheck::UndrawableCharacters,
                 QStringLiteral(
                     "%1の「%2」はフォント「%3」で印刷できない文字です（四角で印刷されます）")
-                    .arg(name, missing, t.font.family()));
-        const QRectF ink = textInkMm(t.font, t.text, t.topLeft, options.dpi);
+                    .arg(name, *missing, t.font.family()));
+        auto measure = font.inks.constFind(t.text);
+        if (measure == font.inks.cend())
+            measure =
+                font.inks.insert(t.text, inkOfText(font.metrics, font.font.underline(), t.text));
+        const QRectF ink = placeInk(*measure, t.topLeft, options.dpi);
         if (ink.isNull())
-            return false;
+            return {};
         const QString out = overhang(ink, label);
         if (!out.isEmpty())
             add(n, PreflightCheck::OffLabel,
@@ -375,16 +505,12 @@ struct LabelChecker {
             add(n, PreflightCheck::InQuietZone,
                 QStringLiteral("%1がバーコードの左右の余白（クワイエットゾーン）にかかります")
                     .arg(name));
-        // Antialiasing and hinting reach a little past the measured box.
-        constexpr double kInkMarginMm = 1.0;
-        return !bars.isNull()
-               && ink.adjusted(-kInkMarginMm, -kInkMarginMm, kInkMarginMm, kInkMarginMm)
-                      .intersects(quiet.isNull() ? bars : quiet.united(bars));
+        return ink;
     }
 
     // Where the symbol is to be read back, when it is drawn and the options ask for it.
-    std::optional<DecodeSpan> checkBarcode(int n, const LabelRecord &r, const QRectF &label,
-                                           QRectF &bars, QRectF &quiet)
+    std::optional<DecodeSpan> checkBarcode(int n, const LabelRecord &r, const LabelSheet &alone,
+                                           const QRectF &label, QRectF &bars, QRectF &quiet)
     {
         if (const std::optional<QString> problem = barcodeProblem(r.jan)) {
             add(n, PreflightCheck::NoBarcode, *problem);
@@ -393,7 +519,7 @@ struct LabelChecker {
         if (!hasBarcodeLength(r.jan))
             return std::nullopt;  // no JAN at all: no symbol was meant
         const DrawnElement drawn =
-            drawElement(sheet, pattern, geometry, n, LabelElement::Barcode, options.dpi);
+            drawElement(alone, only[std::size_t(LabelElement::Barcode)], geometry, options.dpi);
         bars = unite(drawn.boxes, true);
         if (bars.isNull() || !drawn.report.withoutBarcode.isEmpty()) {
             add(n, PreflightCheck::NoBarcode,
@@ -424,12 +550,13 @@ struct LabelChecker {
                           std::min(quiet.right() + module * 2, label.right())};
     }
 
-    void checkDecoding(int n, const LabelRecord &r, const LayoutPattern &drawn,
-                       const DecodeSpan &span, const QRectF &bars)
+    void checkDecoding(int n, const LabelRecord &r, const LabelSheet &alone,
+                       const QList<InkNearBars> &nearBars, const DecodeSpan &span,
+                       const QRectF &bars)
     {
         const QString expected = completeJan(r.jan);
-        const QString read =
-            decodeDrawnSymbol(sheet, drawn, geometry, n, span.left, span.right, bars, options.dpi);
+        const QString read = decodeDrawnSymbol(alone, pattern, nearBars, geometry, span.left,
+                                               span.right, bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
                 read.isEmpty()
@@ -502,48 +629,24 @@ QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dp
 {
     const QImage reference = referenceAt(dpi);
     const QFontMetricsF metrics(font, &reference);
-    // Blank glyphs count in Qt's tight box as if they were ink, so the blanks at either end are
-    // measured as advance only.
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).isSpace())
-        ++first;
-    while (last > first && text.at(last - 1).isSpace())
-        --last;
-    QRectF ink;
-    if (first < last)
-        ink = metrics.tightBoundingRect(text.mid(first, last - first))
-                  .translated(metrics.horizontalAdvance(text.left(first)), 0);
-    if (font.underline() && !text.isEmpty()) {
-        const QRectF line(0, metrics.underlinePos(), metrics.horizontalAdvance(text),
-                          metrics.lineWidth());
-        ink = ink.isEmpty() ? line : ink.united(line);
-    }
-    if (ink.isEmpty())
-        return {};
-    // The printer surface puts the top of the line at the position, the baseline one ascent
-    // below it.
-    const double x = topLeft.x() * dpi / kMmPerInch;
-    const double y = topLeft.y() * dpi / kMmPerInch + metrics.ascent();
-    return QRectF(pixelsToMm(x + ink.left(), dpi), pixelsToMm(y + ink.top(), dpi),
-                  pixelsToMm(ink.width(), dpi), pixelsToMm(ink.height(), dpi));
+    return placeInk(inkOfText(metrics, font.underline(), text), topLeft, dpi);
 }
 
 namespace {
 
-// Whether the font, with the fallbacks the system gives it, has a glyph for every character.
-bool drawsAll(const QFont &font, const QString &text)
+// Whether the font, with the fallbacks the system gives it, has a glyph for every character;
+// raw is the font itself.
+bool drawsAll(const QFont &font, const QRawFont &raw, const QList<char32_t> &characters)
 {
     // The usual answer first, from the character map of the font itself: laying the text out,
     // which settles the rest with the fallbacks, was most of the check's time. The map is read
     // through a raw font, since asking the font for each character takes Qt's font lock each
     // time, which the drawing of the pages is waiting for meanwhile.
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QList<uint> characters = text.toUcs4();
-    if (raw.isValid() && std::all_of(characters.cbegin(), characters.cend(), [&raw](uint c) {
+    if (raw.isValid() && std::all_of(characters.cbegin(), characters.cend(), [&raw](char32_t c) {
             return raw.supportsCharacter(c);
         }))
         return true;
-    QTextLayout layout(text, font);
+    QTextLayout layout(QString::fromUcs4(characters.constData(), characters.size()), font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid())
@@ -558,9 +661,7 @@ bool drawsAll(const QFont &font, const QString &text)
 
 bool isUserDefined(char32_t c) { return c >= 0xE000 && c <= 0xE757; }
 
-}  // namespace
-
-QString undrawableCharacters(const QFont &font, const QString &text)
+QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text)
 {
     // Blanks, control and format characters leave no glyph to look for.
     QList<char32_t> visible;
@@ -576,20 +677,25 @@ QString undrawableCharacters(const QFont &font, const QString &text)
         if (!found.contains(s))
             found += s;
     };
-    bool lookEach = false;
-    QString all;
+    QList<char32_t> others;
     for (const char32_t c : visible) {
         if (isUserDefined(c))
             note(c);
         else
-            all += QString::fromUcs4(&c, 1);
+            others.append(c);
     }
-    lookEach = !all.isEmpty() && !drawsAll(font, all);
-    if (lookEach)
-        for (const char32_t c : visible)
-            if (!isUserDefined(c) && !drawsAll(font, QString::fromUcs4(&c, 1)))
+    if (!others.isEmpty() && !drawsAll(font, raw, others))
+        for (const char32_t c : others)
+            if (!drawsAll(font, raw, {c}))
                 note(c);
     return found;
+}
+
+}  // namespace
+
+QString undrawableCharacters(const QFont &font, const QString &text)
+{
+    return undrawableIn(font, QRawFont::fromFont(font), text);
 }
 
 QString decodeEanRow(const QImage &image, int y)
@@ -621,7 +727,11 @@ QString decodeEanRow(const QImage &image, int y)
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return {};
-    return QString::fromStdString(result.text());
+    // The symbol's own bytes, digits only: its text would be the same, decoded from them
+    // through a guessed character set.
+    const ZXing::ByteArray &bytes = result.bytes();
+    return QString::fromLatin1(reinterpret_cast<const char *>(bytes.data()),
+                               qsizetype(bytes.size()));
 }
 
 PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,

@@ -118,6 +118,8 @@ private slots:
     void readsOnlyWholeSymbols();
     void inkIsWhereThePrinterDrawsIt_data();
     void inkIsWhereThePrinterDrawsIt();
+    void eachFontMeasuredOnItsOwn_data();
+    void eachFontMeasuredOnItsOwn();
 };
 
 void TestPreflight::initTestCase() { installFaceSubstitutions(); }
@@ -401,6 +403,71 @@ void TestPreflight::inkIsWhereThePrinterDrawsIt()
     for (const double outward : {drawn.left() - measured.left(), measured.right() - drawn.right(),
                                  drawn.top() - measured.top(), measured.bottom() - drawn.bottom()})
         QVERIFY2(outward >= -pixel && outward <= 0.25, qPrintable(sizes));
+}
+
+void TestPreflight::eachFontMeasuredOnItsOwn_data()
+{
+    QTest::addColumn<Change>("change");  // to the spec's style, the maker's twin but for this
+    const auto spec = [](auto edit) {
+        return Change([edit](Printed &p) { edit(p.pattern.style(LabelElement::Spec)); });
+    };
+    QTest::newRow("size") << spec([](ElementStyle &s) { s.fontSize += 2; });
+    QTest::newRow("face") << spec(
+        [](ElementStyle &s) { s.fontName = QStringLiteral("IPAGothic"); });
+    QTest::newRow("bold") << spec([](ElementStyle &s) { s.bold = true; });
+    QTest::newRow("italic") << spec([](ElementStyle &s) { s.italic = true; });
+    QTest::newRow("underline") << spec([](ElementStyle &s) { s.underline = kUnderlineText; });
+}
+
+// Two elements with the same text, whose fonts differ in one attribute only, each get the
+// measure of their own font: as when the other is not printed at all.
+void TestPreflight::eachFontMeasuredOnItsOwn()
+{
+    QFETCH(Change, change);
+
+    Printed p = freshSheet();
+    // A face with bold and oblique faces of its own: the stand-ins of the Windows faces have none.
+    const QString text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    record(p.sheet, 1).maker = text;
+    record(p.sheet, 1).spec = text;
+    for (ElementStyle &style : p.pattern.styles)
+        style.shown = kHiddenText;
+    ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+    maker.shown = kShownText;
+    maker.fontName = QStringLiteral("DejaVu Sans");
+    maker.fontSize = 12;
+    maker.bold = maker.italic = false;
+    maker.underline = kNoUnderlineText;
+    // Both far over the right and the bottom edge, so that their overhangs tell their inks apart.
+    maker.offsetY = 14;
+    ElementStyle &spec = p.pattern.style(LabelElement::Spec);
+    spec = maker;
+    spec.offsetX = -3;
+    spec.offsetY = 7;
+    const Printed twins = p;
+    change(p);
+
+    const auto overhangOf = [](const Printed &printed, const QString &name) {
+        const PreflightReport report =
+            preflightSheet(printed.sheet, printed.pattern, printed.geometry, onlyLabel(1),
+                           PreflightOptions{600, false});
+        for (const PreflightProblem &problem : report.problems)
+            if (problem.check == PreflightCheck::OffLabel && problem.text.startsWith(name))
+                return problem.text.mid(name.size());
+        return QString();
+    };
+    const auto without = [](Printed printed, LabelElement element) {
+        printed.pattern.style(element).shown = kHiddenText;
+        return printed;
+    };
+    const QString makerName = QStringLiteral("メーカー"), specName = QStringLiteral("規格");
+    const QString makerAlone = overhangOf(without(p, LabelElement::Spec), makerName);
+    const QString specAlone = overhangOf(without(p, LabelElement::Maker), specName);
+    // The attribute changes the measure: a measure taken in the other font would show.
+    QVERIFY(!makerAlone.isEmpty());
+    QCOMPARE_NE(specAlone, overhangOf(without(twins, LabelElement::Maker), specName));
+    QCOMPARE(overhangOf(p, makerName), makerAlone);
+    QCOMPARE(overhangOf(p, specName), specAlone);
 }
 
 QTEST_MAIN(TestPreflight)
