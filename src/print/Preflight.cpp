@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <memory>
 
 namespace {
 
@@ -272,13 +273,42 @@ struct InkNearBars {
     QRectF ink;
 };
 
-// The symbol of label n drawn at the printer's resolution with the rest of the label, read back
+// A picture of one pixel row at the printer's resolution and the printer surface drawing on it,
+// kept for all the symbols of a sheet: a painter set up on a new picture for every symbol cost
+// as much as a tenth of the whole check.
+class RowPicture {
+public:
+    explicit RowPicture(int dpi) : m_dpi(dpi) {}
+
+    // Cleared to white, width pixels wide.
+    PainterSurface &clean(int width)
+    {
+        if (!m_surface || m_image.width() != width) {
+            m_surface.reset();
+            const QImage reference = referenceAt(m_dpi);
+            m_image = QImage(width, 1, QImage::Format_RGB32);
+            m_image.setDotsPerMeterX(reference.dotsPerMeterX());
+            m_image.setDotsPerMeterY(reference.dotsPerMeterY());
+            m_surface = std::make_unique<PainterSurface>(&m_image, true);
+        }
+        m_surface->clear();
+        return *m_surface;
+    }
+    const QImage &image() const { return m_image; }
+
+private:
+    int m_dpi;
+    QImage m_image;
+    std::unique_ptr<PainterSurface> m_surface;
+};
+
+// The symbol of a label drawn at the printer's resolution with the rest of the label, read back
 // one pixel row at a time between left and right (mm on the page). Each row is drawn on its own:
 // the renderer's drawing outside a one-row picture is clipped away, so a row costs a fraction of
 // the whole symbol. Of the label's texts only those whose ink may reach the row are drawn with
 // it (nearBars holds all that may reach the bars): no other can change a pixel of it, and each
 // costs its shaping again.
-QString decodeDrawnSymbol(const LabelSheet &alone, const LayoutPattern &pattern,
+QString decodeDrawnSymbol(RowPicture &row, const LabelSheet &alone, const LayoutPattern &pattern,
                           const QList<InkNearBars> &nearBars, const SheetGeometry &geometry,
                           double left, double right, const QRectF &bars, int dpi)
 {
@@ -288,10 +318,6 @@ QString decodeDrawnSymbol(const LabelSheet &alone, const LayoutPattern &pattern,
     const int width = int(std::ceil(right * pixelsPerMm) - firstColumn);
     if (width <= 0 || bars.height() <= 0)
         return {};
-    QImage row(width, 1, QImage::Format_RGB32);
-    const QImage reference = referenceAt(dpi);
-    row.setDotsPerMeterX(reference.dotsPerMeterX());
-    row.setDotsPerMeterY(reference.dotsPerMeterY());
     for (const double line : kScanLines) {
         const double pageRow = std::floor((bars.top() + line * bars.height()) * pixelsPerMm);
         const QRectF rowMm(firstColumn / pixelsPerMm, pageRow / pixelsPerMm, width / pixelsPerMm,
@@ -308,17 +334,14 @@ QString decodeDrawnSymbol(const LabelSheet &alone, const LayoutPattern &pattern,
             if (!reachesRow)
                 drawn.style(element).shown = kHiddenText;
         }
-        row.fill(Qt::white);
+        PainterSurface &surface = row.clean(width);
         // The whole label as it prints, moved so that the row starts at the picture's corner.
         SheetGeometry g = geometry;
         g.originX -= firstColumn / pixelsPerMm;
         g.originY -= pageRow / pixelsPerMm;
-        {
-            PainterSurface surface(&row, true);
-            surface.setScaleMillimetres();
-            drawSheet(surface, alone, drawn, g);
-        }
-        QString read = decodeEanRow(row, 0);
+        surface.setScaleMillimetres();
+        drawSheet(surface, alone, drawn, g);
+        QString read = decodeEanRow(row.image(), 0);
         if (!read.isEmpty())
             return read;
     }
@@ -410,6 +433,7 @@ struct LabelChecker {
     }();
     // A handful per sheet, one per element style at most; kept by node so that they stay put.
     std::list<MeasuredFont> fonts{};
+    RowPicture row{options.dpi};
 
     void add(int n, PreflightCheck check, const QString &text)
     {
@@ -555,7 +579,7 @@ struct LabelChecker {
                        const QRectF &bars)
     {
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(alone, pattern, nearBars, geometry, span.left,
+        const QString read = decodeDrawnSymbol(row, alone, pattern, nearBars, geometry, span.left,
                                                span.right, bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
