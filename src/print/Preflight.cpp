@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <map>
 #include <memory>
 
 namespace {
@@ -273,33 +274,41 @@ struct InkNearBars {
     QRectF ink;
 };
 
-// A picture of one pixel row at the printer's resolution and the printer surface drawing on it,
-// kept for all the symbols of a sheet: a painter set up on a new picture for every symbol cost
-// as much as a tenth of the whole check.
-class RowPicture {
+// Pictures of one pixel row at the printer's resolution and the printer surface drawing on
+// each, kept for all the symbols of a sheet: a painter set up on a new picture for every symbol
+// cost as much as a tenth of the whole check. The symbols' rows differ in width by a pixel or
+// two with the labels' places on the pixel grid, so a few are kept, by width.
+class RowPictures {
 public:
-    explicit RowPicture(int dpi) : m_dpi(dpi) {}
+    explicit RowPictures(int dpi) : m_dpi(dpi) {}
 
-    // Cleared to white, width pixels wide.
-    PainterSurface &clean(int width)
+    // A picture width pixels wide, cleared to white, and the surface that draws on it.
+    std::pair<PainterSurface &, const QImage &> clean(int width)
     {
-        if (!m_surface || m_image.width() != width) {
-            m_surface.reset();
+        auto found = m_rows.find(width);
+        if (found == m_rows.end()) {
+            if (m_rows.size() >= 8)
+                m_rows.clear();
+            found = m_rows.try_emplace(width).first;
+            Row &row = found->second;
             const QImage reference = referenceAt(m_dpi);
-            m_image = QImage(width, 1, QImage::Format_RGB32);
-            m_image.setDotsPerMeterX(reference.dotsPerMeterX());
-            m_image.setDotsPerMeterY(reference.dotsPerMeterY());
-            m_surface = std::make_unique<PainterSurface>(&m_image, true);
+            row.image = QImage(width, 1, QImage::Format_RGB32);
+            row.image.setDotsPerMeterX(reference.dotsPerMeterX());
+            row.image.setDotsPerMeterY(reference.dotsPerMeterY());
+            row.surface = std::make_unique<PainterSurface>(&row.image, true);
         }
-        m_surface->clear();
-        return *m_surface;
+        Row &row = found->second;
+        row.surface->clear();
+        return {*row.surface, row.image};
     }
-    const QImage &image() const { return m_image; }
 
 private:
+    struct Row {
+        QImage image;
+        std::unique_ptr<PainterSurface> surface;  // drawing on image, which stays put in the map
+    };
     int m_dpi;
-    QImage m_image;
-    std::unique_ptr<PainterSurface> m_surface;
+    std::map<int, Row> m_rows;
 };
 
 // The symbol of a label drawn at the printer's resolution with the rest of the label, read back
@@ -308,7 +317,7 @@ private:
 // the whole symbol. Of the label's texts only those whose ink may reach the row are drawn with
 // it (nearBars holds all that may reach the bars): no other can change a pixel of it, and each
 // costs its shaping again.
-QString decodeDrawnSymbol(RowPicture &row, const LabelSheet &alone, const LayoutPattern &pattern,
+QString decodeDrawnSymbol(RowPictures &rows, const LabelSheet &alone, const LayoutPattern &pattern,
                           const QList<InkNearBars> &nearBars, const SheetGeometry &geometry,
                           double left, double right, const QRectF &bars, int dpi)
 {
@@ -334,14 +343,14 @@ QString decodeDrawnSymbol(RowPicture &row, const LabelSheet &alone, const Layout
             if (!reachesRow)
                 drawn.style(element).shown = kHiddenText;
         }
-        PainterSurface &surface = row.clean(width);
+        const auto [surface, row] = rows.clean(width);
         // The whole label as it prints, moved so that the row starts at the picture's corner.
         SheetGeometry g = geometry;
         g.originX -= firstColumn / pixelsPerMm;
         g.originY -= pageRow / pixelsPerMm;
         surface.setScaleMillimetres();
         drawSheet(surface, alone, drawn, g);
-        QString read = decodeEanRow(row.image(), 0);
+        QString read = decodeEanRow(row, 0);
         if (!read.isEmpty())
             return read;
     }
@@ -433,7 +442,7 @@ struct LabelChecker {
     }();
     // A handful per sheet, one per element style at most; kept by node so that they stay put.
     std::list<MeasuredFont> fonts{};
-    RowPicture row{options.dpi};
+    RowPictures rows{options.dpi};
 
     void add(int n, PreflightCheck check, const QString &text)
     {
@@ -579,7 +588,7 @@ struct LabelChecker {
                        const QRectF &bars)
     {
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(row, alone, pattern, nearBars, geometry, span.left,
+        const QString read = decodeDrawnSymbol(rows, alone, pattern, nearBars, geometry, span.left,
                                                span.right, bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
