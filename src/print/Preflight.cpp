@@ -433,12 +433,23 @@ struct LabelChecker {
     PreflightReport &report;
     // The printer's resolution as a device, for the fonts the characters are looked up in.
     const QImage reference = referenceAt(options.dpi);
-    // Each element alone, the same for every label.
+    // The same for every label: the pattern without its border, each element alone, and the
+    // shown texts in the order a label draws them.
+    const LayoutPattern withoutBorder = [this] {
+        LayoutPattern p = pattern;
+        p.borderOn = kBorderOffText;
+        return p;
+    }();
     const std::array<LayoutPattern, kElementCount> only = [this] {
         std::array<LayoutPattern, kElementCount> patterns;
         for (int i = 0; i < kElementCount; ++i)
             patterns[std::size_t(i)] = onlyElement(pattern, LabelElement(i));
         return patterns;
+    }();
+    const QList<LabelElement> shownTexts = [this] {
+        QList<LabelElement> shown = labelTextOrder();
+        shown.removeIf([this](LabelElement e) { return !isShown(pattern, e); });
+        return shown;
     }();
     // A handful per sheet, one per element style at most; kept by node so that they stay put.
     std::list<MeasuredFont> fonts{};
@@ -471,20 +482,31 @@ struct LabelChecker {
                            kCellHeightMm);
         const LabelSheet alone = onlyThisLabel(sheet, n);
 
+        // The label drawn once as it prints, without its border: the bars are its only boxes.
+        const DrawnElement whole = drawElement(alone, withoutBorder, geometry, options.dpi);
         QRectF bars, quiet;
         std::optional<DecodeSpan> decode;
         if (isShown(pattern, LabelElement::Barcode))
-            decode = checkBarcode(n, r, alone, label, bars, quiet);
+            decode = checkBarcode(n, r, whole, label, bars, quiet);
 
+        // Each element's text, taken from the whole label in the order the renderer draws
+        // them. Every text element sets its own font, so a text is drawn there as it is drawn
+        // alone; only a renderer that left out a text would make them differ, and then each
+        // is drawn alone.
+        std::array<QList<DrawnText>, kElementCount> texts;
+        if (whole.texts.size() == shownTexts.size()) {
+            for (qsizetype k = 0; k < shownTexts.size(); ++k)
+                texts[std::size_t(shownTexts.at(k))].append(whole.texts.at(k));
+        } else {
+            for (const LabelElement element : shownTexts)
+                texts[std::size_t(element)] =
+                    drawElement(alone, only[std::size_t(element)], geometry, options.dpi).texts;
+        }
         // The texts whose ink can reach the bars' rows, the only ones read back with them.
         QList<InkNearBars> nearBars;
         for (int i = 0; i < kElementCount; ++i) {
             const auto element = LabelElement(i);
-            if (element == LabelElement::Barcode || !isShown(pattern, element))
-                continue;
-            const DrawnElement drawn =
-                drawElement(alone, only[std::size_t(i)], geometry, options.dpi);
-            for (const DrawnText &t : drawn.texts) {
+            for (const DrawnText &t : texts[std::size_t(i)]) {
                 const QRectF ink = checkText(n, element, t, label, bars, quiet);
                 if (!ink.isNull() && !bars.isNull()
                     && inkReaches(ink, quiet.isNull() ? bars : quiet.united(bars)))
@@ -542,7 +564,7 @@ struct LabelChecker {
     }
 
     // Where the symbol is to be read back, when it is drawn and the options ask for it.
-    std::optional<DecodeSpan> checkBarcode(int n, const LabelRecord &r, const LabelSheet &alone,
+    std::optional<DecodeSpan> checkBarcode(int n, const LabelRecord &r, const DrawnElement &drawn,
                                            const QRectF &label, QRectF &bars, QRectF &quiet)
     {
         if (const std::optional<QString> problem = barcodeProblem(r.jan)) {
@@ -551,8 +573,6 @@ struct LabelChecker {
         }
         if (!hasBarcodeLength(r.jan))
             return std::nullopt;  // no JAN at all: no symbol was meant
-        const DrawnElement drawn =
-            drawElement(alone, only[std::size_t(LabelElement::Barcode)], geometry, options.dpi);
         bars = unite(drawn.boxes, true);
         if (bars.isNull() || !drawn.report.withoutBarcode.isEmpty()) {
             add(n, PreflightCheck::NoBarcode,
@@ -694,16 +714,41 @@ bool drawsAll(const QFont &font, const QRawFont &raw, const QList<char32_t> &cha
 
 bool isUserDefined(char32_t c) { return c >= 0xE000 && c <= 0xE757; }
 
+// Blanks, control and format characters leave no glyph to look for.
+bool leavesGlyph(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return !QChar::isSpace(c) && category != QChar::Other_Control
+           && category != QChar::Other_Format;
+}
+
 QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text)
 {
-    // Blanks, control and format characters leave no glyph to look for.
-    QList<char32_t> visible;
-    for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (!QChar::isSpace(c) && category != QChar::Other_Control
-            && category != QChar::Other_Format)
-            visible.append(c);
+    // The usual answer first, without building any list: no user-defined character and every
+    // other one in the font's own map. The characters are taken as toUcs4 gives them below, a
+    // surrogate without its other half as the replacement character.
+    if (raw.isValid()) {
+        bool usual = true;
+        for (qsizetype i = 0; usual && i < text.size();) {
+            char32_t c = text.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                i += 2;
+            } else {
+                if (QChar::isSurrogate(c))
+                    c = QChar::ReplacementCharacter;
+                ++i;
+            }
+            usual = !leavesGlyph(c) || (!isUserDefined(c) && raw.supportsCharacter(c));
+        }
+        if (usual)
+            return {};
     }
+    QList<char32_t> visible;
+    for (const char32_t c : text.toUcs4())
+        if (leavesGlyph(c))
+            visible.append(c);
     QString found;
     const auto note = [&found](char32_t c) {
         const QString s = QString::fromUcs4(&c, 1);

@@ -196,6 +196,14 @@ void restorePreviewZoom(SheetGeometry &geometry)
 
 bool hasBarcodeLength(const QString &jan) { return jan.size() == 13 || jan.size() == 8; }
 
+QList<LabelElement> labelTextOrder()
+{
+    QList<LabelElement> order;
+    for (const TextPlace &place : kTextPlaces)
+        order.append(place.element);
+    return order;
+}
+
 QString janPrintText(const QString &jan)
 {
     return jan.size() == 8 ? QStringLiteral("    ") + jan : jan;

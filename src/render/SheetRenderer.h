@@ -52,6 +52,10 @@ void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometr
 void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
                     const SheetGeometry &geometry, int n, SheetDrawReport &report);
 
+// The elements whose texts a label draws, in the order it draws them, later ones over earlier
+// ones; each shown one once.
+QList<LabelElement> labelTextOrder();
+
 // What drawSheet leaves the zoom at: 0.5 while the zoom button offers 100 %.
 void restorePreviewZoom(SheetGeometry &geometry);
 
