@@ -120,8 +120,7 @@ void PainterSurface::clear()
     const QRectF whole(0, 0, m_device->width() / ratio, m_device->height() / ratio);
     // The whole picture holds whatever ink was there before.
     m_ink.clear();
-    addInk(whole);
-    if (!m_measureOnly) {
+    if (inked(whole)) {
         QPainter &p = painter();
         p.save();
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -219,13 +218,17 @@ void PainterSurface::printText(const QString &text)
         const ShapedText &s = shaped(visiblePart(text, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).
         const double margin = metrics.height / 2;
-        addInk(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
-                      metrics.height + margin));
-        if (!m_measureOnly) {
+        if (inked(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
+                         metrics.height + margin))) {
             QPainter &p = painter();
             p.setFont(m_font);
             p.setPen(resolve(m_foreColour));
-            p.drawStaticText(topLeft, s.text);
+            // On a picture with a pixel ratio Qt draws a prepared text's underline as far again
+            // from the picture's top as the text: there the text is drawn as paper draws it.
+            if (m_font.underline() && m_device->devicePixelRatioF() != 1.0)
+                p.drawText(topLeft + QPointF(0, metrics.ascent), s.text.text());
+            else
+                p.drawStaticText(topLeft, s.text);
         }
     }
     m_x = 0;
@@ -264,18 +267,19 @@ void PainterSurface::setFontUnderline(bool on)
     m_fontKey.clear();
 }
 
-void PainterSurface::addInk(const QRectF &deviceRect)
+bool PainterSurface::inked(const QRectF &deviceRect)
 {
     // Only a picture is ever redrawn in part; paper goes out whole.
     if (m_isPrinter)
-        return;
+        return !m_measureOnly;
     // A pixel any part of which is touched belongs to the ink, and antialiasing reaches one
     // pixel further.
     const QRect touched = deviceRect.normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
     // Bars and frames come in runs inside what is already there.
-    if (!m_ink.isEmpty() && m_ink.constLast().contains(touched))
-        return;
-    m_ink.append(touched);
+    if (m_ink.isEmpty() || !m_ink.constLast().contains(touched))
+        m_ink.append(touched);
+    // What the clip would cut away whole is not handed to the painter at all.
+    return !m_measureOnly && (!m_clipped || m_clipBounds.intersects(touched));
 }
 
 QList<QRect> PainterSurface::takeInk()
@@ -285,20 +289,25 @@ QList<QRect> PainterSurface::takeInk()
     return ink;
 }
 
-void PainterSurface::setClip(const QRegion &region) { painter().setClipRegion(region); }
+void PainterSurface::setClip(const QRegion &region)
+{
+    painter().setClipRegion(region);
+    m_clipped = true;
+    m_clipBounds = region.boundingRect();
+}
 
 void PainterSurface::clearClip()
 {
     if (m_painter)
         m_painter->setClipping(false);
+    m_clipped = false;
 }
 
 void PainterSurface::drawBox(double width, double height, Colour colour)
 {
     const QRectF box(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
                      QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height)));
-    addInk(box.normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
-    if (m_measureOnly)
+    if (!inked(box.normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth)))
         return;
     QPainter &p = painter();
     if (drawFrameAsRuns(box, colour))
@@ -342,8 +351,7 @@ void PainterSurface::fillBox(double width, double height, Colour colour)
 {
     const QRectF box(QPointF(toDeviceX(m_x), toDeviceY(m_y)),
                      QPointF(toDeviceX(m_x + width), toDeviceY(m_y + height)));
-    addInk(box.normalized());
-    if (!m_measureOnly)
+    if (inked(box))
         painter().fillRect(box, fillBrush(colour));
 }
 
@@ -361,9 +369,8 @@ const QBrush &PainterSurface::fillBrush(Colour colour)
 void PainterSurface::drawLine(double x, double y, double dx, double dy, Colour colour)
 {
     const QPointF from(toDeviceX(x), toDeviceY(y)), to(toDeviceX(x + dx), toDeviceY(y + dy));
-    addInk(QRectF(from, to).normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth,
-                                                  m_drawWidth));
-    if (m_measureOnly)
+    if (!inked(QRectF(from, to).normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth,
+                                                      m_drawWidth)))
         return;
     QPainter &p = painter();
     QPen pen(resolve(colour));
@@ -381,15 +388,13 @@ void PainterSurface::fillBoxAt(double x, double y, double width, double height, 
         const int left = int(std::floor(x)), top = int(std::floor(y));
         const int right = int(std::floor(x + width)), bottom = int(std::floor(y + height));
         const QRect box(QPoint(left, top), QPoint(right, bottom));
-        addInk(QRectF(box));
-        if (!m_measureOnly)
+        if (inked(QRectF(box)))
             painter().fillRect(box, fillBrush(colour));
         return;
     }
     const QRectF box(QPointF(toDeviceX(x), toDeviceY(y)),
                      QPointF(toDeviceX(x + width), toDeviceY(y + height)));
-    addInk(box.normalized());
-    if (!m_measureOnly)
+    if (inked(box))
         painter().fillRect(box, fillBrush(colour));
 }
 

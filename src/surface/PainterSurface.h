@@ -72,7 +72,7 @@ public:
     // While on, operations only add to the ink and paint nothing.
     void setMeasureOnly(bool on) { m_measureOnly = on; }
     // Limits painting to a region of device pixels, or lifts the limit; clear() clears only
-    // inside it.
+    // inside it. Operations whose ink lies wholly outside the region's bounds are skipped.
     void setClip(const QRegion &region);
     void clearClip();
 
@@ -93,7 +93,8 @@ private:
     // well past the page's right edge, since shaping what lies beyond it costs and shows nothing.
     QString visiblePart(const QString &text, double left, double lineHeight);
     const LineMetrics &lineMetrics();
-    void addInk(const QRectF &deviceRect);
+    // Adds what an operation is about to touch to the ink; true when it is to be painted.
+    bool inked(const QRectF &deviceRect);
     const QBrush &fillBrush(Colour colour);
     // Draws a one-pixel frame on a picture as runs of whole pixels; false where it cannot, and
     // then the painter's pen draws it.
@@ -119,6 +120,8 @@ private:
     // Kept as rectangles and not as a region: adding each operation to a region was a fifth of
     // a whole redraw, and most of them are never united with anything.
     QList<QRect> m_ink;
+    bool m_clipped = false;
+    QRect m_clipBounds;  // of the clip, while there is one
     QString m_fontKey;   // of m_font, for the caches; empty until asked
     QBrush m_fillBrush;  // of m_fillColour, once there is one
     std::optional<Colour> m_fillColour;

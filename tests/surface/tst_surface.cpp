@@ -229,14 +229,21 @@ void TestSurface::previewTextAsQtDrawsIt_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("x");  // millimetres
     QTest::addColumn<bool>("italic");
-    QTest::newRow("short") << QStringLiteral("特選しょうゆ 1L") << 20.0 << false;
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<double>("ratio");  // the screen's device pixel ratio
+    QTest::newRow("short") << QStringLiteral("特選しょうゆ 1L") << 20.0 << false << false << 1.0;
     QTest::newRow("long, past the right edge")
-        << QStringLiteral("長い品名ABC").repeated(150) << 30.0 << false;
+        << QStringLiteral("長い品名ABC").repeated(150) << 30.0 << false << false << 1.0;
     QTest::newRow("long italic, past the right edge")
-        << QStringLiteral("x").repeated(1000) << 150.0 << true;
-    QTest::newRow("long, from far left") << QStringLiteral("9").repeated(1000) << -2000.0 << false;
+        << QStringLiteral("x").repeated(1000) << 150.0 << true << false << 1.0;
+    QTest::newRow("long, from far left")
+        << QStringLiteral("9").repeated(1000) << -2000.0 << false << false << 1.0;
     QTest::newRow("long, wholly past the edge")
-        << QStringLiteral("ロ").repeated(500) << 250.0 << false;
+        << QStringLiteral("ロ").repeated(500) << 250.0 << false << false << 1.0;
+    QTest::newRow("underlined on a sharper screen")
+        << QStringLiteral("ミルタ食品") << 20.0 << false << true << 2.0;
+    QTest::newRow("long underlined on a sharper screen")
+        << QStringLiteral("長い品名ABC").repeated(150) << 30.0 << false << true << 2.0;
 }
 
 // The preview keeps its shaped texts and cuts long ones at the page's edge: the picture must be
@@ -246,8 +253,11 @@ void TestSurface::previewTextAsQtDrawsIt()
     QFETCH(QString, text);
     QFETCH(double, x);
     QFETCH(bool, italic);
-    const auto picture = [] {
-        QImage image(794, 300, QImage::Format_RGB32);
+    QFETCH(bool, underline);
+    QFETCH(double, ratio);
+    const auto picture = [ratio] {
+        QImage image(QSize(794, 300) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);
         image.fill(Qt::white);
@@ -261,6 +271,7 @@ void TestSurface::previewTextAsQtDrawsIt()
         s.setFontName(QStringLiteral("IPAMincho"));
         s.setFontSize(24);
         s.setFontItalic(italic);
+        s.setFontUnderline(underline);
         s.setForeColor(0x000000FF);
         // Twice, so that the second comes from what was kept.
         for (int k = 0; k < 2; ++k) {
