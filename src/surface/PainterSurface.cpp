@@ -6,7 +6,6 @@
 #include <QPaintEngine>
 #include <QPalette>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
@@ -33,24 +32,6 @@ double unitsPerInch(ScaleMode mode)
         break;
     }
     return 0.0;
-}
-// What tells the surface's fonts apart, for its caches. QFont::key() would do, but it spells
-// out every attribute as text and was a quarter of a whole redraw; the surface changes only
-// these five.
-QString fontKey(const QFont &font)
-{
-    const double points = font.pointSizeF();
-    quint64 bits = 0;
-    static_assert(sizeof bits == sizeof points);
-    std::memcpy(&bits, &points, sizeof bits);
-    QString key = font.family();
-    key.reserve(key.size() + 6);
-    key.append(QChar(0));
-    for (int shift = 0; shift < 64; shift += 16)
-        key.append(QChar(char16_t(bits >> shift)));
-    key.append(QChar(char16_t(u'0' + (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0)
-                              + (font.underline() ? 4 : 0))));
-    return key;
 }
 }  // namespace
 
@@ -131,17 +112,35 @@ void PainterSurface::clear()
     m_y = 0;
 }
 
-const PainterSurface::LineMetrics &PainterSurface::lineMetrics()
+std::size_t PainterSurface::FontKeyHash::operator()(const FontKey &key) const noexcept
 {
-    if (m_fontKey.isEmpty())
-        m_fontKey = fontKey(m_font);
-    auto found = m_metrics.find(m_fontKey);
-    if (found == m_metrics.end()) {
-        const QFontMetricsF metrics(m_font, m_device);
-        found = m_metrics.insert(m_fontKey, {metrics.ascent(), metrics.height()});
-    }
-    return *found;
+    return qHashMulti(0, key.family, key.points, key.style);
 }
+
+PainterSurface::FontCache &PainterSurface::fontCache()
+{
+    if (m_fontCache)
+        return *m_fontCache;
+    // A session that tries many sizes does not keep them all.
+    constexpr std::size_t kMaxFonts = 256;
+    if (m_fonts.size() >= kMaxFonts) {
+        m_fonts.clear();
+        m_shapedCount = 0;
+        m_piecesCount = 0;
+    }
+    const FontKey key{m_font.family(), m_font.pointSizeF(),
+                      (m_font.bold() ? 1 : 0) + (m_font.italic() ? 2 : 0)
+                          + (m_font.underline() ? 4 : 0)};
+    const auto [found, added] = m_fonts.try_emplace(key);
+    if (added) {
+        const QFontMetricsF metrics(m_font, m_device);
+        found->second.metrics = {metrics.ascent(), metrics.height()};
+    }
+    m_fontCache = &found->second;
+    return *m_fontCache;
+}
+
+const PainterSurface::LineMetrics &PainterSurface::lineMetrics() { return fontCache().metrics; }
 
 QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight)
 {
@@ -157,11 +156,14 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
     if (room <= 0)
         return QString();
     // Where each piece ends and the advance up to there, measured once per text and font.
-    const QString key = m_fontKey + QChar(0) + text;
-    auto found = m_pieces.find(key);
-    if (found == m_pieces.end()) {
-        if (m_pieces.size() >= kMaxShapedTexts)
-            m_pieces.clear();
+    FontCache *cache = &fontCache();
+    auto found = cache->pieces.find(text);
+    if (found == cache->pieces.end()) {
+        if (m_piecesCount >= kMaxShapedTexts) {
+            for (auto &[key, font] : m_fonts)
+                font.pieces.clear();
+            m_piecesCount = 0;
+        }
         QList<std::pair<qsizetype, double>> pieces;
         const QFontMetricsF metrics(m_font, m_device);
         double advance = 0;
@@ -174,7 +176,8 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
             pieces.append({next, advance});
             end = next;
         }
-        found = m_pieces.insert(key, pieces);
+        found = cache->pieces.insert(text, pieces);
+        ++m_piecesCount;
     }
     const QList<std::pair<qsizetype, double>> &pieces = *found;
     for (qsizetype k = 0; k < pieces.size(); ++k)
@@ -188,17 +191,21 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
 
 const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)
 {
-    const QString key = m_fontKey + QChar(0) + text;
-    auto found = m_shaped.find(key);
-    if (found == m_shaped.end()) {
-        if (m_shaped.size() >= kMaxShapedTexts)
-            m_shaped.clear();
+    FontCache &cache = fontCache();
+    auto found = cache.shaped.find(text);
+    if (found == cache.shaped.end()) {
+        if (m_shapedCount >= kMaxShapedTexts) {
+            for (auto &[key, font] : m_fonts)
+                font.shaped.clear();
+            m_shapedCount = 0;
+        }
         ShapedText s;
         s.text.setText(text);
         s.text.setTextFormat(Qt::PlainText);
         s.text.prepare(QTransform(), m_font);
         s.width = s.text.size().width();
-        found = m_shaped.insert(key, s);
+        found = cache.shaped.insert(text, s);
+        ++m_shapedCount;
     }
     return *found;
 }
@@ -235,36 +242,49 @@ void PainterSurface::printText(const QString &text)
     m_y += metrics.height * unitsPerPixelY();
 }
 
+// The renderer sets every attribute before every text, mostly to what it already is: only a
+// change reaches the font, which the painter shares and which each change copies, and only a
+// change makes the caches look the font up again. An attribute is taken as set only once it
+// has been set, as the painter resolves one not yet set against its own font.
 void PainterSurface::setFontName(const QString &face)
 {
+    if ((m_font.resolveMask() & QFont::FamiliesResolved) && m_font.family() == face)
+        return;
     m_font.setFamily(face);
-    m_fontKey.clear();
+    m_fontCache = nullptr;
 }
 
 void PainterSurface::setFontSize(double points)
 {
-    if (points > 0) {
-        m_font.setPointSizeF(points);
-        m_fontKey.clear();
-    }
+    if (points <= 0
+        || ((m_font.resolveMask() & QFont::SizeResolved) && m_font.pointSizeF() == points))
+        return;
+    m_font.setPointSizeF(points);
+    m_fontCache = nullptr;
 }
 
 void PainterSurface::setFontBold(bool on)
 {
+    if ((m_font.resolveMask() & QFont::WeightResolved) && m_font.bold() == on)
+        return;
     m_font.setBold(on);
-    m_fontKey.clear();
+    m_fontCache = nullptr;
 }
 
 void PainterSurface::setFontItalic(bool on)
 {
+    if ((m_font.resolveMask() & QFont::StyleResolved) && m_font.italic() == on)
+        return;
     m_font.setItalic(on);
-    m_fontKey.clear();
+    m_fontCache = nullptr;
 }
 
 void PainterSurface::setFontUnderline(bool on)
 {
+    if ((m_font.resolveMask() & QFont::UnderlineResolved) && m_font.underline() == on)
+        return;
     m_font.setUnderline(on);
-    m_fontKey.clear();
+    m_fontCache = nullptr;
 }
 
 bool PainterSurface::inked(const QRectF &deviceRect)

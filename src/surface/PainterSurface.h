@@ -13,6 +13,7 @@
 #include <QStaticText>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QPaintDevice;
 
@@ -92,6 +93,24 @@ private:
     // The beginning of a text that can reach the page when drawn from left: a long text is cut
     // well past the page's right edge, since shaping what lies beyond it costs and shows nothing.
     QString visiblePart(const QString &text, double left, double lineHeight);
+    // What tells the surface's fonts apart: the attributes it sets. QFont::key() would do, but
+    // it spells out every attribute as text and was a quarter of a whole redraw.
+    struct FontKey {
+        QString family;
+        double points = 0;
+        int style = 0;  // bold 1, italic 2, underline 4
+        bool operator==(const FontKey &) const = default;
+    };
+    struct FontKeyHash {
+        std::size_t operator()(const FontKey &key) const noexcept;
+    };
+    // What is kept for one font: its line, and its texts by what they say.
+    struct FontCache {
+        LineMetrics metrics;
+        QHash<QString, ShapedText> shaped;
+        QHash<QString, QList<std::pair<qsizetype, double>>> pieces;
+    };
+    FontCache &fontCache();
     const LineMetrics &lineMetrics();
     // Adds what an operation is about to touch to the ink; true when it is to be painted.
     bool inked(const QRectF &deviceRect);
@@ -122,10 +141,10 @@ private:
     QList<QRect> m_ink;
     bool m_clipped = false;
     QRect m_clipBounds;  // of the clip, while there is one
-    QString m_fontKey;   // of m_font, for the caches; empty until asked
     QBrush m_fillBrush;  // of m_fillColour, once there is one
     std::optional<Colour> m_fillColour;
-    QHash<QString, ShapedText> m_shaped;
-    QHash<QString, LineMetrics> m_metrics;
-    QHash<QString, QList<std::pair<qsizetype, double>>> m_pieces;
+    std::unordered_map<FontKey, FontCache, FontKeyHash> m_fonts;  // its entries stay put
+    FontCache *m_fontCache = nullptr;                             // of m_font; none until asked
+    qsizetype m_shapedCount = 0;                                  // texts kept, over all fonts
+    qsizetype m_piecesCount = 0;
 };
