@@ -94,6 +94,9 @@ void BenchRender::preview()
     LabelSheet sheet = m_sheet;
     sheet.outputMode = OutputMode::Preview;
     PreviewRedraw redraw;
+    // The window has drawn the sheet before, with its texts shaped: without this the first of
+    // a short run of iterations shapes them all and the figure swings with the run's length.
+    redraw.draw(surface, sheet, m_pattern, g);
     QBENCHMARK
     {
         redraw.forget();
