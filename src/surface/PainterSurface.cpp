@@ -49,6 +49,7 @@ bool PainterSurface::finish()
     if (m_painter) {
         ended = m_painter->end();
         m_painter.reset();
+        forgetPainterText();
     }
     return ended;
 }
@@ -125,6 +126,7 @@ PainterSurface::FontCache &PainterSurface::fontCache()
     constexpr std::size_t kMaxFonts = 256;
     if (m_fonts.size() >= kMaxFonts) {
         m_fonts.clear();
+        forgetPainterText();
         m_shapedCount = 0;
         m_piecesCount = 0;
     }
@@ -228,8 +230,16 @@ void PainterSurface::printText(const QString &text)
         if (inked(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
                          metrics.height + margin))) {
             QPainter &p = painter();
-            p.setFont(m_font);
-            p.setPen(resolve(m_foreColour));
+            // Set again only when it changed since a text set it: a sheet's texts are mostly
+            // of one colour.
+            if (m_painterFont != m_fontCache) {
+                p.setFont(m_font);
+                m_painterFont = m_fontCache;
+            }
+            if (m_painterTextColour != m_foreColour) {
+                p.setPen(resolve(m_foreColour));
+                m_painterTextColour = m_foreColour;
+            }
             // On a picture with a pixel ratio Qt draws a prepared text's underline as far again
             // from the picture's top as the text: there the text is drawn as paper draws it.
             if (m_font.underline() && m_device->devicePixelRatioF() != 1.0)
@@ -336,6 +346,7 @@ void PainterSurface::drawBox(double width, double height, Colour colour)
     pen.setCosmetic(true);
     pen.setWidth(m_drawWidth);
     p.setPen(pen);
+    forgetPainterText();
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
 }
@@ -398,6 +409,7 @@ void PainterSurface::drawLine(double x, double y, double dx, double dy, Colour c
     pen.setWidth(m_drawWidth);
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
+    forgetPainterText();
     p.drawLine(from, to);
 }
 
@@ -431,6 +443,7 @@ void PainterSurface::fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colou
     }
     QPainter &p = painter();
     p.setPen(Qt::NoPen);
+    forgetPainterText();
     p.setBrush(fillBrush(colour));
     for (const SurfaceBox &b : boxes) {
         // The pixels fillBoxAt covers: both corner pixels included.

@@ -111,6 +111,12 @@ private:
         QHash<QString, QList<std::pair<qsizetype, double>>> pieces;
     };
     FontCache &fontCache();
+    // The painter's font and pen are no longer known to be the last text's.
+    void forgetPainterText()
+    {
+        m_painterFont = nullptr;
+        m_painterTextColour.reset();
+    }
     const LineMetrics &lineMetrics();
     // Adds what an operation is about to touch to the ink; true when it is to be painted.
     bool inked(const QRectF &deviceRect);
@@ -145,6 +151,8 @@ private:
     std::optional<Colour> m_fillColour;
     std::unordered_map<FontKey, FontCache, FontKeyHash> m_fonts;  // its entries stay put
     FontCache *m_fontCache = nullptr;                             // of m_font; none until asked
-    qsizetype m_shapedCount = 0;                                  // texts kept, over all fonts
+    const FontCache *m_painterFont = nullptr;   // whose font the painter has, when a text set it
+    std::optional<Colour> m_painterTextColour;  // the painter's pen, when a text set it
+    qsizetype m_shapedCount = 0;                // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
 };
