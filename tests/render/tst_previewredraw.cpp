@@ -59,6 +59,8 @@ class TestPreviewRedraw : public QObject {
 private slots:
     void sameAsWholeRedraw_data();
     void sameAsWholeRedraw();
+    void wholeRedrawAsSheetDrawing_data();
+    void wholeRedrawAsSheetDrawing();
 };
 
 void TestPreviewRedraw::sameAsWholeRedraw_data()
@@ -127,6 +129,60 @@ void TestPreviewRedraw::sameAsWholeRedraw()
         PreviewRedraw once;
         once.draw(fresh, v.sheet, v.pattern, v.geometry);
         highlightCurrentLabel(fresh, v.geometry, 6);
+    }
+    QVERIFY(picture == expected);
+}
+
+void TestPreviewRedraw::wholeRedrawAsSheetDrawing_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<Change>("change");
+    const Change none = [](Values &) {};
+    // Labels beyond the page's left and top edges, and one whose 48-point price runs far out of
+    // its cell.
+    const Change offThePage = [](Values &v) {
+        v.geometry.originX = -40;
+        v.geometry.originY = -30;
+    };
+    const Change longPrice = [](Values &v) {
+        record(v.sheet, 4).price = QStringLiteral("123456789012");
+    };
+    QTest::newRow("border, 100%") << 1.0 << true << none;
+    QTest::newRow("no border, 50%") << 0.5 << false << none;
+    QTest::newRow("off the page, 100%") << 1.0 << true << offThePage;
+    QTest::newRow("a long price, 100%") << 1.0 << false << longPrice;
+}
+
+// A whole redraw keeps each label's ink and skips what a clip would cut away: after a partial
+// redraw it must still draw what the plain drawing of the sheet draws, byte for byte.
+void TestPreviewRedraw::wholeRedrawAsSheetDrawing()
+{
+    QFETCH(double, zoom);
+    QFETCH(bool, border);
+    QFETCH(Change, change);
+    Values v = fullSheet(zoom);
+    if (!border)
+        v.pattern.borderOn = kBorderOffText;
+    change(v);
+
+    QImage picture = page(1.0);
+    PainterSurface surface(&picture, false);
+    PreviewRedraw redraw;
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    record(v.sheet, 7).price = QStringLiteral("77");
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    QVERIFY(!redraw.lastWasWhole());
+    redraw.forget();
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    QVERIFY(redraw.lastWasWhole());
+    surface.finish();
+
+    QImage expected = page(1.0);
+    {
+        PainterSurface plain(&expected, false);
+        SheetGeometry geometry = v.geometry;
+        drawSheet(plain, v.sheet, v.pattern, geometry);
     }
     QVERIFY(picture == expected);
 }
