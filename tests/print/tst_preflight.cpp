@@ -407,7 +407,7 @@ void TestPreflight::inkIsWhereThePrinterDrawsIt()
 
 void TestPreflight::eachFontMeasuredOnItsOwn_data()
 {
-    QTest::addColumn<Change>("change");  // to the spec's style, the maker's twin but for this
+    QTest::addColumn<Change>("change");  // to the 規格 element, otherwise the maker's twin
     const auto spec = [](auto edit) {
         return Change([edit](Printed &p) { edit(p.pattern.style(LabelElement::Spec)); });
     };
