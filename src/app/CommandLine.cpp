@@ -342,27 +342,40 @@ namespace {
 // the checks cost about what the drawing costs, and a PDF the checks forbid is simply not
 // written. One thread, not one per core: Qt takes one lock for each font a text is shaped with,
 // and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
+// The checks start once the first page is drawn: before that both threads would wait for
+// fontconfig and for each new font at that lock, and a one-page export then checks its page
+// while the PDF's fonts are embedded.
 class BackgroundPreflight {
 public:
     BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
         // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
-        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size())
+        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size()), m_labels(labels),
+          m_dpi(dpi)
     {
-        m_thread = std::thread([this, labels, dpi] {
-            for (std::size_t k = 0; k < m_pages.size(); ++k) {
-                const PdfSheet &page = m_pages[k];
-                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                         labels, PreflightOptions{dpi});
-            }
-        });
     }
     ~BackgroundPreflight() { reports(); }
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
 
-    // Each page's report, in page order, once all are done.
+    // Starts the checks, once; later calls do nothing.
+    void start()
+    {
+        if (m_started)
+            return;
+        m_thread = std::thread([this] {
+            for (std::size_t k = 0; k < m_pages.size(); ++k) {
+                const PdfSheet &page = m_pages[k];
+                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
+                                                         m_labels, PreflightOptions{m_dpi});
+            }
+        });
+        m_started = true;
+    }
+
+    // Each page's report, in page order, once all are done; starts the checks if nothing has.
     QList<PreflightReport> reports()
     {
+        start();
         if (m_thread.joinable())
             m_thread.join();
         return m_reports;
@@ -371,6 +384,9 @@ public:
 private:
     std::vector<PdfSheet> m_pages;
     QList<PreflightReport> m_reports;
+    LabelSelection m_labels;
+    int m_dpi;
+    bool m_started = false;
     std::thread m_thread;
 };
 
@@ -415,7 +431,9 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
     BackgroundPreflight preflight(pages, command.labels, command.dpi);
     const bool writable = mayWriteTo(*pdfPath);
-    const PdfDocument document = writable ? drawSheetsPdf(pages, command.dpi) : PdfDocument{};
+    const PdfDocument document =
+        writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
+                 : PdfDocument{};
     const QList<PreflightReport> reports = preflight.reports();
     bool problems = false;
     for (qsizetype k = 0; k < pages.size(); ++k) {

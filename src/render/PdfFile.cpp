@@ -99,13 +99,16 @@ PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeome
     return page;
 }
 
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi)
+PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
+                          const std::function<void(int page)> &pageDrawn)
 {
     PdfDocument document;
     document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
         PdfSheet &page = sheets[k];
         page.sheet.outputMode = OutputMode::Printer;
         document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+        if (pageDrawn)
+            pageDrawn(k);
     });
     if (document.bytes.isEmpty())
         document.reports.clear();

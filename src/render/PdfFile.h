@@ -30,7 +30,8 @@ QByteArray drawPdfPages(int pages, int dpi,
 PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
                      int dpi);
 
-// Several sheets, each with its own pattern, one page each in order, as drawSheetPdf draws one.
+// Several sheets, each with its own pattern, one page each in order, as drawSheetPdf draws one;
+// pageDrawn, when given, is told of each page as soon as it is drawn.
 struct PdfSheet {
     LabelSheet sheet;
     LayoutPattern pattern;
@@ -40,7 +41,8 @@ struct PdfDocument {
     QByteArray bytes;                // empty when it failed
     QList<SheetDrawReport> reports;  // one per page
 };
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi);
+PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
+                          const std::function<void(int page)> &pageDrawn = {});
 
 // Writes a file beside its target and puts it in the target's place only when it is a complete
 // PDF, so that a failure at any point leaves the old file untouched. The temporary is removed
