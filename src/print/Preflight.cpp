@@ -433,18 +433,12 @@ struct LabelChecker {
     PreflightReport &report;
     // The printer's resolution as a device, for the fonts the characters are looked up in.
     const QImage reference = referenceAt(options.dpi);
-    // The same for every label: the pattern without its border, each element alone, and the
-    // shown texts in the order a label draws them.
+    // The same for every label: the pattern without its border and the shown texts in the
+    // order a label draws them.
     const LayoutPattern withoutBorder = [this] {
         LayoutPattern p = pattern;
         p.borderOn = kBorderOffText;
         return p;
-    }();
-    const std::array<LayoutPattern, kElementCount> only = [this] {
-        std::array<LayoutPattern, kElementCount> patterns;
-        for (int i = 0; i < kElementCount; ++i)
-            patterns[std::size_t(i)] = onlyElement(pattern, LabelElement(i));
-        return patterns;
     }();
     const QList<LabelElement> shownTexts = [this] {
         QList<LabelElement> shown = labelTextOrder();
@@ -500,7 +494,7 @@ struct LabelChecker {
         } else {
             for (const LabelElement element : shownTexts)
                 texts[std::size_t(element)] =
-                    drawElement(alone, only[std::size_t(element)], geometry, options.dpi).texts;
+                    drawElement(alone, onlyElement(pattern, element), geometry, options.dpi).texts;
         }
         // The texts whose ink can reach the bars' rows, the only ones read back with them.
         QList<InkNearBars> nearBars;
