@@ -3,4 +3,4 @@
 source "$(dirname "$0")/scripts/setup.sh"
 install_missing "${BUILD_PACKAGES[@]}"
 build -DSHELFLABELS_BUILD_TESTS=OFF -DSHELFLABELS_BUILD_BENCH=OFF
-exec "$BUILD_DIR/src/app/shelflabels" "$@"
+exec "$BUILD_DIR/src/cli/shelflabels" "$@"

@@ -5,9 +5,9 @@
 
 #include "ScriptedDialogs.h"
 #include "SilentPrintServer.h"
-#include "app/LabelEntryForm.h"
-#include "app/PreviewPicture.h"
-#include "app/Startup.h"
+#include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
+#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 

@@ -1,9 +1,9 @@
 // How long the checks before printing take, and the export of many sheets into one PDF. Each
 // figure is timed over 11 runs and printed as median and range, then measured by QBENCHMARK.
 
-#include "../tests/app/ExportRun.h"
+#include "../tests/cli/ExportRun.h"
 #include "RenderFixture.h"
-#include "app/Startup.h"
+#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "print/Preflight.h"

@@ -5,9 +5,9 @@
 
 #include "SampleJans.h"
 #include "ScriptedDialogs.h"
-#include "app/LabelEntryForm.h"
-#include "app/ProductMasterSession.h"
-#include "app/Startup.h"
+#include "window/LabelEntryForm.h"
+#include "window/ProductMasterSession.h"
+#include "startup/Startup.h"
 #include "products/ProductMaster.h"
 
 #include <QApplication>

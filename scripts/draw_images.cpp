@@ -1,10 +1,10 @@
 // Draws the program's pictures: the start-up window's sheet picture, the small picture of the
 // create button and the application icon in the sizes the desktop asks for. It is not part of
-// the build: the PNGs it writes are kept in src/app/images, so the program needs no drawing
+// the build: the PNGs it writes are kept in src/window/images, so the program needs no drawing
 // code for them. Run it again from the top of the repository after changing a picture:
 //   g++ -std=c++20 -fPIC scripts/draw_images.cpp $(pkg-config --cflags --libs Qt6Gui) \
 //       -o /tmp/draw_images
-//   QT_QPA_PLATFORM=offscreen /tmp/draw_images src/app/images
+//   QT_QPA_PLATFORM=offscreen /tmp/draw_images src/window/images
 // It needs the IPA Gothic font for the Japanese texts.
 
 #include <QDir>

@@ -1,0 +1,523 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ProductCommandLine.h"
+#include "startup/Startup.h"
+#include "files/LabelFile.h"
+#include "pattern/PatternFile.h"
+#include "print/Preflight.h"
+#include "print/PrintSettings.h"
+#include "print/TestPage.h"
+#include "render/PdfFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kPrintPdf = QStringLiteral("--print-pdf");
+const QString kTestPage = QStringLiteral("--test-page");
+const QString kDpi = QStringLiteral("--dpi");
+const QString kLabels = QStringLiteral("--labels");
+const QString kStrict = QStringLiteral("--strict");
+
+bool isOption(const QString &arg, const QString &name)
+{
+    return arg == name || arg.startsWith(name + QLatin1Char('='));
+}
+
+bool isHelp(const QString &arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+CommandLine invalid(const QString &problem)
+{
+    CommandLine c;
+    c.action = CommandLine::Action::Invalid;
+    c.problem = problem;
+    return c;
+}
+
+// "--name value" or "--name=value"; advances i past what it took.
+std::optional<QString> optionValue(const QStringList &args, qsizetype &i, const QString &name)
+{
+    const QString &arg = args.at(i);
+    if (arg.startsWith(name + QLatin1Char('=')))
+        return arg.mid(name.size() + 1);
+    if (arg != name || i + 1 >= args.size())
+        return std::nullopt;
+    return args.at(++i);
+}
+
+// "--print-pdf sheet.csv" with the output name forgotten would otherwise replace the label file
+// with a PDF of an empty sheet. An empty file (as mktemp leaves it) or an earlier PDF may go.
+bool mayReplace(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() == 0)
+        return true;
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+// One line on standard error: a message that has line breaks of its own is joined into one.
+void errorLine(QTextStream &err, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    err << withVisibleControls(line) << Qt::endl;
+}
+
+// Qt's options that take a value as the next argument (or after "="); the others are single
+// switches. Both are also accepted with two dashes, as Qt accepts them.
+const char *const kQtValueOptions[] = {
+    "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",   "-qwindowgeometry",
+    "-qwindowtitle", "-qwindowicon",        "-display",       "-geometry", "-title",
+    "-style",        "-stylesheet",         "-session",       "-name",     "-qmljsdebugger",
+    "-qwindowscreen"};
+const char *const kQtSwitches[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// Writes all of bytes to standard output; false with errno set when it could not.
+bool writeStandardOutput(const QByteArray &bytes)
+{
+    // A reader that went away is a failure to report, not a reason to die without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Qt's own warnings (a missing runtime folder and the like) would be taken for the export's
+// lines by whatever reads them; only the export speaks on standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
+}  // namespace
+
+QString withVisibleControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QStringList programArguments(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QFile::decodeName(argv[i]));
+    return withoutQtOptions(args);
+}
+
+QStringList withoutQtOptions(const QStringList &args)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString arg = args.at(i);
+        if (arg.startsWith(QLatin1String("--")))
+            arg.remove(0, 1);
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        const auto is = [&name](const char *option) { return name == QLatin1String(option); };
+        if (std::any_of(std::begin(kQtSwitches), std::end(kQtSwitches), is))
+            continue;
+        if (std::any_of(std::begin(kQtValueOptions), std::end(kQtValueOptions), is)) {
+            if (!arg.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        kept.append(args.at(i));
+    }
+    return kept;
+}
+
+CommandLine parseCommandLine(const QStringList &args)
+{
+    if (std::any_of(args.cbegin(), args.cend(), isHelp)) {
+        CommandLine help;
+        help.action = CommandLine::Action::Help;
+        return help;
+    }
+    if (std::optional<CommandLine> products = parseProductCommandLine(args))
+        return *products;
+    CommandLine c;
+    bool dpiGiven = false;
+    bool labelsGiven = false;
+    QStringList positional;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (isOption(arg, kPrintPdf) || isOption(arg, kTestPage)) {
+            const bool testPage = isOption(arg, kTestPage);
+            const QString name = testPage ? kTestPage : kPrintPdf;
+            const std::optional<QString> path = optionValue(args, i, name);
+            if (!path || path->isEmpty())
+                return invalid(
+                    QStringLiteral("%1 の後に出力する PDF ファイルの名前がありません").arg(name));
+            if (c.action != CommandLine::Action::Windows)
+                return invalid(QStringLiteral("--print-pdf と --test-page は一度に一つだけ指定して"
+                                              "ください"));
+            c.action = testPage ? CommandLine::Action::TestPage : CommandLine::Action::PrintPdf;
+            c.pdfPath = *path;
+        } else if (isOption(arg, kLabels)) {
+            const std::optional<QString> range = optionValue(args, i, kLabels);
+            const LabelRangeResult read = parseLabelRange(range.value_or(QString()));
+            if (!read.ok())
+                return invalid(QStringLiteral("--labels: %1").arg(read.problem));
+            c.labels = read.labels;
+            labelsGiven = true;
+        } else if (arg == kStrict) {
+            c.strict = true;
+        } else if (arg == kDpi || arg.startsWith(kDpi + QLatin1Char('='))) {
+            const std::optional<QString> value = optionValue(args, i, kDpi);
+            bool ok = false;
+            const int dpi = value ? value->toInt(&ok) : 0;
+            if (!ok || dpi < kMinimumDpi || dpi > kMaximumDpi)
+                return invalid(QStringLiteral("--dpi には %1 から %2 までの整数を指定してください")
+                                   .arg(kMinimumDpi)
+                                   .arg(kMaximumDpi));
+            c.dpi = dpi;
+            dpiGiven = true;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg != kStandardOutput) {
+            return invalid(QStringLiteral("不明なオプションです: %1").arg(arg));
+        } else {
+            positional.append(arg);
+        }
+    }
+    const bool exporting = c.action == CommandLine::Action::PrintPdf;
+    if (positional.size() > 1 && !exporting)
+        return invalid(QStringLiteral("ラベルファイルは一つだけ指定してください"));
+    if (!positional.isEmpty() && c.action == CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--test-page にはラベルファイルを指定できません"));
+    if (dpiGiven && !exporting && c.action != CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--dpi は --print-pdf か --test-page と一緒に使います"));
+    if ((labelsGiven || c.strict) && !exporting)
+        return invalid(QStringLiteral("--labels と --strict は --print-pdf と一緒に使います"));
+    if (!positional.isEmpty())
+        c.labelFile = positional.first();
+    if (exporting)
+        c.labelFiles = positional;
+    return c;
+}
+
+QString commandLineHelp()
+{
+    return QStringLiteral(
+               "使い方:\n"
+               "  shelflabels                   ウィンドウを開きます\n"
+               "  shelflabels ラベルファイル     ラベルデータファイルを開いてウィンドウを開きます\n"
+               "  shelflabels --print-pdf 出力.pdf [--dpi N] [--labels 範囲] [--strict] "
+               "[ラベルファイル ...]\n"
+               "                                ウィンドウを出さずに、印刷と同じページを PDF "
+               "に書き出します\n"
+               "  shelflabels --test-page 出力.pdf [--dpi N]\n"
+               "                                印字位置を合わせるテスト印刷のページを PDF "
+               "に書き出します\n"
+               "  shelflabels --help            この説明を表示します\n"
+               "\n"
+               "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
+               "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
+               "始まります (余白なし)。画面がなくても動きます。出力先に PDF "
+               "でも空でもないファイルが\n"
+               "あるときは、上書きせずに終了します。PDF は出力先と同じフォルダーに書いてから\n"
+               "置き換えるので、書き込めなかったときも元のファイルはそのまま残ります。\n"
+               "出力.pdf に - を指定すると標準出力に書き出します。それ以外の通常のファイルでない\n"
+               "出力先 (FIFO、デバイス、フォルダー) には書き出しません。\n"
+               "  --dpi N   解像度 (%1〜%2、既定 "
+               "600)。バーコードはこの解像度の画素に合わせて描きます。\n"
+               "\n"
+               "ラベルファイルを複数指定すると、1 ファイル 1 ページで順に書き出します。\n"
+               "  --labels 7-12,15   その番号のラベルだけを、それぞれの位置に印刷します\n"
+               "印刷前の確認 (バーコードなし、品名なし、ラベルからのはみ出し、余白へのかかり、\n"
+               "印刷できない文字、細すぎるバーコード、読み取れないバーコード) の結果は、\n"
+               "標準エラーに 1 件 1 行で書きます。\n"
+               "  --strict   確認で問題が見つかったときは何も書き出さず、終了コード 3 "
+               "で終わります\n"
+               "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
+               "ラベルファイルでない、読めない、\n"
+               "出力先が通常のファイルでない、または指定の誤り (何も書き出しません) / 3 --strict "
+               "で問題あり\n\n")
+               .arg(kMinimumDpi)
+               .arg(kMaximumDpi)
+           + productCommandLineHelp();
+}
+
+namespace {
+
+// Where the PDF goes, decided before anything is read or drawn and without opening it: a FIFO
+// or a device would block or take a PDF it cannot hold. Empty with the line written when the
+// output is refused.
+std::optional<QString> outputPath(const QString &given, QTextStream &err)
+{
+    if (given == kStandardOutput)
+        return given;
+    const QString path = QFileInfo(given).absoluteFilePath();
+    const QFileInfo output(path);
+    if (output.exists() && !output.isFile()) {
+        errorLine(err, QStringLiteral("「%1」は通常のファイルではないため、書き出しません。"
+                                      "標準出力には - を指定してください。")
+                           .arg(path));
+        return std::nullopt;
+    }
+    return path;
+}
+
+// The finished PDF into its place; the exit status.
+int writePdf(const QString &path, const QByteArray &bytes, QTextStream &err)
+{
+    if (bytes.isEmpty()) {
+        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+        return kExitPdfNotWritten;
+    }
+    if (path == kStandardOutput) {
+        if (!writeStandardOutput(bytes)) {
+            errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return kExitPdfNotWritten;
+        }
+    } else if (const std::optional<QString> error = replaceWithPdf(path, bytes)) {
+        errorLine(err, *error);
+        return kExitPdfNotWritten;
+    }
+    return kExitPrinted;
+}
+
+// The PDF is in its place (or out on standard output) and every message written: the export
+// ends here instead of taking the fonts, the platform and some fifty libraries down one by one,
+// which took about as long as writing an empty PDF. Builds that look for leaks end normally.
+int endExport(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+#if !defined(__SANITIZE_ADDRESS__)
+    std::_Exit(status);
+#endif
+    return status;
+}
+
+bool mayWriteTo(const QString &path) { return path == kStandardOutput || mayReplace(path); }
+
+void reportNotReplaced(const QString &path, QTextStream &err)
+{
+    errorLine(err, QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(path));
+}
+
+bool mayWrite(const QString &path, QTextStream &err)
+{
+    if (mayWriteTo(path))
+        return true;
+    reportNotReplaced(path, err);
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Every page's preflight, run on a thread of its own while the calling thread draws the PDF:
+// the checks cost about what the drawing costs, and a PDF the checks forbid is simply not
+// written. One thread, not one per core: Qt takes one lock for each font a text is shaped with,
+// and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
+// The checks start once the first page is drawn: before that both threads would wait for
+// fontconfig and for each new font at that lock, and a one-page export then checks its page
+// while the PDF's fonts are embedded.
+class BackgroundPreflight {
+public:
+    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
+        // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
+        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size()), m_labels(labels),
+          m_dpi(dpi)
+    {
+    }
+    ~BackgroundPreflight() { reports(); }
+    BackgroundPreflight(const BackgroundPreflight &) = delete;
+    BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
+
+    // Starts the checks, once; later calls do nothing.
+    void start()
+    {
+        if (m_started)
+            return;
+        m_thread = std::thread([this] {
+            for (std::size_t k = 0; k < m_pages.size(); ++k) {
+                const PdfSheet &page = m_pages[k];
+                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
+                                                         m_labels, PreflightOptions{m_dpi});
+            }
+        });
+        m_started = true;
+    }
+
+    // Each page's report, in page order, once all are done; starts the checks if nothing has.
+    QList<PreflightReport> reports()
+    {
+        start();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_reports;
+    }
+
+private:
+    std::vector<PdfSheet> m_pages;
+    QList<PreflightReport> m_reports;
+    LabelSelection m_labels;
+    int m_dpi;
+    bool m_started = false;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+int runPrintPdf(const CommandLine &command, QTextStream &err)
+{
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
+
+    // As the entry window's Load leaves them before anything is drawn.
+    PdfSheet start;
+    const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        errorLine(err, loaded.message);
+    start.geometry.widerModules = widerModulesSetting();
+
+    // Every file is read before anything is drawn: one that is no label data file leaves the
+    // output as it was.
+    QList<PdfSheet> pages;
+    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                                  ? QStringList{command.labelFile}
+                                  : command.labelFiles;
+    for (const QString &file : files) {
+        PdfSheet page = start;
+        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+        if (status == LabelFileStatus::NotLabelFile) {
+            errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+            return kExitBadInput;
+        }
+        if (status == LabelFileStatus::Damaged)
+            errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
+        pages.append(page);
+    }
+    if (pages.isEmpty())
+        pages.append(start);
+
+    // What the print command's preflight would show, label by label; the file's name in front
+    // once there is more than one page.
+    for (PdfSheet &page : pages)
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+    BackgroundPreflight preflight(pages, command.labels, command.dpi);
+    const bool writable = mayWriteTo(*pdfPath);
+    const PdfDocument document =
+        writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
+                 : PdfDocument{};
+    const QList<PreflightReport> reports = preflight.reports();
+    bool problems = false;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        const PreflightReport &report = reports.at(k);
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err,
+                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+    }
+    if (problems && command.strict) {
+        errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
+        return kExitProblemsFound;
+    }
+
+    if (!writable) {
+        reportNotReplaced(*pdfPath, err);
+        return kExitPdfNotWritten;
+    }
+    if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
+        return status;
+    for (qsizetype k = 0; k < document.reports.size(); ++k)
+        for (const int n : document.reports.at(k).failed)
+            errorLine(err,
+                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
+    return kExitPrinted;
+}
+
+int runTestPage(const CommandLine &command, QTextStream &err)
+{
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        errorLine(err, loaded.message);
+    if (!mayWrite(*pdfPath, err))
+        return kExitPdfNotWritten;
+    const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
+        drawTestPage(surface, geometry, command.dpi);
+    });
+    return writePdf(*pdfPath, bytes, err);
+}
+
+std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv)
+{
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        QTextStream(stdout) << commandLineHelp();
+        return kExitPrinted;
+    case CommandLine::Action::Invalid:
+        // Without any application object: a wrong command line on a machine with no display
+        // gets the usage, not an abort in the platform's start-up.
+        QTextStream(stderr) << withVisibleControls(command.problem) << Qt::endl
+                            << Qt::endl
+                            << commandLineHelp();
+        return kExitBadInput;
+    case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::TestPage:
+    case CommandLine::Action::ImportProducts:
+        break;
+    case CommandLine::Action::Windows:
+        return std::nullopt;
+    }
+
+    // No window is ever shown, so no display is needed, nor wanted where one is configured but
+    // unreachable; a PDF needs no print system either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    int count = argc;
+    QGuiApplication app(count, argv);
+    setUpApplication(app);
+    QTextStream err(stderr);
+    if (command.action == CommandLine::Action::ImportProducts) {
+        QTextStream out(stdout);
+        return runImportProducts(command, out, err);
+    }
+    const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
+                                                                       : runPrintPdf(command, err);
+    err.flush();
+    return endExport(status);
+}

@@ -1,0 +1,165 @@
+#include "cli/ProductCommandLine.h"
+
+#include "catalog/ProductSheets.h"
+#include "pattern/PatternFile.h"
+#include "products/ProductList.h"
+#include "products/ProductSettings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kImportProducts = QStringLiteral("--import-products");
+const QString kMakeSheets = QStringLiteral("--make-sheets");
+
+bool isOption(const QString &arg, const QString &name)
+{
+    return arg == name || arg.startsWith(name + QLatin1Char('='));
+}
+
+CommandLine invalidProducts(const QString &problem)
+{
+    CommandLine c;
+    c.action = CommandLine::Action::Invalid;
+    c.problem = problem;
+    return c;
+}
+
+}  // namespace
+
+bool isProductCommandArgument(const QString &arg)
+{
+    return isOption(arg, kImportProducts) || isOption(arg, kMakeSheets);
+}
+
+std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
+{
+    if (std::none_of(args.cbegin(), args.cend(), isProductCommandArgument))
+        return std::nullopt;
+    CommandLine c;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const QString name = isOption(arg, kImportProducts) ? kImportProducts
+                             : isOption(arg, kMakeSheets)   ? kMakeSheets
+                                                            : QString();
+        if (name.isEmpty())
+            return invalidProducts(
+                QStringLiteral("--import-products と一緒には使えない指定です: %1").arg(arg));
+        QString value;
+        if (arg.size() > name.size())
+            value = arg.mid(name.size() + 1);
+        else if (i + 1 < args.size())
+            value = args.at(++i);
+        if (value.isEmpty())
+            return invalidProducts(name == kImportProducts
+                                       ? QStringLiteral("--import-products の後に商品リストの"
+                                                        "ファイル名がありません")
+                                       : QStringLiteral("--make-sheets の後にシートを書き出す"
+                                                        "フォルダがありません"));
+        (name == kImportProducts ? c.productList : c.sheetsDir) = value;
+    }
+    if (c.productList.isEmpty())
+        return invalidProducts(
+            QStringLiteral("--make-sheets は --import-products と一緒に使います"));
+    c.action = CommandLine::Action::ImportProducts;
+    return c;
+}
+
+QString productCommandLineHelp()
+{
+    return QStringLiteral(
+        "  shelflabels --import-products 商品リスト [--make-sheets フォルダ]\n"
+        "                                商品リスト (CSV またはタブ区切り) "
+        "を商品マスタに取り込みます。\n"
+        "                                取り込めない行は行番号と理由を標準エラーに書きます。\n"
+        "                                --make-sheets があれば、全商品をラベル 1 "
+        "から並べたシートを\n"
+        "                                フォルダに 商品リスト名-1.csv, -2.csv ... "
+        "として書き出します。\n"
+        "                                終了コード: 0 取り込んだ / 1 "
+        "商品マスタまたはシートに書けない /\n"
+        "                                2 "
+        "商品リストを読めない、列が分からない、または指定の誤り\n");
+}
+
+int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err)
+{
+    const ProductListFile list = readProductListFile(command.productList);
+    if (!list.readable) {
+        err << list.problem << Qt::endl;
+        return kExitBadInput;
+    }
+    const std::optional<ColumnMapping> mapping =
+        list.recognised ? list.recognised : rememberedMapping(headerKey(list.header()));
+    if (!mapping) {
+        err << QStringLiteral("「%1」の見出しから JAN などの列が分かりません。ウィンドウの"
+                              "「商品リストの取り込み」で一度列を対応付けると、次からはここでも"
+                              "使えます。")
+                   .arg(command.productList)
+            << Qt::endl;
+        return kExitBadInput;
+    }
+    const ProductListCheck check = checkProductList(list, *mapping);
+    for (const QString &problem : check.problems)
+        err << problem << Qt::endl;
+
+    int status = kExitPrinted;
+    const ProductSettings settings = loadProductSettings();
+    if (!settings.enabled) {
+        err << QStringLiteral(
+            "商品マスタを使わない設定のため、商品マスタには取り込みませんでした。")
+            << Qt::endl;
+        status = kExitProductsNotStored;
+    } else {
+        ProductMaster master;
+        const MasterOpenResult opened = master.open(settings.connection);
+        if (!opened.message.isEmpty())
+            err << opened.message << Qt::endl;
+        if (!opened.usable()) {
+            status = kExitProductsNotStored;
+        } else {
+            const ImportOutcome outcome = master.importProducts(check.products);
+            if (!outcome.committed) {
+                err << outcome.problem << Qt::endl;
+                status = kExitProductsNotStored;
+            } else {
+                out << QStringLiteral("追加 %1 件、置き換え %2 件、スキップ %3 件")
+                           .arg(outcome.added)
+                           .arg(outcome.replaced)
+                           .arg(check.skipped)
+                    << Qt::endl;
+            }
+        }
+    }
+
+    if (!command.sheetsDir.isEmpty()) {
+        const QList<Product> products = uniqueByJan(check.products);
+        if (products.isEmpty()) {
+            err << QStringLiteral("シートにする商品がありません。") << Qt::endl;
+            return kExitProductsNotStored;
+        }
+        if (!QDir().mkpath(command.sheetsDir)) {
+            err << QStringLiteral("フォルダ「%1」を作れません。").arg(command.sheetsDir)
+                << Qt::endl;
+            return kExitProductsNotStored;
+        }
+        LayoutPattern pattern;
+        SheetGeometry geometry;
+        loadPatternAsAtStart(pattern, geometry);
+        const QString name = QDir(command.sheetsDir)
+                                 .filePath(QFileInfo(command.productList).completeBaseName()
+                                           + QStringLiteral(".csv"));
+        const SheetFilesOutcome sheets =
+            writeSheetFiles(name, 1, products, pattern, settings.rounding, true);
+        for (const QString &path : sheets.written)
+            out << QDir::toNativeSeparators(path) << Qt::endl;
+        if (!sheets.problem.isEmpty()) {
+            err << sheets.problem << Qt::endl;
+            return kExitProductsNotStored;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The product list import without a window: `--import-products LIST [--make-sheets DIR]`.
+
+#include "cli/CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QTextStream;
+
+// The master could not be opened or written, or the sheet files not written (the list was read).
+inline constexpr int kExitProductsNotStored = 1;
+
+bool isProductCommandArgument(const QString &arg);
+// Empty when the arguments hold no product option; otherwise ImportProducts or Invalid.
+std::optional<CommandLine> parseProductCommandLine(const QStringList &args);
+QString productCommandLineHelp();
+
+// Reads the list, reports every skipped line on err, imports the valid ones in one transaction
+// and prints the summary on out; with a folder, writes every product as sheets of 30 there
+// (LIST-1.csv, LIST-2.csv, ...), each a label data file in the pattern the Load would use.
+// Exit status 0, 2 when the list cannot be read at all or its columns are unknown, 1 when the
+// master or the sheets could not be written.
+int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err);

@@ -1,0 +1,228 @@
+#pragma once
+// The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
+// previewed, printed, opened and saved. It owns the plain values; commands work on them.
+
+#include "window/ElementPanels.h"
+#include "window/EntryTyping.h"
+#include "window/FocusController.h"
+#include "window/QtDialogs.h"
+#include "window/SheetHistory.h"
+#include "files/LabelFile.h"
+#include "pattern/LayoutPattern.h"
+#include "sheet/FieldEntry.h"
+#include "sheet/LabelSheet.h"
+#include "surface/SheetGeometry.h"
+#include "view/EntryView.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QScrollBar;
+class PreviewPicture;
+class QTimer;
+class QUndoStack;
+class RecoveryStore;
+struct RecoveryContents;
+class PrinterDialog;
+class ProductMasterSession;
+struct Product;
+
+class LabelEntryForm : public QMainWindow, public EntryView {
+public:
+    // Dialogs: the Qt ones when none are given; tests pass scripted ones.
+    explicit LabelEntryForm(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    ~LabelEntryForm() override;
+
+    // Shows the window; runs the Load when it is not open, brings it to the front otherwise.
+    void openFromLauncher();
+    // The Load: preview size, origin, pattern, boxes, title, counter, zoom, numbered grid.
+    void load();
+    // Opens a label data file as the open command does once the file is chosen.
+    void openFile(const QString &path);
+
+    LabelSheet &sheet() { return m_sheet; }
+    LayoutPattern &pattern() { return m_pattern; }
+    SheetGeometry &geometry() { return m_geometry; }
+    QString &savePath() { return m_savePath; }
+    QPrinter &printer();
+    PrinterDialog &printerDialog();
+    // Tests answer the printer dialog with a scripted one.
+    void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    PreviewPicture &picture() { return *m_picture; }
+    ProductMasterSession &products() { return *m_products; }
+    QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
+    std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
+    // The JAN box's focus handling, run although it may hold the focus (the label changed).
+    void rerunJanBoxFocus() { m_focusControl->rerunJanBox(); }
+
+    // EntryView
+    Dialogs &dialogs() override { return *m_dialogs; }
+    void moveFocusToJanBox() override { moveFocusTo(EntryBox::Jan); }
+    void moveFocusTo(EntryBox box) override { m_focusControl->moveTo(box); }
+    void endInJanBox() override { m_focusControl->endInJanBox(); }
+    void showPreview() override;
+    DrawingSurface &previewSurface() override;
+    QString boxText(EntryBox which) const override;
+    void setBoxText(EntryBox which, const QString &text) override;
+    bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
+    void selectBoxText(EntryBox which) override;
+    void loadEntryBoxes() override;
+    void setRecallEnabled(bool enabled) override;
+    // With the title's marker of a changed sheet.
+    void setCaption(const QString &caption) override;
+    void setCounterText(const QString &text) override;
+    void refreshStateTexts() override;
+
+    // What keeps the clerk's work (LabelEntryFormSafety.cpp).
+    // Keeps the sheet in the store's recovery file while the program runs.
+    void keepRecoveryIn(RecoveryStore *store);
+    // The recovery file brought up to date at once (the desktop session ends, say).
+    void writeRecoveryNow();
+    // Puts back what a recovery file held: records, pattern and the file, marked changed.
+    void restoreRecovery(const RecoveryContents &contents);
+    // Whether the records or the pattern differ from what was last read or written.
+    bool hasUnsavedChanges() const;
+    // The program is about to end: the focused box stores its text, and changes that are in no
+    // file get the save question. True when the program may end.
+    bool mayEndProgram();
+    // At the end of the program: whether the recovery file may go, since the sheet is in its
+    // file or the clerk chose 保存しない for it. Not when the session ended without a question.
+    bool recoveryNoLongerNeeded() const;
+    QUndoStack &undoStack() { return *m_undo; }
+
+    // The first size on this screen when none was kept: the designed size, widened where the
+    // screen has room so that the preview shows the page's whole width at 100 %.
+    static QSize firstSize(const QSize &designed, int previewShortBy, const QSize &available);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildEntryPanel();
+    QWidget *buildRecordCommands();
+    QWidget *buildPrintPosition();
+    QWidget *buildPrintChoice(QWidget *parent);
+    QWidget *buildElementPanels();
+    QWidget *buildPreviewArea();
+    void buildMenu();
+    void buildSafetyNets();
+    // A focus move or command has ended: one undo step for what it changed, the title's
+    // marker, the recovery file.
+    void stepEnded();
+    // What the sheet and the pattern are now is in a file.
+    void markSaved();
+    // Before the sheet is replaced by another file; false: the user would rather stay.
+    bool keepChangesBeforeReplacing();
+    void applySnapshot(const SheetSnapshot &snapshot, qint16 label, bool files);
+    void undoOrRedo(bool undo);
+    void scheduleRecovery();
+    // The sheet with what is typed in the focused box and not yet stored.
+    LabelSheet sheetWithTyping() const;
+    // Whether sheet, with the window's pattern, holds anything that is in no file.
+    bool unsaved(const LabelSheet &sheet) const;
+    void connectCommands();
+    void sizePreview();
+    void updateScrollRanges();
+    void loadStartupPatternStep();
+    void drawGridStep();
+    void boxGotFocus(EntryBox which);
+    void boxLostFocus(EntryBox which);
+    // A press on the preview makes the label under it current; elsewhere it does nothing.
+    void previewPressed(double x, double y);
+    // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
+    void recallFromKeyboard(EntryBox which);
+    // Once the current label or the zoom has changed, scrolls its cell into the preview.
+    void keepCurrentLabelInView();
+    // The font buttons tell the face and size they would change.
+    void refreshFontTips();
+    // Places the window as it was left, else has the first showing give it its first size.
+    void placeWindow();
+    void fitFirstSize();
+    using ClickKind = FocusController::ClickKind;
+    // Connects a button of the window to a command run as a click runs it.
+    void onClick(const QString &name, std::function<void()> command,
+                 ClickKind kind = ClickKind::Command);
+    // Connects a menu item to a command run as a menu runs it.
+    void onMenu(const QString &name, std::function<void()> command);
+    // The product master's part of the window (LabelEntryFormProducts.cpp).
+    QWidget *buildProductRow(QWidget *parent);
+    void installProductCommands();
+    void fillFromMaster();
+    void searchProducts();
+    void importProductList();
+    void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
+    void editProductSettings();
+
+    std::unique_ptr<QtDialogs> m_ownDialogs;
+    Dialogs *m_dialogs;
+    LabelSheet m_sheet;
+    LayoutPattern m_pattern;
+    SheetGeometry m_geometry;
+    QString m_savePath;
+    RecallState m_recall;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<ProductMasterSession> m_products;
+    QLabel *m_productNotice = nullptr;  // where the texts of the label came from
+    qint16 m_filledLabel = 0;           // the label the notice speaks of
+
+    std::array<QLineEdit *, 6> m_boxes{};
+    std::unique_ptr<EntryTyping> m_typing;
+    FocusController *m_focusControl = nullptr;
+    // The buttons whose texts show state, held from construction.
+    std::array<QPushButton *, std::size(kElementPanels)> m_showToggles{};
+    std::array<QPushButton *, std::size(kElementPanels)> m_underlineToggles{};  // null: none
+    QPushButton *m_recallButton = nullptr;                                      // 前候補
+    QPushButton *m_borderButton = nullptr;                                      // 縁取
+    QPushButton *m_zoomButton = nullptr;                                        // 倍率
+    std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
+    // The label and zoom the preview last scrolled for; none since the Load.
+    qint16 m_labelInView = 0;
+    double m_zoomInView = 0;
+    bool m_placed = false;  // the window has its size and place since the program started
+    bool m_fitOnShow = false;
+    QLabel *m_counter = nullptr;
+    QFrame *m_frame = nullptr;  // picFrame
+    PreviewPicture *m_picture = nullptr;
+    QScrollBar *m_vScroll = nullptr;
+    QScrollBar *m_hScroll = nullptr;
+    QLineEdit *m_adjustX = nullptr;
+    QLineEdit *m_adjustY = nullptr;
+    QLabel *m_origin = nullptr;
+    QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
+    QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
+    QString m_startupNotice;             // shown once after the window is shown
+    // The labels a print cancelled at its list of problems named, marked on the preview until
+    // the labels, the pattern or the print position change from what was checked.
+    struct ProblemMarks {
+        QList<int> labels;
+        std::array<LabelRecord, kLabelCount> records;
+        LayoutPattern pattern;
+        double originX = 0, originY = 0;
+    };
+    std::optional<ProblemMarks> m_problemMarks;
+    void redrawProblemMarks();
+
+    QUndoStack *m_undo = nullptr;
+    SheetSnapshot m_lastStep;  // the values as the last step left them
+    // What was last read or written; none: changed whatever it holds (a restored sheet).
+    std::optional<LabelFileValues> m_saved;
+    bool m_loadedOnce = false;
+    RecoveryStore *m_recovery = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    QByteArray m_lastRecovery;               // what the recovery file holds
+    std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
+};

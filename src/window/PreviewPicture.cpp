@@ -1,0 +1,99 @@
+#include "window/PreviewPicture.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kScreenDotsPerMetre = 3780;  // 96 dpi: the picture's millimetres are the screen's
+}
+
+PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setPageSize(QSize(794, 1123), 1.0);
+}
+
+void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
+{
+    // A new picture starts white: whatever was waiting would have been drawn on the old one.
+    m_waiting = nullptr;
+    m_redraw.forget();
+    m_surface.reset();
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    m_image = QImage(QSize(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio)),
+                     QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    m_image.setDotsPerMeterX(kScreenDotsPerMetre);
+    m_image.setDotsPerMeterY(kScreenDotsPerMetre);
+    m_image.fill(Qt::white);
+    m_surface = std::make_unique<PainterSurface>(&m_image, false);
+    setFixedSize(logicalSize);
+    update();
+}
+
+PainterSurface &PreviewPicture::surface()
+{
+    drawWaiting();
+    update();
+    return *m_surface;
+}
+
+const QImage &PreviewPicture::image()
+{
+    drawWaiting();
+    m_surface->finish();
+    return m_image;
+}
+
+void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                                 const SheetGeometry &geometry)
+{
+    m_waiting = [this, sheet, pattern, geometry](PainterSurface &s) {
+        m_redraw.draw(s, sheet, pattern, geometry);
+    };
+    update();
+}
+
+void PreviewPicture::drawWaiting()
+{
+    if (!m_waiting)
+        return;
+    const std::function<void(PainterSurface &)> draw = std::move(m_waiting);
+    m_waiting = nullptr;
+    draw(*m_surface);
+}
+
+void PreviewPicture::paintEvent(QPaintEvent *event)
+{
+    drawWaiting();
+    m_surface->finish();
+    QPainter painter(this);
+    const QRect r = event->rect();
+    const double ratio = m_image.devicePixelRatio();
+    painter.drawImage(r, m_image,
+                      QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+}
+
+double PreviewPicture::pixelsPerMillimetre() const
+{
+    // The surface draws at the image's dots per inch, whatever its pixel ratio.
+    return m_image.logicalDpiX() / 25.4;
+}
+
+void PreviewPicture::setPressHandler(std::function<void(double x, double y)> handler)
+{
+    m_pressHandler = std::move(handler);
+}
+
+void PreviewPicture::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressHandler) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF at = event->position();
+    const double perMm = pixelsPerMillimetre();
+    m_pressHandler(at.x() / perMm, at.y() / perMm);
+    event->accept();
+}

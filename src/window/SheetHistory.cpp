@@ -1,0 +1,37 @@
+#include "window/SheetHistory.h"
+
+SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
+                           const SheetGeometry &geometry, const QString &savePath)
+{
+    return {sheet.records, pattern,          sheet.title,     savePath,
+            sheet.current, geometry.originX, geometry.originY};
+}
+
+bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
+{
+    return a.records == b.records && a.pattern == b.pattern && a.originX == b.originX
+           && a.originY == b.originY;
+}
+
+SheetStep::SheetStep(SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply)
+    : m_before(std::move(before)), m_after(std::move(after)), m_apply(std::move(apply))
+{
+    for (std::size_t i = 0; i < m_before.records.size() && m_touched == 0; ++i)
+        if (!(m_before.records[i] == m_after.records[i]))
+            m_touched = qint16(i + 1);
+    m_files = m_before.title != m_after.title || m_before.savePath != m_after.savePath;
+}
+
+void SheetStep::undo()
+{
+    m_apply(m_before, m_touched ? m_touched : m_before.current, m_files);
+    m_done = false;
+}
+
+void SheetStep::redo()
+{
+    if (m_done)
+        return;
+    m_apply(m_after, m_touched ? m_touched : m_after.current, m_files);
+    m_done = true;
+}

@@ -1,0 +1,51 @@
+// The windows' part of the program, loaded by the executable when it opens them (see
+// startup/WindowEntry.h): the launcher, the entry window and the recovery of an unsaved sheet.
+
+#include "window/LabelEntryForm.h"
+#include "window/LauncherForm.h"
+#include "window/ProgramEnd.h"
+#include "window/QtDialogs.h"
+#include "startup/Startup.h"
+#include "files/Recovery.h"
+#include "startup/WindowEntry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+extern "C" __attribute__((visibility("default"))) int
+shelflabelsRunWindows(int argc, char **argv, const char *labelFile)
+{
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    QtDialogs launcherDialogs;
+    // Without a parent: closing the start-up window must leave the entry window open.
+    LabelEntryForm entry;
+    LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
+    launcherDialogs.setParent(&launcher);
+    const ProgramEndGuard guard(entry);
+    RecoveryStore recovery;
+    if (const std::optional<QString> problem = recovery.open())
+        QTextStream(stderr) << QStringLiteral("復元用のデータを保存できません：") << *problem
+                            << Qt::endl;
+    entry.keepRecoveryIn(&recovery);
+    launcher.show();
+    offerRecovery(entry, recovery);
+    if (labelFile) {
+        entry.openFromLauncher();
+        entry.openFile(QFileInfo(QString::fromUtf8(labelFile)).absoluteFilePath());
+    }
+    if (const QString typing = qEnvironmentVariable("SHELFLABELS_TEST_TYPING"); !typing.isEmpty()) {
+        entry.openFromLauncher();
+        typeIntoEntryWindow(entry, typing);
+    }
+    const int status = app.exec();
+    // A normal end removes the recovery file once it holds nothing the clerk still wants; an
+    // end the clerk was not asked about (the session ended without a chance to) keeps it.
+    if (entry.recoveryNoLongerNeeded())
+        recovery.discard();
+    else
+        entry.writeRecoveryNow();
+    entry.keepRecoveryIn(nullptr);
+    return status;
+}

@@ -1,0 +1,307 @@
+// Products without the window: the import command line, its exit statuses and lines, and the
+// sheets it writes from a list, which must open as any label data file does.
+
+#include "SampleJans.h"
+#include "cli/CommandLine.h"
+#include "cli/ProductCommandLine.h"
+#include "catalog/ProductSheets.h"
+#include "startup/Startup.h"
+#include "files/LabelFile.h"
+#include "pattern/PatternFile.h"
+#include "products/ProductSettings.h"
+#include "textio/ShiftJis.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Run run(const QStringList &args)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    Run r;
+    const CommandLine command = parseCommandLine(args);
+    r.status = command.action == CommandLine::Action::ImportProducts
+                   ? runImportProducts(command, outStream, errStream)
+                   : -2;
+    outStream.flush();
+    errStream.flush();
+    r.out = out.split(u'\n', Qt::SkipEmptyParts);
+    r.err = err.split(u'\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+void writeShiftJis(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*encodeShiftJis(text));
+}
+
+// A register export: tax-exclusive prices and rates, one line with a wrong check digit.
+QString registerList(int products)
+{
+    QString text = QStringLiteral("JANコード,メーカー,商品名,規格,本体価格,税率\r\n");
+    for (int i = 0; i < products; ++i) {
+        text += QStringLiteral("%1,メーカー%2,\"商品%2, 徳用\",500ml,198,10\r\n")
+                    .arg(sampleJan(i))
+                    .arg(i);
+        if (i == 10)
+            text += QStringLiteral("4901234567890,誤り,誤り,,100,8\r\n");
+    }
+    return text;
+}
+
+}  // namespace
+
+class TestProductCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void parse_data();
+    void parse();
+    void importsAndMakesSheets();
+    void unreadableListsExitTwo_data();
+    void unreadableListsExitTwo();
+    void rememberedMappingIsUsed();
+    void neverOverwritesAForeignFile();
+    void masterSwitchedOff();
+    void sheetHelpers();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_work;
+    int m_case = 0;
+};
+
+void TestProductCommands::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    setUpApplication(*qApp);
+}
+
+void TestProductCommands::init()
+{
+    // Each case on a master and settings of its own.
+    m_work = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
+    QVERIFY(QDir().mkpath(m_work));
+    qputenv("XDG_CONFIG_HOME", (m_work + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (m_work + QStringLiteral("/data")).toUtf8());
+}
+
+void TestProductCommands::parse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("dir");
+    using A = CommandLine::Action;
+    const QString l = QStringLiteral("list.csv");
+    const QString d = QStringLiteral("out");
+    QTest::newRow("list") << QStringList{QStringLiteral("--import-products"), l}
+                          << A::ImportProducts << l << QString();
+    QTest::newRow("list and sheets")
+        << QStringList{QStringLiteral("--import-products"), l, QStringLiteral("--make-sheets"), d}
+        << A::ImportProducts << l << d;
+    QTest::newRow("with =") << QStringList{QStringLiteral("--make-sheets=out"),
+                                           QStringLiteral("--import-products=list.csv")}
+                            << A::ImportProducts << l << d;
+    QTest::newRow("no list name") << QStringList{QStringLiteral("--import-products")} << A::Invalid
+                                  << QString() << QString();
+    QTest::newRow("sheets alone") << QStringList{QStringLiteral("--make-sheets"), d} << A::Invalid
+                                  << QString() << QString();
+    QTest::newRow("with a PDF export")
+        << QStringList{QStringLiteral("--import-products"), l, QStringLiteral("--print-pdf"),
+                       QStringLiteral("a.pdf")}
+        << A::Invalid << QString() << QString();
+    QTest::newRow("with a label file")
+        << QStringList{QStringLiteral("--import-products"), l, QStringLiteral("sheet.csv")}
+        << A::Invalid << QString() << QString();
+}
+
+void TestProductCommands::parse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, list);
+    QFETCH(QString, dir);
+    const CommandLine c = parseCommandLine(args);
+    QCOMPARE(c.action, action);
+    if (action == CommandLine::Action::Invalid) {
+        QVERIFY(!c.problem.isEmpty());
+        return;
+    }
+    QCOMPARE(c.productList, list);
+    QCOMPARE(c.sheetsDir, dir);
+}
+
+void TestProductCommands::importsAndMakesSheets()
+{
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeShiftJis(list, registerList(35));
+    const QString out = m_work + QStringLiteral("/sheets");
+    const Run r =
+        run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QStringList{QStringLiteral("13 行目: JAN のチェックデジットが違います")});
+    QCOMPARE(r.out.first(), QStringLiteral("追加 35 件、置き換え 0 件、スキップ 1 件"));
+    QCOMPARE(r.out.size(), 3);  // the summary and the two sheets
+    QCOMPARE(QDir(out).entryList(QDir::Files),
+             (QStringList{QStringLiteral("list-1.csv"), QStringLiteral("list-2.csv")}));
+
+    // Both are label data files: the second holds labels 1 to 5, with the tax-inclusive price.
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+    loadPatternAsAtStart(pattern, geometry);
+    const LabelFileContents first = readLabelFile(out + QStringLiteral("/list-1.csv"), pattern);
+    QCOMPARE(first.status, LabelFileStatus::Complete);
+    QCOMPARE(first.records.at(29).jan, sampleJan(29));
+    const LabelFileContents second = readLabelFile(out + QStringLiteral("/list-2.csv"), pattern);
+    QCOMPARE(second.status, LabelFileStatus::Complete);
+    QCOMPARE(second.records.at(0).jan, sampleJan(30));
+    QCOMPARE(second.records.at(4).productName, QStringLiteral("商品34, 徳用"));
+    QCOMPARE(second.records.at(4).price, QStringLiteral("217"));
+    QCOMPARE(second.records.at(5), LabelRecord());
+
+    // The master holds them now; the same list again replaces every one.
+    ProductMaster master;
+    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QCOMPARE(master.count(), 35);
+    master.close();
+    const Run again = run({QStringLiteral("--import-products"), list});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QStringList{QStringLiteral("追加 0 件、置き換え 35 件、スキップ 1 件")});
+}
+
+void TestProductCommands::unreadableListsExitTwo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("no lines") << QByteArray("\r\n\r\n");
+    QTest::newRow("unknown columns") << QByteArray("code,title\r\n4901234567894,tea\r\n");
+}
+
+void TestProductCommands::unreadableListsExitTwo()
+{
+    QFETCH(QByteArray, bytes);
+    const QString list = m_work + QStringLiteral("/list.csv");
+    if (!bytes.isEmpty()) {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString out = m_work + QStringLiteral("/sheets");
+    const Run r =
+        run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(!QFileInfo::exists(defaultMasterPath()));
+}
+
+void TestProductCommands::rememberedMappingIsUsed()
+{
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeShiftJis(list, QStringLiteral("code,title\r\n4901234567894,tea\r\n"));
+    ColumnMapping mapping;
+    mapping[ProductColumn::Jan] = 0;
+    mapping[ProductColumn::ProductName] = 1;
+    rememberMapping(headerKey({QStringLiteral("code"), QStringLiteral("title")}), mapping);
+    const Run r = run({QStringLiteral("--import-products"), list});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringList{QStringLiteral("追加 1 件、置き換え 0 件、スキップ 0 件")});
+}
+
+void TestProductCommands::neverOverwritesAForeignFile()
+{
+    // Where the second sheet would go lies a file of another program.
+    const QString out = m_work + QStringLiteral("/sheets");
+    QVERIFY(QDir().mkpath(out));
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeShiftJis(list, registerList(40));
+    const QString foreign = out + QStringLiteral("/list-2.csv");
+    writeShiftJis(foreign, registerList(1));
+    const QByteArray before = [&] {
+        QFile f(foreign);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const Run r =
+        run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out});
+    QCOMPARE(r.status, kExitProductsNotStored);
+    QVERIFY(r.err.last().contains(QStringLiteral("上書きしません")));
+    QFile f(foreign);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("list-2.csv")});
+    // A sheet this program wrote earlier is a label data file, and may be replaced.
+    QVERIFY(QFile::remove(foreign));
+    QCOMPARE(run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out})
+                 .status,
+             0);
+    QCOMPARE(run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out})
+                 .status,
+             0);
+}
+
+void TestProductCommands::masterSwitchedOff()
+{
+    ProductSettings settings;
+    settings.enabled = false;
+    QVERIFY(!saveProductSettings(settings));
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeShiftJis(list, registerList(3));
+    const QString out = m_work + QStringLiteral("/sheets");
+    const Run r =
+        run({QStringLiteral("--import-products"), list, QStringLiteral("--make-sheets"), out});
+    QCOMPARE(r.status, kExitProductsNotStored);
+    QVERIFY(!QFileInfo::exists(defaultMasterPath()));                 // not even created
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/list-1.csv")));  // sheets need no master
+}
+
+void TestProductCommands::sheetHelpers()
+{
+    QCOMPARE(furtherSheetPath(QStringLiteral("/a/棚.csv"), 2), QStringLiteral("/a/棚-2.csv"));
+    QCOMPARE(furtherSheetPath(QStringLiteral("/a/棚"), 3), QStringLiteral("/a/棚-3.csv"));
+    QCOMPARE(furtherSheetPath(QStringLiteral("/a/b.v1.txt"), 2), QStringLiteral("/a/b.v1-2.txt"));
+
+    LabelSheet sheet;
+    record(sheet, 1).productName = QStringLiteral("手で入力");
+    QList<Product> products;
+    for (int i = 0; i < 5; ++i) {
+        Product p;
+        p.jan = sampleJan(i);
+        p.productName = QStringLiteral("p%1").arg(i);
+        p.netPrice = 100;
+        p.taxRate = 8;
+        products.append(p);
+    }
+    QCOMPARE(fillSheetFrom(sheet, 28, products, TaxRounding::Down), 3);
+    QCOMPARE(record(sheet, 1).productName, QStringLiteral("手で入力"));
+    QCOMPARE(record(sheet, 28).productName, QStringLiteral("p0"));
+    QCOMPARE(record(sheet, 30).price, QStringLiteral("108"));
+    record(sheet, 2).jan = QStringLiteral("4901234567890");  // wrong check digit: not stored
+    const QList<Product> stored = productsOnSheet(sheet);
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored.first().jan, sampleJan(0));
+    QVERIFY(!stored.first().netPrice);
+}
+
+QTEST_MAIN(TestProductCommands)
+#include "tst_productcommands.moc"

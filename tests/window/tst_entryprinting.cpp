@@ -1,0 +1,271 @@
+// Printing from the real window as a clerk meets it: where the sheet prints, and that the place
+// stays across pt保存 and a restart.
+
+#include "EntryWindowDriver.h"
+#include "ScriptedPrinterDialog.h"
+#include "startup/Startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+QString originCaption(const EntryWindowDriver &w)
+{
+    return w.form.findChild<QLabel *>(QStringLiteral("印字位置表示"))->text();
+}
+
+QLineEdit *adjustBox(const EntryWindowDriver &w, const char *name)
+{
+    return w.form.findChild<QLineEdit *>(QString::fromUtf8(name));
+}
+
+}  // namespace
+
+class TestEntryPrinting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void originCaptionFollowsEveryMove_data();
+    void originCaptionFollowsEveryMove();
+    void printPositionSurvivesSaveAndRestart();
+    void printChoiceBesideThePrintButton();
+    void testPrintFromTheFileMenu();
+    void marksStayAfterCancelUntilTheSheetChanges();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestEntryPrinting::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    setUpApplication(*qApp);
+}
+
+void TestEntryPrinting::init()
+{
+    // Every case starts as a first start does: no data.txt of the user's.
+    QDir(m_config.path()).removeRecursively();
+    QDir().mkpath(m_config.path());
+}
+
+void TestEntryPrinting::originCaptionFollowsEveryMove_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("caption");
+
+    // The test program has no data.txt beside it, so the Load takes the start-up defaults.
+    QTest::newRow("load") << QStringList() << QStringLiteral("印字位置 X 0.7 mm  Y 0 mm");
+    const QString xPlus = QStringLiteral("xプラス");
+    QTest::newRow("steps") << QStringList{xPlus, xPlus, QStringLiteral("yマイナス")}
+                           << QStringLiteral("印字位置 X 2.7 mm  Y -1 mm");
+    QTest::newRow("below zero") << QStringList{QStringLiteral("xマイナス")}
+                                << QStringLiteral("印字位置 X -0.3 mm  Y 0 mm");
+    QTest::newRow("default") << QStringList{xPlus, QStringLiteral("デフォルト")}
+                             << QStringLiteral("印字位置 X 16.5 mm  Y 18.5 mm");
+    QTest::newRow("refused at the bound") << QStringList(11, QStringLiteral("yプラス"))
+                                          << QStringLiteral("印字位置 X 0.7 mm  Y 10 mm");
+}
+
+void TestEntryPrinting::originCaptionFollowsEveryMove()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, caption);
+
+    EntryWindowDriver w;
+    w.dialogs.yesNoAnswers = {true};  // デフォルト asks first
+    for (const QString &name : clicks)
+        w.click(name.toUtf8().constData());
+    QCOMPARE(originCaption(w), caption);
+}
+
+void TestEntryPrinting::printPositionSurvivesSaveAndRestart()
+{
+    SheetGeometry printedAt;
+    QString boxX, boxY;
+    {
+        EntryWindowDriver w;
+        w.dialogs.yesNoAnswers = {true, true};  // デフォルト, then pt保存
+        w.click("デフォルト");
+        w.click("xプラス");
+        w.click("xプラス");
+        w.click("yマイナス");
+        // A typed value moves nothing until a step, then steps from what was typed.
+        QTest::keyClicks(adjustBox(w, "x座標調整"), QStringLiteral(".5"));
+        w.click("xプラス");
+        w.click("pt保存");
+        printedAt = w.form.geometry();
+        boxX = adjustBox(w, "x座標調整")->text();
+        boxY = adjustBox(w, "y座標調整")->text();
+        QCOMPARE(boxX, QStringLiteral("3.5"));
+        QCOMPARE(originCaption(w), QStringLiteral("印字位置 X 19.5 mm  Y 17.5 mm"));
+    }
+    EntryWindowDriver restarted;
+    QCOMPARE(restarted.form.geometry().originX, printedAt.originX);
+    QCOMPARE(restarted.form.geometry().originY, printedAt.originY);
+    QCOMPARE(adjustBox(restarted, "x座標調整")->text(), boxX);
+    QCOMPARE(adjustBox(restarted, "y座標調整")->text(), boxY);
+    QCOMPARE(originCaption(restarted), QStringLiteral("印字位置 X 19.5 mm  Y 17.5 mm"));
+}
+
+namespace {
+
+// A printer dialog that prints into a PDF of the test's folder and cancels every list of
+// problems, so that what the print command would print shows in the lists.
+ScriptedPrinterDialog &printIntoFile(EntryWindowDriver &w, const QString &pdf)
+{
+    auto dialog = std::make_unique<ScriptedPrinterDialog>();
+    ScriptedPrinterDialog &d = *dialog;
+    d.answer = [pdf](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setResolution(600);
+        return true;
+    };
+    d.problemAnswer = [](const PreflightReport &, bool wider) {
+        return PreflightChoice{false, wider};
+    };
+    w.form.setPrinterDialog(std::move(dialog));
+    return d;
+}
+
+QList<int> listedLabels(const ScriptedPrinterDialog &d)
+{
+    QList<int> labels;
+    for (const QString &line : d.problemLists.last()) {
+        const int n = line.section(u':', 0, 0).mid(3).toInt();
+        if (!labels.contains(n))
+            labels.append(n);
+    }
+    return labels;
+}
+
+}  // namespace
+
+void TestEntryPrinting::printChoiceBesideThePrintButton()
+{
+    EntryWindowDriver w;
+    const QString pdf = m_config.filePath(QStringLiteral("choice.pdf"));
+    ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
+    for (const int n : {1, 2, 4}) {
+        record(w.form.sheet(), n) = sampleRecord(n);  // JANs of two characters: no barcode
+        record(w.form.sheet(), n).jan = QStringLiteral("12");
+    }
+    auto *choice = w.form.findChild<QComboBox *>(QStringLiteral("印刷するラベル"));
+    auto *range = w.form.findChild<QLineEdit *>(QStringLiteral("印刷範囲"));
+    QVERIFY(choice && range);
+    QCOMPARE(choice->currentText(), QStringLiteral("すべて"));
+    QVERIFY(!range->isEnabled());
+
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), (QList<int>{1, 2, 4}));
+
+    w.showLabel(2);
+    choice->setCurrentIndex(choice->findText(QStringLiteral("このラベル")));
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), QList<int>{2});
+
+    choice->setCurrentIndex(choice->findText(QStringLiteral("範囲")));
+    QVERIFY(range->isEnabled());
+    range->setText(QStringLiteral("3-4, 1"));
+    w.click("印刷");
+    QCOMPARE(listedLabels(printer), (QList<int>{1, 4}));
+
+    // A range that cannot be read is named before the printer dialog opens.
+    const int shown = printer.shown;
+    range->setText(QStringLiteral("7-"));
+    w.click("印刷");
+    QCOMPARE(printer.shown, shown);
+    QCOMPARE(w.dialogs.asked.last().title, QStringLiteral("エラー"));
+    QVERIFY2(w.dialogs.asked.last().text.contains(QStringLiteral("「7-」")),
+             qPrintable(w.dialogs.asked.last().text));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+void TestEntryPrinting::testPrintFromTheFileMenu()
+{
+    EntryWindowDriver w;
+    const QString pdf = m_config.filePath(QStringLiteral("test-page.pdf"));
+    ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
+    auto *item = w.form.findChild<QAction *>(QStringLiteral("T_テスト印刷"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("テスト印刷(&T)"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    item->trigger();
+    QCOMPARE(printer.shown, 1);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
+}
+
+namespace {
+
+// The labels whose cell shows the preflight's mark on the preview picture: a red frame just
+// inside the cell (a red price is no mark: the whole run along the frame's top edge must be red).
+QList<int> markedLabels(EntryWindowDriver &w)
+{
+    const QImage &picture = w.form.picture().image();
+    const double perMm = w.form.picture().pixelsPerMillimetre() * picture.devicePixelRatio();
+    const SheetGeometry &g = w.form.geometry();
+    const double inset = 0.8 * g.zoom;
+    QList<int> marked;
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const double top = (labelOriginY(g, n) + inset) * perMm;
+        const double left = (labelOriginX(g, n) + inset) * perMm;
+        const double width = (kCellWidthMm * g.zoom - 2 * inset) * perMm;
+        bool red = true;
+        for (int k = 1; red && k < 20; ++k) {
+            const QPoint at(int(left + width * k / 20), int(std::lround(top)));
+            red = picture.valid(at) && picture.pixel(at) == qRgb(255, 0, 0);
+        }
+        if (red)
+            marked.append(n);
+    }
+    return marked;
+}
+
+}  // namespace
+
+void TestEntryPrinting::marksStayAfterCancelUntilTheSheetChanges()
+{
+    EntryWindowDriver w;
+    printIntoFile(w, m_config.filePath(QStringLiteral("marks.pdf")));
+    // Label 2, between them, is empty: nothing to fix there.
+    for (const int n : {1, 3}) {
+        record(w.form.sheet(), n) = sampleRecord(n);
+        record(w.form.sheet(), n).jan = QStringLiteral("12");  // no barcode
+    }
+    w.showLabel(2);
+    QVERIFY(markedLabels(w).isEmpty());
+
+    // キャンセル: the clerk still sees which labels to fix, whatever the window redraws
+    // without a change.
+    w.click("印刷");
+    QCOMPARE(markedLabels(w), (QList<int>{1, 3}));
+    w.enterUntil(EntryBox::Lot);
+    w.form.rerunJanBoxFocus();
+    QCOMPARE(markedLabels(w), (QList<int>{1, 3}));
+
+    // A change of the sheet ends them.
+    w.enterUntil(EntryBox::Price);
+    w.typeAndEnter(QStringLiteral("250"));
+    QVERIFY(markedLabels(w).isEmpty());
+
+    // And a print that goes ahead leaves none.
+    ScriptedPrinterDialog &printing = printIntoFile(w, m_config.filePath(QStringLiteral("go.pdf")));
+    printing.problemAnswer = [](const PreflightReport &, bool wider) {
+        return PreflightChoice{true, wider};
+    };
+    w.click("印刷");
+    QVERIFY(markedLabels(w).isEmpty());
+}
+
+QTEST_MAIN(TestEntryPrinting)
+#include "tst_entryprinting.moc"
