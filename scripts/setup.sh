@@ -29,5 +29,5 @@ install_missing() {
 
 build() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    cmake --build "$BUILD_DIR" --parallel "${SHELFLABELS_JOBS:-$(nproc)}"
 }
