@@ -1,13 +1,13 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ProductCommandLine.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "print/Preflight.h"
 #include "print/PrintSettings.h"
 #include "print/TestPage.h"
 #include "render/PdfFile.h"
+#include "startup/Startup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -347,10 +347,11 @@ namespace {
 // while the PDF's fonts are embedded.
 class BackgroundPreflight {
 public:
-    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
-        // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
+    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels,
+                        const PreflightOptions &options)
+        // Copies of their own, so that nothing the two threads read is shared.
         : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size()), m_labels(labels),
-          m_dpi(dpi)
+          m_options(options)
     {
     }
     ~BackgroundPreflight() { reports(); }
@@ -365,8 +366,8 @@ public:
         m_thread = std::thread([this] {
             for (std::size_t k = 0; k < m_pages.size(); ++k) {
                 const PdfSheet &page = m_pages[k];
-                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                         m_labels, PreflightOptions{m_dpi});
+                m_reports[qsizetype(k)] =
+                    preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, m_options);
             }
         });
         m_started = true;
@@ -385,7 +386,7 @@ private:
     std::vector<PdfSheet> m_pages;
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
-    int m_dpi;
+    PreflightOptions m_options;
     bool m_started = false;
     std::thread m_thread;
 };
@@ -403,7 +404,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    start.geometry.widerModules = widerModulesSetting();
+    const DrawOptions paper = printerOptions(widerModulesSetting());
 
     // Every file is read before anything is drawn: one that is no label data file leaves the
     // output as it was.
@@ -429,10 +430,11 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     // once there is more than one page.
     for (PdfSheet &page : pages)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
-    BackgroundPreflight preflight(pages, command.labels, command.dpi);
+    BackgroundPreflight preflight(pages, command.labels,
+                                  PreflightOptions{command.dpi, true, paper.widerModules});
     const bool writable = mayWriteTo(*pdfPath);
     const PdfDocument document =
-        writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
+        writable ? drawSheetsPdf(pages, command.dpi, paper, [&](int) { preflight.start(); })
                  : PdfDocument{};
     const QList<PreflightReport> reports = preflight.reports();
     bool problems = false;
