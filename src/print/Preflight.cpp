@@ -524,7 +524,7 @@ struct LabelChecker {
             add(n, PreflightCheck::UndrawableCharacters,
                 QStringLiteral(
                     "%1の「%2」はフォント「%3」で印刷できない文字です（四角で印刷されます）")
-                    .arg(name, *missing, t.font.family()));
+                    .arg(name, shownCharacters(*missing), t.font.family()));
         auto measure = font.inks.constFind(t.text);
         if (measure == font.inks.cend())
             measure =
@@ -697,11 +697,19 @@ bool drawsAll(const QFont &font, const QRawFont &raw, const QList<char32_t> &cha
 
 bool isUserDefined(char32_t c) { return c >= 0xE000 && c <= 0xE757; }
 
-// Blanks, control and format characters leave no glyph to look for.
+// A control character (a bell in a name, an escape in a JAN, as other programs' files bring
+// them) prints as a box like any character without a glyph: the text is drawn on one line, so
+// only tab and the line ends are taken for blanks.
+bool isBoxedControl(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+// Blanks and format characters leave no glyph to look for.
 bool leavesGlyph(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return !QChar::isSpace(c) && category != QChar::Other_Control
+    return !QChar::isSpace(c) && (category != QChar::Other_Control || isBoxedControl(c))
            && category != QChar::Other_Format;
 }
 
@@ -723,7 +731,8 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
                     c = QChar::ReplacementCharacter;
                 ++i;
             }
-            usual = !leavesGlyph(c) || (!isUserDefined(c) && raw.supportsCharacter(c));
+            usual = !leavesGlyph(c)
+                    || (!isUserDefined(c) && !isBoxedControl(c) && raw.supportsCharacter(c));
         }
         if (usual)
             return {};
@@ -740,7 +749,7 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
     };
     QList<char32_t> others;
     for (const char32_t c : visible) {
-        if (isUserDefined(c))
+        if (isUserDefined(c) || isBoxedControl(c))
             note(c);
         else
             others.append(c);
@@ -757,6 +766,25 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
 QString undrawableCharacters(const QFont &font, const QString &text)
 {
     return undrawableIn(font, QRawFont::fromFont(font), text);
+}
+
+QString shownCharacters(const QString &characters)
+{
+    QStringList pieces;
+    bool coded = false;
+    for (const char32_t c : characters.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        // What no screen shows either: a line would name an empty pair of brackets.
+        if (category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Other_PrivateUse || category == QChar::Other_NotAssigned
+            || category == QChar::Other_Surrogate || QChar::isSpace(c)) {
+            pieces.append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+            coded = true;
+        } else {
+            pieces.append(QString::fromUcs4(&c, 1));
+        }
+    }
+    return pieces.join(coded && pieces.size() > 1 ? QStringLiteral("、") : QString());
 }
 
 QString decodeEanRow(const QImage &image, int y)

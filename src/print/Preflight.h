@@ -68,6 +68,9 @@ QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dp
 // Characters of text that print as boxes in this font: user-defined characters (F040 to F9FC in
 // Shift-JIS) and those no installed font can draw. Each once, in order.
 QString undrawableCharacters(const QFont &font, const QString &text);
+// Those characters as a problem line names them: each that no screen shows (a user-defined or
+// unassigned character, a control character) as its code, "U+F040", the others as themselves.
+QString shownCharacters(const QString &characters);
 // What a decoder reads along row y of an image of one EAN symbol drawn in whole pixels on white,
 // the right way up: the digits, or empty.
 QString decodeEanRow(const QImage &image, int y);

@@ -220,10 +220,26 @@ void TestPreflight::findsWhatIsWrong_data()
                                          << QStringLiteral("メーカーがバーコードに重なります");
     QTest::newRow("user-defined character")
         << label([](LabelRecord &r) { r.productName = QStringLiteral("豆腐\uE000"); })
-        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「\uE000」");
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+E000」");
+    QTest::newRow("a private character")
+        << label([](LabelRecord &r) { r.maker = QStringLiteral("豆\uF040"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("メーカーの「U+F040」");
     QTest::newRow("a character no font has")
         << label([](LabelRecord &r) { r.spec = QStringLiteral("300\u0378g"); })
-        << QList<C>{C::UndrawableCharacters} << QStringLiteral("規格の「\u0378」");
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("規格の「U+0378」");
+    // Control characters from another program's file print as boxes too.
+    QTest::newRow("a bell in the name")
+        << label([](LabelRecord &r) { r.productName = QStringLiteral("豆腐\u0007"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+0007」");
+    QTest::newRow("an escape in the lot")
+        << label([](LabelRecord &r) { r.lot = QStringLiteral("\u001B[1m"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("ロットの「U+001B」");
+    QTest::newRow("an escape in the JAN")
+        << label([](LabelRecord &r) { r.jan = QStringLiteral("\u001B4901234567894"); })
+        << QList<C>{C::NoBarcode, C::UndrawableCharacters} << QStringLiteral("JAN");
+    QTest::newRow("a tab and a box")
+        << label([](LabelRecord &r) { r.productName = QStringLiteral("豆\t腐\uE001\u0007"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+E001、U+0007」");
     QTest::newRow("EAN-8 fits") << label([](LabelRecord &r) { r.jan = kEan8; }) << QList<C>{}
                                 << QString();
 }
