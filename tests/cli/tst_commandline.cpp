@@ -530,10 +530,14 @@ void TestCommandLine::controlCharactersEscaped()
     const Export e = exportPdf(
         {QStringLiteral("--print-pdf"), m_dir.filePath(QStringLiteral("esc.pdf")), input});
     QCOMPARE(e.status, kExitPrinted);
-    QCOMPARE(e.errorLines.size(), 1);
-    QVERIFY(!e.errorLines.first().contains(QChar(0x1b)));
+    // No bars for it, and its digits print a box where the escape is.
+    QCOMPARE(e.errorLines.size(), 2);
+    for (const QString &line : e.errorLines)
+        QVERIFY(!line.contains(QChar(0x1b)));
     QVERIFY2(e.errorLines.first().contains(QStringLiteral("4901234\\x1b[2J89")),
              qPrintable(e.errorLines.first()));
+    QVERIFY2(e.errorLines.last().contains(QStringLiteral("「U+001B」")),
+             qPrintable(e.errorLines.last()));
 }
 
 void TestCommandLine::wrongCommandLineWithoutDisplay()
