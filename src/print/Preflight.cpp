@@ -828,6 +828,7 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
                                const PreflightOptions &options)
 {
     PreflightReport report;
+    report.decoded = options.decode;
     SheetGeometry printed = geometry;
     printed.zoom = 1.0;
     LabelChecker checker{sheet, pattern, printed, options, report};
@@ -835,4 +836,50 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
         if (labels[std::size_t(n - 1)])
             checker.check(n);
     return report;
+}
+
+bool changesPrint(const PreflightReport &report, const PreflightProblem &problem)
+{
+    if (problem.check != PreflightCheck::NarrowModules || !report.decoded)
+        return true;
+    return std::any_of(report.problems.cbegin(), report.problems.cend(),
+                       [&problem](const PreflightProblem &other) {
+                           return other.label == problem.label
+                                  && other.check == PreflightCheck::DoesNotDecode;
+                       });
+}
+
+QList<PreflightProblem> problemsThatChangePrint(const PreflightReport &report)
+{
+    QList<PreflightProblem> kept;
+    for (const PreflightProblem &p : report.problems)
+        if (changesPrint(report, p))
+            kept.append(p);
+    return kept;
+}
+
+QString lighterFindingsLine(const PreflightReport &report)
+{
+    QStringList labels;
+    QString width;
+    for (const PreflightProblem &p : report.problems) {
+        if (changesPrint(report, p))
+            continue;
+        labels.append(QString::number(p.label));
+        // "0.254 mm（300 dpi で 3 ドット）", as the label's own line gives it.
+        if (width.isEmpty()) {
+            const qsizetype from = p.text.indexOf(QStringLiteral("が ")) + 2;
+            const qsizetype to = p.text.indexOf(QStringLiteral("）"), from);
+            if (from >= 2 && to > from)
+                width = p.text.mid(from, to - from + 1);
+        }
+    }
+    if (labels.isEmpty())
+        return {};
+    return QStringLiteral("バーコードのモジュール幅が %1 で %2 mm に足りないラベルが %3 枚あります"
+                          "（読み取れることは確認済み: ラベル%4）")
+        .arg(width)
+        .arg(kMinimumModuleMm)
+        .arg(labels.size())
+        .arg(labels.join(u','));
 }

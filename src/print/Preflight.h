@@ -34,6 +34,7 @@ struct PreflightProblem {
 
 struct PreflightReport {
     QList<PreflightProblem> problems;  // in label order, then in the order of the checks
+    bool decoded = false;              // each symbol was read back at the printer's resolution
 
     bool clean() const { return problems.isEmpty(); }
     bool has(PreflightCheck check) const;
@@ -53,6 +54,15 @@ struct PreflightOptions {
 PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                                const SheetGeometry &geometry, const LabelSelection &labels,
                                const PreflightOptions &options = {});
+
+// Whether a problem changes what prints: all do but narrow modules of a symbol the check read
+// back, which prints and scans all the same.
+bool changesPrint(const PreflightReport &report, const PreflightProblem &problem);
+// The problems that change what prints; empty when the report holds only lighter findings,
+// which are then no question before printing.
+QList<PreflightProblem> problemsThatChangePrint(const PreflightReport &report);
+// The lighter findings as one line for the whole sheet; empty when there are none.
+QString lighterFindingsLine(const PreflightReport &report);
 
 // The checks one by one, for the preflight and for tests.
 

@@ -86,6 +86,7 @@ public:
     void setCaption(const QString &caption) override;
     void setCounterText(const QString &text) override;
     void refreshStateTexts() override;
+    void showStatus(const QString &text) override;
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
     // Keeps the sheet in the store's recovery file while the program runs.

@@ -1,12 +1,12 @@
 // What keeps the clerk's work in the label entry window: the comparison with what was last read
 // or written, the title's marker, the recovery file, the save question and undo.
 
-#include "window/LabelEntryForm.h"
-#include "window/ProductMasterSession.h"
 #include "files/LabelFile.h"
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
 #include "sheet/FieldEntry.h"
+#include "window/LabelEntryForm.h"
+#include "window/ProductMasterSession.h"
 
 #include <QAction>
 #include <QLabel>
@@ -211,8 +211,12 @@ void LabelEntryForm::writeRecoveryNow()
         return;
     }
     m_lastRecovery = bytes;
-    statusBar()->clearMessage();
+    // Only its own note goes: another (what the check before printing found) stays.
+    if (statusBar()->currentMessage().startsWith(QStringLiteral("復元用のデータを保存できません")))
+        statusBar()->clearMessage();
 }
+
+void LabelEntryForm::showStatus(const QString &text) { statusBar()->showMessage(text); }
 
 void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
 {

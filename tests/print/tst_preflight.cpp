@@ -111,6 +111,7 @@ private slots:
     void freshSheetIsClean();
     void findsWhatIsWrong_data();
     void findsWhatIsWrong();
+    void narrowModulesOfSymbolsThatReadAreLighter();
     void checksOnlyTheLabelsThatPrint();
     void widerModulesWhereTheyFit_data();
     void widerModulesWhereTheyFit();
@@ -261,6 +262,56 @@ void TestPreflight::findsWhatIsWrong()
     QVERIFY2(checks.isEmpty() || report.lines().first().startsWith(QStringLiteral("ラベル1: ")),
              qPrintable(all));
     QCOMPARE(report.clean(), checks.isEmpty());
+}
+
+void TestPreflight::narrowModulesOfSymbolsThatReadAreLighter()
+{
+    // At 300 dpi every EAN-13 falls short of 0.264 mm; label 1's symbol is also covered.
+    Printed p = freshSheet();
+    for (int n = 2; n <= kLabelCount; ++n)
+        record(p.sheet, n).maker.clear();
+    record(p.sheet, 1).maker = QStringLiteral("■■");
+    ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+    maker.fontSize = 40;
+    maker.offsetX = 10;
+    maker.offsetY = -9;
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{300});
+    // Narrow modules are a question only where that symbol does not read back (label 1).
+    const auto unreadable = [&report](int n) {
+        return std::any_of(
+            report.problems.cbegin(), report.problems.cend(), [n](const PreflightProblem &problem) {
+                return problem.label == n && problem.check == PreflightCheck::DoesNotDecode;
+            });
+    };
+    QVERIFY(unreadable(1));
+    const QList<PreflightProblem> changing = problemsThatChangePrint(report);
+    QStringList lighterLabels;
+    for (const PreflightProblem &problem : report.problems) {
+        if (problem.check != PreflightCheck::NarrowModules)
+            continue;
+        const bool asked =
+            std::any_of(changing.cbegin(), changing.cend(), [&problem](const PreflightProblem &c) {
+                return c.label == problem.label && c.check == problem.check;
+            });
+        QCOMPARE(asked, unreadable(problem.label));
+        if (!asked)
+            lighterLabels.append(QString::number(problem.label));
+    }
+    QVERIFY(!lighterLabels.isEmpty());
+    // The others: one line for the sheet, naming them.
+    const QString lighter = lighterFindingsLine(report);
+    QVERIFY2(lighter.startsWith(QStringLiteral("バーコードのモジュール幅が 0.254 mm（300 dpi で"))
+                 && lighter.contains(QStringLiteral("%1 枚").arg(lighterLabels.size()))
+                 && lighter.contains(QStringLiteral("ラベル") + lighterLabels.join(u',')),
+             qPrintable(lighter));
+    // Not read back at all: nothing is known to scan, so every finding is a question.
+    PreflightOptions unread{300};
+    unread.decode = false;
+    const PreflightReport blind =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), unread);
+    QCOMPARE(problemsThatChangePrint(blind).size(), blind.problems.size());
+    QVERIFY(lighterFindingsLine(blind).isEmpty());
 }
 
 void TestPreflight::checksOnlyTheLabelsThatPrint()
