@@ -17,7 +17,7 @@ struct ImportPreview {
     QString sheet;
     // One column per product column the mapping fills: "品名 ← B: 商品名".
     QStringList columnTitles;
-    QStringList rowNames;    // "12" for the row or line each preview row comes from
+    QStringList rowNames;     // "12" for the row or line each preview row comes from
     QList<QStringList> rows;  // the cells under columnTitles, as they will be read
 };
 

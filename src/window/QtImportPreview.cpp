@@ -41,12 +41,12 @@ ImportPreviewAnswer QtImportPreview::confirm(const ImportPreview &preview)
         });
     }
 
-    auto *rowsBox = new QGroupBox(
-        QStringLiteral("読み込む内容 (先頭 %1 行まで)").arg(kPreviewRows), &dialog);
+    auto *rowsBox =
+        new QGroupBox(QStringLiteral("読み込む内容 (先頭 %1 行まで)").arg(kPreviewRows), &dialog);
     rowsBox->setObjectName(QStringLiteral("読み込む内容"));
     auto *rowsLayout = new QVBoxLayout(rowsBox);
-    auto *table = new QTableWidget(int(preview.rows.size()), int(preview.columnTitles.size()),
-                                   rowsBox);
+    auto *table =
+        new QTableWidget(int(preview.rows.size()), int(preview.columnTitles.size()), rowsBox);
     table->setObjectName(QStringLiteral("先頭の行"));
     table->setAccessibleName(QStringLiteral("読み込む内容"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,12 +60,12 @@ ImportPreviewAnswer QtImportPreview::confirm(const ImportPreview &preview)
     layout->addWidget(rowsBox, 1);
 
     auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *import = buttons->addButton(QStringLiteral("取り込む"),
-                                             QDialogButtonBox::AcceptRole);
+    QPushButton *import =
+        buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
     import->setObjectName(QStringLiteral("取り込む"));
     import->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("キャンセル"),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton *cancel =
+        buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("キャンセル"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         answer.kind = ImportPreviewAnswer::Kind::Import;
