@@ -1,22 +1,24 @@
 // The windows' part of the program, loaded by the executable when it opens them (see
 // startup/WindowEntry.h): the launcher, the entry window and the recovery of an unsaved sheet.
 
+#include "files/Recovery.h"
+#include "pattern/PatternFile.h"
+#include "startup/Startup.h"
+#include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
 #include "window/LauncherForm.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
-#include "startup/Startup.h"
-#include "files/Recovery.h"
-#include "startup/WindowEntry.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-extern "C" __attribute__((visibility("default"))) int
-shelflabelsRunWindows(int argc, char **argv, const char *labelFile)
+extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
+                                                                            const char *labelFile)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    removeConfigLeftovers();
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.
