@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -65,6 +66,11 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_productNotice = new QLabel(row);
     m_productNotice->setObjectName(QStringLiteral("商品マスタ案内"));
     h->addWidget(m_productNotice, 1);
+    // Beside the recovery's notes, which come and go: the master's state stays until it changes.
+    auto *masterState = new QLabel(this);
+    masterState->setObjectName(QStringLiteral("商品マスタ状態"));
+    statusBar()->addPermanentWidget(masterState);
+    m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
     m_products->setPasswordQuestion([this](const QString &prompt) -> std::optional<QString> {
         bool ok = false;
         const QString password =
@@ -180,6 +186,9 @@ void LabelEntryForm::importProductList()
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return endInJanBox();
     }
+    // Before a file is chosen: a master out of reach would take it and do nothing.
+    if (!m_products->master())
+        return endInJanBox();
     const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
     if (!path)
         return endInJanBox();
@@ -193,6 +202,8 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return end();
     }
+    if (!m_products->master())
+        return end();
     if (!m_importPreview)
         m_importPreview = std::make_unique<QtImportPreview>(this);
     QString sheet;
