@@ -3,12 +3,16 @@
 // preview picture or on the printer.
 
 #include "pattern/LayoutPattern.h"
+#include "pattern/PricePattern.h"
+#include "sheet/LabelPrices.h"
 #include "sheet/LabelSheet.h"
 #include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // Why a label whose JAN has 13 or 8 characters was printed without bars.
 enum class NoBarcodeReason {
@@ -31,8 +35,20 @@ struct SheetDrawReport {
     QList<MissingBarcode> withoutBarcode;
     // Labels whose drawing failed part-way; every other label was still drawn.
     QList<int> failed;
+    // Labels with a text that shrinks to fit and was cut with "…" even at the smallest size.
+    QList<int> cutToFit;
 
     bool clean() const { return withoutBarcode.isEmpty() && failed.isEmpty(); }
+};
+
+// What the six elements do not print: the price elements, the texts that shrink to fit, the
+// master's prices of each label and, for a print that chose 特売, the sale pattern for the
+// labels in their sale period. Without it, or with all of it hidden and off, a sheet is drawn
+// exactly as it always was.
+struct LabelExtras {
+    PricePattern prices;
+    SheetPrices labels{};
+    std::optional<SalePattern> sale;
 };
 
 // The grid the entry window shows when it opens: 30 button-face cells, each with its number.
@@ -42,7 +58,8 @@ void drawGrid(DrawingSurface &surface, const SheetGeometry &geometry);
 // frames and placeholder bars; Printer draws at zoom 1.0 with real barcodes. Afterwards the zoom
 // is back at 0.5 while the zoom button offers 100 %, however the drawing ended.
 SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
-                          const LayoutPattern &pattern, SheetGeometry &geometry);
+                          const LayoutPattern &pattern, SheetGeometry &geometry,
+                          const LabelExtras *extras = nullptr);
 
 // drawSheet in its parts, for a preview that redraws only some labels: the start of every
 // sheet (default font, millimetres); the preview's background (that start, the surface cleared,
@@ -50,11 +67,20 @@ SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
 void beginSheet(DrawingSurface &surface);
 void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometry);
 void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-                    const SheetGeometry &geometry, int n, SheetDrawReport &report);
+                    const SheetGeometry &geometry, int n, SheetDrawReport &report,
+                    const LabelExtras *extras = nullptr);
 
 // The elements whose texts a label draws, in the order it draws them, later ones over earlier
 // ones; each shown one once.
 QList<LabelElement> labelTextOrder();
+
+// The texts of the price elements label n draws after the six, in the order it draws them,
+// each named as the check before printing names it; empty without extras.
+QStringList priceTextNames(const LayoutPattern &pattern, const LabelExtras *extras, int n);
+
+// The price texts as they print: "本体 198円", "100g当たり 38円", "4.3円".
+QString netPriceText(qint64 net);
+QString unitPriceText(const QString &base, qint64 tenths);
 
 // What drawSheet leaves the zoom at: 0.5 while the zoom button offers 100 %.
 void restorePreviewZoom(SheetGeometry &geometry);
