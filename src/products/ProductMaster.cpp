@@ -118,46 +118,46 @@ struct ProductMaster::Statements {
 };
 
 ProductMaster::ProductMaster()
-    : connectionName_(
+    : m_connectionName(
         QStringLiteral("shelflabels-products-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
 }
 
 ProductMaster::~ProductMaster() { close(); }
 
-bool ProductMaster::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool ProductMaster::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
-MasterEngine ProductMaster::engine() const { return engine_; }
+MasterEngine ProductMaster::engine() const { return m_engine; }
 
 void ProductMaster::close()
 {
-    statements_.reset();
-    if (db_.isValid()) {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
+    m_statements.reset();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
     }
 }
 
 bool ProductMaster::fail(const QString &what, const QSqlError &error)
 {
-    if (engine_ == MasterEngine::SQLite && isLocked(error))
-        lastError_ = kLockedMessage;
+    if (m_engine == MasterEngine::SQLite && isLocked(error))
+        m_lastError = kLockedMessage;
     else
-        lastError_ = QStringLiteral("%1\n%2").arg(what, error.text());
+        m_lastError = QStringLiteral("%1\n%2").arg(what, error.text());
     return false;
 }
 
 MasterOpenResult ProductMaster::open(const MasterConnection &connection)
 {
     close();
-    lastError_.clear();
-    engine_ = connection.engine;
+    m_lastError.clear();
+    m_engine = connection.engine;
     MasterOpenResult result = connection.engine == MasterEngine::SQLite ? openSqlite(connection)
                                                                         : openPostgres(connection);
     if (!result.usable()) {
         close();
-        lastError_ = result.message;
+        m_lastError = result.message;
     }
     return result;
 }
@@ -176,18 +176,18 @@ MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
     QString movedTo;
     QString movedReason;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        db_.setDatabaseName(path);
-        db_.setConnectOptions(
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(
             QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection.busyTimeoutMs));
-        if (!db_.open())
+        if (!m_db.open())
             return {MasterOpenStatus::Unavailable,
                     QStringLiteral("商品マスタ「%1」を開けませんでした。\n%2")
-                        .arg(QDir::toNativeSeparators(path), db_.lastError().text()),
+                        .arg(QDir::toNativeSeparators(path), m_db.lastError().text()),
                     {}};
 
         HealthReport report;
-        QSqlQuery pragma(db_);
+        QSqlQuery pragma(m_db);
         // WAL lets the window read while another program writes; NORMAL syncing is durable
         // against a crash of the program, which is what WAL needs it for.
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
@@ -277,16 +277,16 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
             MasterOpenStatus::Unavailable,
             QStringLiteral("PostgreSQL のドライバ (QPSQL) がないため、商品マスタを使えません。"),
             {}};
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db_.setHostName(connection.host);
-    db_.setPort(connection.port);
-    db_.setDatabaseName(connection.database);
-    db_.setUserName(connection.user);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_db.setHostName(connection.host);
+    m_db.setPort(connection.port);
+    m_db.setDatabaseName(connection.database);
+    m_db.setUserName(connection.user);
     if (!connection.password.isEmpty())
-        db_.setPassword(connection.password);
-    db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    if (!db_.open()) {
-        const QString reason = db_.lastError().text();
+        m_db.setPassword(connection.password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!m_db.open()) {
+        const QString reason = m_db.lastError().text();
         const bool password = reason.contains(QLatin1String("no password supplied"))
                               || reason.contains(QLatin1String("password authentication failed"));
         return {password ? MasterOpenStatus::PasswordNeeded : MasterOpenStatus::Unavailable,
@@ -298,7 +298,7 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
                                .arg(reason),
                 {}};
     }
-    QSqlQuery statementTimeout(db_);
+    QSqlQuery statementTimeout(m_db);
     statementTimeout.exec(QStringLiteral("SET lock_timeout = %1").arg(connection.busyTimeoutMs));
     return prepareSchema();
 }
@@ -308,36 +308,36 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
 MasterOpenResult ProductMaster::prepareSchema()
 {
     if (!begin()) {
-        return {isLocked(db_.lastError()) || lastError_ == kLockedMessage
+        return {isLocked(m_db.lastError()) || m_lastError == kLockedMessage
                     ? MasterOpenStatus::Locked
                     : MasterOpenStatus::Unavailable,
-                lastError_,
+                m_lastError,
                 {}};
     }
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     const auto failed = [&](const QSqlError &error) -> MasterOpenResult {
         rollback();
-        if (engine_ == MasterEngine::SQLite && isLocked(error))
+        if (m_engine == MasterEngine::SQLite && isLocked(error))
             return {MasterOpenStatus::Locked, kLockedMessage, {}};
-        if (engine_ == MasterEngine::SQLite && isDamage(error))
+        if (m_engine == MasterEngine::SQLite && isDamage(error))
             return {MasterOpenStatus::Unavailable, error.text(), QStringLiteral("damaged")};
         return {MasterOpenStatus::Unavailable,
                 QStringLiteral("商品マスタを準備できませんでした。\n%1").arg(error.text()),
                 {}};
     };
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         // Two programs starting on a new server at once must not both create the tables.
         if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4901234)")))
             return failed(q.lastError());
     }
-    const QStringList tables = db_.tables(QSql::Tables);
+    const QStringList tables = m_db.tables(QSql::Tables);
     const bool hasVersion = tables.contains(QLatin1String("schema_version"));
     if (!hasVersion && tables.contains(QLatin1String("products"))) {
         rollback();
         return {MasterOpenStatus::Unavailable,
                 QStringLiteral("商品マスタのデータベースに、このプログラムのものではない "
                                "products 表があります。"),
-                engine_ == MasterEngine::SQLite ? QStringLiteral("damaged") : QString()};
+                m_engine == MasterEngine::SQLite ? QStringLiteral("damaged") : QString()};
     }
     int version = 0;
     if (!hasVersion) {
@@ -361,19 +361,19 @@ MasterOpenResult ProductMaster::prepareSchema()
                 QStringLiteral("newer")};
     }
     if (version < kSchemaVersion && !migrate(version)) {
-        const QString problem = lastError_;
+        const QString problem = m_lastError;
         rollback();
         return {MasterOpenStatus::Unavailable, problem, {}};
     }
     if (!commit())
-        return {MasterOpenStatus::Unavailable, lastError_, {}};
+        return {MasterOpenStatus::Unavailable, m_lastError, {}};
     return {MasterOpenStatus::Opened, {}, {}};
 }
 
 // Each step takes the schema one version on; all run in the caller's transaction.
 bool ProductMaster::migrate(int from)
 {
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     const auto run = [&](const QString &sql) {
         return q.exec(sql)
                || fail(QStringLiteral("商品マスタを新しい版にできませんでした。"), q.lastError());
@@ -397,8 +397,8 @@ bool ProductMaster::migrate(int from)
                 "ALTER TABLE products ADD COLUMN search_key TEXT NOT NULL DEFAULT ''"))
             || !run(QStringLiteral("CREATE INDEX products_last_used ON products (last_used)")))
             return false;
-        QSqlQuery rows(db_);
-        QSqlQuery update(db_);
+        QSqlQuery rows(m_db);
+        QSqlQuery update(m_db);
         if (!rows.exec(QStringLiteral("SELECT jan, maker, product_name FROM products"))
             || !update.prepare(QStringLiteral("UPDATE products SET search_key = ? WHERE jan = ?")))
             return fail(QStringLiteral("商品マスタを新しい版にできませんでした。"),
@@ -430,45 +430,45 @@ bool ProductMaster::migrate(int from)
 
 bool ProductMaster::begin()
 {
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         // Taking the write lock at once keeps another writer from slipping in between this
         // transaction's first read and its first write, which SQLite could only fail.
-        QSqlQuery q(db_);
+        QSqlQuery q(m_db);
         return q.exec(QStringLiteral("BEGIN IMMEDIATE"))
                || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
     }
-    return db_.transaction()
-           || fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+    return m_db.transaction()
+           || fail(QStringLiteral("商品マスタに書き込めませんでした。"), m_db.lastError());
 }
 
 bool ProductMaster::commit()
 {
-    if (engine_ == MasterEngine::SQLite) {
-        QSqlQuery q(db_);
+    if (m_engine == MasterEngine::SQLite) {
+        QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return true;
         fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
         rollback();
         return false;
     }
-    if (db_.commit())
+    if (m_db.commit())
         return true;
-    fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+    fail(QStringLiteral("商品マスタに書き込めませんでした。"), m_db.lastError());
     rollback();
     return false;
 }
 
 void ProductMaster::rollback()
 {
-    if (statements_) {
-        statements_->find.finish();
-        statements_->upsert.finish();
+    if (m_statements) {
+        m_statements->find.finish();
+        m_statements->upsert.finish();
     }
-    if (engine_ == MasterEngine::SQLite) {
-        QSqlQuery q(db_);
+    if (m_engine == MasterEngine::SQLite) {
+        QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
-        db_.rollback();
+        m_db.rollback();
     }
 }
 
@@ -476,15 +476,15 @@ std::optional<Product> ProductMaster::find(const QString &jan)
 {
     if (!isOpen() || !isValidJan(jan))
         return std::nullopt;
-    if (!statements_)
-        statements_ = std::make_unique<Statements>(db_);
-    QSqlQuery &q = statements_->find;
-    if (!statements_->findPrepared) {
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(m_db);
+    QSqlQuery &q = m_statements->find;
+    if (!m_statements->findPrepared) {
         if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan = ?").arg(kColumns))) {
             fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
             return std::nullopt;
         }
-        statements_->findPrepared = true;
+        m_statements->findPrepared = true;
     }
     q.addBindValue(normaliseJan(jan));
     if (!q.exec()) {
@@ -500,9 +500,9 @@ std::optional<Product> ProductMaster::find(const QString &jan)
 
 std::optional<qint64> ProductMaster::dataVersion()
 {
-    if (engine_ != MasterEngine::SQLite)
+    if (m_engine != MasterEngine::SQLite)
         return std::nullopt;
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return std::nullopt;
     return q.value(0).toLongLong();
@@ -510,9 +510,9 @@ std::optional<qint64> ProductMaster::dataVersion()
 
 bool ProductMaster::loadSearchIndex()
 {
-    searchIndex_.clear();
-    searchIndexValid_ = false;
-    QSqlQuery q(db_);
+    m_searchIndex.clear();
+    m_searchIndexValid = false;
+    QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(
             QStringLiteral("SELECT jan, search_key FROM products ORDER BY last_used DESC, jan"))) {
@@ -520,9 +520,9 @@ bool ProductMaster::loadSearchIndex()
         return false;
     }
     while (q.next())
-        searchIndex_.push_back({q.value(0).toString(), q.value(1).toString()});
-    searchIndexVersion_ = dataVersion().value_or(-1);
-    searchIndexValid_ = true;
+        m_searchIndex.push_back({q.value(0).toString(), q.value(1).toString()});
+    m_searchIndexVersion = dataVersion().value_or(-1);
+    m_searchIndexValid = true;
     return true;
 }
 
@@ -533,8 +533,8 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
         return hits;
     // A scan of the table took longer than a keystroke may (tens of milliseconds for 100,000
     // products); the folded keys in memory are searched in a few.
-    if (!searchIndexValid_
-        || (engine_ == MasterEngine::SQLite && dataVersion() != searchIndexVersion_)) {
+    if (!m_searchIndexValid
+        || (m_engine == MasterEngine::SQLite && dataVersion() != m_searchIndexVersion)) {
         if (!loadSearchIndex())
             return hits;
     }
@@ -543,7 +543,7 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     for (const QChar c : needle)
         digits = digits && c >= u'0' && c <= u'9';
     QStringList jans;
-    for (const SearchEntry &entry : searchIndex_) {
+    for (const SearchEntry &entry : m_searchIndex) {
         if (jans.size() >= limit)
             break;
         if (needle.isEmpty() || (digits && entry.jan.startsWith(needle))
@@ -555,7 +555,7 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     QStringList marks;
     for (qsizetype i = 0; i < jans.size(); ++i)
         marks.append(QStringLiteral("?"));
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan IN (%2)")
                        .arg(kColumns, marks.join(u',')))) {
@@ -595,29 +595,29 @@ QString ProductMaster::upsertSql(qsizetype rows) const
                           "last_used = %3(products.last_used, excluded.last_used), "
                           "search_key = excluded.search_key")
         .arg(kColumns, values.join(QStringLiteral(", ")),
-             engine_ == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST"));
+             m_engine == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST"));
 }
 
 bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows)
 {
     for (qsizetype i = from; i < from + rows; ++i) {
         if (!isValidJan(products.at(i).jan)) {
-            lastError_ =
+            m_lastError =
                 QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
                     .arg(products.at(i).jan);
             return false;
         }
     }
-    if (!statements_)
-        statements_ = std::make_unique<Statements>(db_);
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(m_db);
     // One row as the labels write it and whole batches as imports do are prepared once each.
     const bool single = rows == 1;
     const bool batch = rows == kImportBatch;
-    QSqlQuery adHoc(db_);
-    QSqlQuery &q = single ? statements_->upsert : batch ? statements_->upsertBatch : adHoc;
-    bool &prepared = single  ? statements_->upsertPrepared
-                     : batch ? statements_->upsertBatchPrepared
-                             : statements_->adHocPrepared;
+    QSqlQuery adHoc(m_db);
+    QSqlQuery &q = single ? m_statements->upsert : batch ? m_statements->upsertBatch : adHoc;
+    bool &prepared = single  ? m_statements->upsertPrepared
+                     : batch ? m_statements->upsertBatchPrepared
+                             : m_statements->adHocPrepared;
     if (!prepared || (!single && !batch)) {
         if (!q.prepare(upsertSql(rows)))
             return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
@@ -639,7 +639,7 @@ bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsize
     }
     const bool ok = q.exec();
     q.finish();
-    searchIndexValid_ = false;
+    m_searchIndexValid = false;
     return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
 }
 
@@ -668,7 +668,7 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                                    const ImportProgress &progress, bool &cancelled)
 {
     const auto serverFailed = [this](const QString &detail) {
-        lastError_ = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
+        m_lastError = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
         return false;
     };
     qsizetype done = 0;
@@ -679,14 +679,14 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
         if (count == 0)
             continue;
         if (!fresh) {
-            QSqlQuery stage(db_);
+            QSqlQuery stage(m_db);
             if (!stage.exec(
                     QStringLiteral("CREATE TEMP TABLE import_rows (LIKE products) ON COMMIT DROP")))
                 return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
                             stage.lastError());
         }
         ServerCopy copy;
-        if (!copy.start(db_,
+        if (!copy.start(m_db,
                         QStringLiteral("COPY %1 (%2, search_key) FROM STDIN")
                             .arg(fresh ? QStringLiteral("products") : QStringLiteral("import_rows"),
                                  kColumns)))
@@ -717,7 +717,7 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
         if (!copy.finish())
             return serverFailed(copy.error());
         if (!fresh) {
-            QSqlQuery update(db_);
+            QSqlQuery update(m_db);
             // The join of a whole list with the table fits in memory with room to spare;
             // the server's default would split it over temporary files. This transaction only.
             if (!update.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"))
@@ -726,14 +726,14 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                             update.lastError());
         }
     }
-    searchIndexValid_ = false;
+    m_searchIndexValid = false;
     return true;
 }
 
 bool ProductMaster::store(const Product &product)
 {
     if (!isOpen()) {
-        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
         return false;
     }
     return upsert(product);
@@ -743,10 +743,10 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
                                     qint64 nowMs)
 {
     if (!isOpen()) {
-        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
         return false;
     }
-    lastError_.clear();
+    m_lastError.clear();
     if (!begin())
         return false;
     for (const Product &label : labels) {
@@ -756,7 +756,7 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
         row.netPrice.reset();
         row.taxRate.reset();
         const std::optional<Product> known = find(label.jan);
-        if (!lastError_.isEmpty() && !known) {
+        if (!m_lastError.isEmpty() && !known) {
             // A failed read, not an unknown product: writing on would drop what it holds.
             rollback();
             return false;
@@ -779,7 +779,7 @@ qint64 ProductMaster::count()
 {
     if (!isOpen())
         return 0;
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM products")) || !q.next()) {
         fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
         return -1;
@@ -800,28 +800,28 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         outcome.problem = QStringLiteral("商品マスタが開いていません。");
         return outcome;
     }
-    lastError_.clear();
+    m_lastError.clear();
     if (!begin()) {
-        outcome.problem = lastError_;
+        outcome.problem = m_lastError;
         return outcome;
     }
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         // Other writers wait for the import, so the counts of added and replaced are its own.
-        QSqlQuery lock(db_);
+        QSqlQuery lock(m_db);
         if (!lock.exec(QStringLiteral("LOCK TABLE products IN SHARE ROW EXCLUSIVE MODE"))) {
             fail(QStringLiteral("商品マスタに書き込めませんでした。"), lock.lastError());
-            return failed(lastError_);
+            return failed(m_lastError);
         }
     }
     // Read inside the transaction, with other writers held off, so added and replaced are
     // exactly this import's.
     QSet<QString> known;
     {
-        QSqlQuery q(db_);
+        QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT jan FROM products"))) {
             fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
-            return failed(lastError_);
+            return failed(m_lastError);
         }
         while (q.next())
             known.insert(q.value(0).toString());
@@ -833,10 +833,10 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     for (qsizetype i = 0; i < products.size(); ++i) {
         const QString jan = normaliseJan(products.at(i).jan);
         if (janProblem(jan) != JanProblem::None) {
-            lastError_ =
+            m_lastError =
                 QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
                     .arg(products.at(i).jan);
-            return failed(lastError_);
+            return failed(m_lastError);
         }
         if (jan != products.at(i).jan)
             normalised[i].jan = jan;
@@ -844,11 +844,11 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     // A statement may not touch a row twice, so the list's own repeats of a JAN are folded
     // first, the last one winning as it would row by row.
     const QList<Product> rows = uniqueByJan(normalised);
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         bool cancelled = false;
         if (!importToServer(rows, known, progress, cancelled)) {
             if (!cancelled)
-                return failed(lastError_);
+                return failed(m_lastError);
             rollback();
             outcome.cancelled = true;
             return outcome;
@@ -863,7 +863,7 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
             }
             const qsizetype n = std::min<qsizetype>(kImportBatch, rows.size() - i);
             if (!upsert(rows, i, n))
-                return failed(lastError_);
+                return failed(m_lastError);
         }
     }
     if (progress && !progress(products.size())) {
@@ -872,7 +872,7 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         return outcome;
     }
     if (!commit()) {
-        outcome.problem = lastError_;
+        outcome.problem = m_lastError;
         return outcome;
     }
     for (const Product &p : rows) {

@@ -87,7 +87,7 @@ public:
     // master, or (SQLite) another program's commit.
     QList<Product> search(const QString &text, int limit = kSearchLimit);
     // What another PC wrote to a shared server is seen from the next search on.
-    void refreshSearch() { searchIndexValid_ = false; }
+    void refreshSearch() { m_searchIndexValid = false; }
     // Adds or replaces the row of the product's JAN whole, in one statement, so of two
     // programs writing one JAN the later wins with every field. An invalid JAN is refused.
     bool store(const Product &product);
@@ -99,7 +99,7 @@ public:
                                  const ImportProgress &progress = {});
     qint64 count();
 
-    QString lastError() const { return lastError_; }
+    QString lastError() const { return m_lastError; }
 
 private:
     struct Statements;
@@ -128,15 +128,15 @@ private:
         QString key;
     };
     // In the order search answers: the most recently used first, then by JAN.
-    std::vector<SearchEntry> searchIndex_;
-    bool searchIndexValid_ = false;
-    qint64 searchIndexVersion_ = -1;
+    std::vector<SearchEntry> m_searchIndex;
+    bool m_searchIndexValid = false;
+    qint64 m_searchIndexVersion = -1;
 
-    QString connectionName_;
-    QSqlDatabase db_;
-    MasterEngine engine_ = MasterEngine::SQLite;
-    std::unique_ptr<Statements> statements_;
-    QString lastError_;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    MasterEngine m_engine = MasterEngine::SQLite;
+    std::unique_ptr<Statements> m_statements;
+    QString m_lastError;
 };
 
 // The text products are searched by: compatibility forms folded (full-width letters and

@@ -63,10 +63,10 @@ Product usedAt(Product p, qint64 lastUsed)
 
 }  // namespace
 
-class ProductMasterTest : public QObject {
+class TestProductMaster : public QObject {
     Q_OBJECT
 public:
-    explicit ProductMasterTest(MasterEngine engine) : engine_(engine) {}
+    explicit TestProductMaster(MasterEngine engine) : m_engine(engine) {}
     bool skippedAll = false;
 
 private slots:
@@ -102,19 +102,19 @@ private:
     QSqlDatabase raw();
     void exec(const QString &sql);
 
-    MasterEngine engine_;
+    MasterEngine m_engine;
     QTemporaryDir dir_;
     QString caseFile_;
     QString pgDatabase_;
     int caseNumber_ = 0;
 };
 
-MasterConnection ProductMasterTest::connection() const
+MasterConnection TestProductMaster::connection() const
 {
     MasterConnection c;
-    c.engine = engine_;
+    c.engine = m_engine;
     c.busyTimeoutMs = 200;
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         c.sqlitePath = caseFile_;
     } else {
         c.host = qEnvironmentVariable("SHELFLABELS_TEST_PGHOST");
@@ -125,16 +125,16 @@ MasterConnection ProductMasterTest::connection() const
     return c;
 }
 
-QSqlDatabase ProductMasterTest::raw()
+QSqlDatabase TestProductMaster::raw()
 {
     const QString name = QStringLiteral("raw");
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
     const MasterConnection c = connection();
     QSqlDatabase db = QSqlDatabase::addDatabase(
-        engine_ == MasterEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+        m_engine == MasterEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
         name);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         db.setDatabaseName(c.sqlitePath);
     } else {
         db.setHostName(c.host);
@@ -147,17 +147,17 @@ QSqlDatabase ProductMasterTest::raw()
     return db;
 }
 
-void ProductMasterTest::exec(const QString &sql)
+void TestProductMaster::exec(const QString &sql)
 {
     QSqlQuery q(raw());
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
 }
 
-void ProductMasterTest::initTestCase()
+void TestProductMaster::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         return;
     if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPORT")) {
         skippedAll = true;
@@ -187,16 +187,16 @@ void ProductMasterTest::initTestCase()
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
 }
 
-void ProductMasterTest::init()
+void TestProductMaster::init()
 {
     caseFile_ = dir_.filePath(QStringLiteral("case%1/products.sqlite").arg(++caseNumber_));
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         exec(QStringLiteral("DROP TABLE IF EXISTS products"));
         exec(QStringLiteral("DROP TABLE IF EXISTS schema_version"));
     }
 }
 
-void ProductMasterTest::cleanup()
+void TestProductMaster::cleanup()
 {
     if (QSqlDatabase::contains(QStringLiteral("raw"))) {
         QSqlDatabase::database(QStringLiteral("raw")).close();
@@ -204,14 +204,14 @@ void ProductMasterTest::cleanup()
     }
 }
 
-void ProductMasterTest::cleanupTestCase()
+void TestProductMaster::cleanupTestCase()
 {
     if (pgDatabase_.isEmpty())
         return;
     dropTestServerDatabase(pgDatabase_);
 }
 
-void ProductMasterTest::createsSchemaOnFirstUse()
+void TestProductMaster::createsSchemaOnFirstUse()
 {
     {
         ProductMaster master;
@@ -223,7 +223,7 @@ void ProductMasterTest::createsSchemaOnFirstUse()
     QSqlQuery q(raw());
     QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
     QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
     }
@@ -234,7 +234,7 @@ void ProductMasterTest::createsSchemaOnFirstUse()
     QCOMPARE(again.count(), 1);
 }
 
-void ProductMasterTest::storeAndFind()
+void TestProductMaster::storeAndFind()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -252,7 +252,7 @@ void ProductMasterTest::storeAndFind()
     QCOMPARE(master.count(), 2);
 }
 
-void ProductMasterTest::refusesInvalidJans()
+void TestProductMaster::refusesInvalidJans()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -267,7 +267,7 @@ void ProductMasterTest::refusesInvalidJans()
     QVERIFY(!outcome.committed);
 }
 
-void ProductMasterTest::search_data()
+void TestProductMaster::search_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
@@ -287,7 +287,7 @@ void ProductMasterTest::search_data()
         << QStringLiteral("500") << QStringList{QStringLiteral("水500")};
 }
 
-void ProductMasterTest::search()
+void TestProductMaster::search()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
@@ -309,7 +309,7 @@ void ProductMasterTest::search()
     QCOMPARE(found, names);
 }
 
-void ProductMasterTest::searchLimitAndOrder()
+void TestProductMaster::searchLimitAndOrder()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -328,7 +328,7 @@ void ProductMasterTest::searchLimitAndOrder()
     QCOMPARE(master.search(QStringLiteral("商品149")).size(), 1);
 }
 
-void ProductMasterTest::importCountsAddedAndReplaced()
+void TestProductMaster::importCountsAddedAndReplaced()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -353,7 +353,7 @@ void ProductMasterTest::importCountsAddedAndReplaced()
     QCOMPARE(master.find(QStringLiteral("49012347"))->productName, QStringLiteral("岩塩"));
 }
 
-void ProductMasterTest::importIsAllOrNothing()
+void TestProductMaster::importIsAllOrNothing()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -384,7 +384,7 @@ void ProductMasterTest::importIsAllOrNothing()
     QCOMPARE(master.count(), 2501);
 }
 
-void ProductMasterTest::importStoresEveryRowAsListed_data()
+void TestProductMaster::importStoresEveryRowAsListed_data()
 {
     QTest::addColumn<QList<Product>>("before");  // what the master holds
     QTest::addColumn<QList<Product>>("list");
@@ -437,7 +437,7 @@ void ProductMasterTest::importStoresEveryRowAsListed_data()
 
 // However the rows are split and sent, each reads back whole as the list's last line gave it,
 // and the counts are the list's own.
-void ProductMasterTest::importStoresEveryRowAsListed()
+void TestProductMaster::importStoresEveryRowAsListed()
 {
     QFETCH(QList<Product>, before);
     QFETCH(QList<Product>, list);
@@ -459,7 +459,7 @@ void ProductMasterTest::importStoresEveryRowAsListed()
     QCOMPARE(master.search(stored.last().productName).first().jan, stored.last().jan);
 }
 
-void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
+void TestProductMaster::labelTextsKeepTaxWhileThePriceMatches()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -497,7 +497,7 @@ void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
     QCOMPARE(master.count(), 2);
 }
 
-void ProductMasterTest::laterWriterWinsWhole()
+void TestProductMaster::laterWriterWinsWhole()
 {
     ProductMaster first;
     ProductMaster second;
@@ -516,7 +516,7 @@ void ProductMasterTest::laterWriterWinsWhole()
     QCOMPARE(second.find(kJan), std::optional<Product>(a));
 }
 
-void ProductMasterTest::concurrentWritersNeverMixARow()
+void TestProductMaster::concurrentWritersNeverMixARow()
 {
     {
         ProductMaster creator;
@@ -569,10 +569,10 @@ void ProductMasterTest::concurrentWritersNeverMixARow()
     QVERIFY(last == a || last == b);
 }
 
-void ProductMasterTest::migratesFromVersionOne()
+void TestProductMaster::migratesFromVersionOne()
 {
     // A master as the first version wrote it, before products had a search key.
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         QDir().mkpath(QFileInfo(caseFile_).absolutePath());
     exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
     exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"));
@@ -595,7 +595,7 @@ void ProductMasterTest::migratesFromVersionOne()
     QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
 }
 
-void ProductMasterTest::newerSchema()
+void TestProductMaster::newerSchema()
 {
     {
         ProductMaster master;
@@ -608,7 +608,7 @@ void ProductMasterTest::newerSchema()
 
     ProductMaster master;
     const MasterOpenResult opened = master.open(connection());
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         // The newer file is kept whole beside a new master.
         QCOMPARE(int(opened.status), int(MasterOpenStatus::Recreated));
         QVERIFY(opened.movedTo.contains(QStringLiteral("products.newer-")));
@@ -627,14 +627,14 @@ void ProductMasterTest::newerSchema()
     }
 }
 
-void ProductMasterTest::lockedDatabaseIsReported()
+void TestProductMaster::lockedDatabaseIsReported()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
     // Another program holds the write lock for longer than the master waits.
     QSqlDatabase other = raw();
     QSqlQuery lock(other);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QVERIFY(lock.exec(QStringLiteral("INSERT INTO products (jan) VALUES ('49012347')")));
     } else {
@@ -643,10 +643,10 @@ void ProductMasterTest::lockedDatabaseIsReported()
     }
     QVERIFY(!master.store(product(kJan, QStringLiteral("お茶"))));
     QVERIFY(!master.lastError().isEmpty());
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         QVERIFY(master.lastError().contains(QStringLiteral("使用中")));
     QVERIFY(!master.importProducts({product(kJan, QStringLiteral("お茶"))}).committed);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         // Opening a file another program holds exclusively waits, then says so.
         const QString heldPath = dir_.filePath(QStringLiteral("held%1.sqlite").arg(caseNumber_));
@@ -674,17 +674,17 @@ void ProductMasterTest::lockedDatabaseIsReported()
     QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
 }
 
-void ProductMasterTest::faultDuringAnImportKeepsTheMaster_data()
+void TestProductMaster::faultDuringAnImportKeepsTheMaster_data()
 {
     QTest::addColumn<bool>("diskFull");
     QTest::newRow("program killed halfway") << false;
     QTest::newRow("disk full") << true;
 }
 
-void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
+void TestProductMaster::faultDuringAnImportKeepsTheMaster()
 {
     QFETCH(bool, diskFull);
-    if (diskFull && engine_ != MasterEngine::SQLite)
+    if (diskFull && m_engine != MasterEngine::SQLite)
         QSKIP("The server's disk is the server's; only the embedded file fills this disk");
     const Product known = product(kJan, QStringLiteral("元の品名"));
     {
@@ -733,7 +733,7 @@ void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
     QVERIFY(master.store(product(sampleJan(1), QStringLiteral("後から"))));
 }
 
-void ProductMasterTest::damagedFileMovedAside_data()
+void TestProductMaster::damagedFileMovedAside_data()
 {
     QTest::addColumn<int>("damage");
     QTest::newRow("not a database") << 0;
@@ -741,9 +741,9 @@ void ProductMasterTest::damagedFileMovedAside_data()
     QTest::newRow("pages overwritten") << 2;
 }
 
-void ProductMasterTest::damagedFileMovedAside()
+void TestProductMaster::damagedFileMovedAside()
 {
-    if (engine_ != MasterEngine::SQLite)
+    if (m_engine != MasterEngine::SQLite)
         QSKIP("A server's database is no file of this program");
     QFETCH(int, damage);
     {
@@ -794,7 +794,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool postgres =
         qEnvironmentVariable("SHELFLABELS_TEST_ENGINE") == QLatin1String("postgresql");
-    ProductMasterTest test(postgres ? MasterEngine::PostgreSQL : MasterEngine::SQLite);
+    TestProductMaster test(postgres ? MasterEngine::PostgreSQL : MasterEngine::SQLite);
     const int failed = QTest::qExec(&test, argc, argv);
     if (failed == 0 && test.skippedAll)
         return 77;

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class TaxPriceTest : public QObject {
+class TestTaxPrice : public QObject {
     Q_OBJECT
 private slots:
     void taxInclusive_data();
@@ -17,7 +17,7 @@ private slots:
     void roundingNames();
 };
 
-void TaxPriceTest::taxInclusive_data()
+void TestTaxPrice::taxInclusive_data()
 {
     QTest::addColumn<qint64>("net");
     QTest::addColumn<int>("rate");
@@ -37,7 +37,7 @@ void TaxPriceTest::taxInclusive_data()
                            << qint64(135802468);
 }
 
-void TaxPriceTest::taxInclusive()
+void TestTaxPrice::taxInclusive()
 {
     QFETCH(qint64, net);
     QFETCH(int, rate);
@@ -49,7 +49,7 @@ void TaxPriceTest::taxInclusive()
     QCOMPARE(::taxInclusive(net, rate, TaxRounding::Up), up);
 }
 
-void TaxPriceTest::parseYen_data()
+void TestTaxPrice::parseYen_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("yen");  // -1: not a price
@@ -69,7 +69,7 @@ void TaxPriceTest::parseYen_data()
     QTest::newRow("too large") << QStringLiteral("99999999999999") << qint64(-1);
 }
 
-void TaxPriceTest::parseYen()
+void TestTaxPrice::parseYen()
 {
     QFETCH(QString, text);
     QFETCH(qint64, yen);
@@ -77,7 +77,7 @@ void TaxPriceTest::parseYen()
     QCOMPARE(parsed.value_or(-1), yen);
 }
 
-void TaxPriceTest::parseTaxRate_data()
+void TestTaxPrice::parseTaxRate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rate");  // 0: refused
@@ -89,14 +89,14 @@ void TaxPriceTest::parseTaxRate_data()
     QTest::newRow("word") << QStringLiteral("軽減") << 0;
 }
 
-void TaxPriceTest::parseTaxRate()
+void TestTaxPrice::parseTaxRate()
 {
     QFETCH(QString, text);
     QFETCH(int, rate);
     QCOMPARE(::parseTaxRate(text).value_or(0), rate);
 }
 
-void TaxPriceTest::priceForLabel()
+void TestTaxPrice::priceForLabel()
 {
     Product p;
     p.price = QStringLiteral("1,980");
@@ -108,7 +108,7 @@ void TaxPriceTest::priceForLabel()
     QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
 }
 
-void TaxPriceTest::roundingNames()
+void TestTaxPrice::roundingNames()
 {
     QCOMPARE(taxRoundingName(TaxRounding::Down), QStringLiteral("切り捨て"));
     for (const QString &name : taxRoundingNames())
@@ -116,5 +116,5 @@ void TaxPriceTest::roundingNames()
     QVERIFY(!taxRoundingFromName(QStringLiteral("銀行丸め")));
 }
 
-QTEST_GUILESS_MAIN(TaxPriceTest)
+QTEST_GUILESS_MAIN(TestTaxPrice)
 #include "tst_taxprice.moc"
