@@ -406,8 +406,10 @@ private:
             m_queue.pop_front();
             m_room.notify_one();
             lock.unlock();
-            PreflightReport report = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                    m_labels, PreflightOptions{m_dpi});
+            PreflightOptions options{m_dpi};
+            options.extras = page.extras ? &*page.extras : nullptr;
+            PreflightReport report =
+                preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, options);
             // Only this thread appends, and reports() reads them once it has joined.
             m_reports.append(std::move(report));
         }

@@ -311,8 +311,8 @@ PricePatternLoad loadSalePattern(SalePattern &sale, const LayoutPattern &regular
             && cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
             problem = QStringLiteral("Shift-JIS として読めない文字があります。");
     } else if (content.status != TextFileStatus::Missing) {
-        problem = content.errorText.isEmpty() ? QStringLiteral("読み込めません。")
-                                              : content.errorText;
+        problem =
+            content.errorText.isEmpty() ? QStringLiteral("読み込めません。") : content.errorText;
     }
     if (!problem.isEmpty()) {
         result.status = PatternLoadStatus::Damaged;

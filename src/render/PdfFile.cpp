@@ -139,7 +139,8 @@ bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &repor
 {
     return stream.drawPage([&](DrawingSurface &surface) {
         page.sheet.outputMode = OutputMode::Printer;
-        report = drawSheet(surface, page.sheet, page.pattern, page.geometry);
+        report = drawSheet(surface, page.sheet, page.pattern, page.geometry,
+                           page.extras ? &*page.extras : nullptr);
     });
 }
 
@@ -167,7 +168,8 @@ PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
     document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
         PdfSheet &page = sheets[k];
         page.sheet.outputMode = OutputMode::Printer;
-        document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+        document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry,
+                                          page.extras ? &*page.extras : nullptr));
         if (pageDrawn)
             pageDrawn(k);
     });

@@ -153,8 +153,7 @@ FittedText fitText(const ElementStyle &style, const QString &text, double leftMm
     fitted.points = std::min(double(style.fontSize), kMinimumFitPoints);
     fitted.cut = true;
     QString kept = text;
-    while (!kept.isEmpty()
-           && advanceAtMm(style, fitted.points, kept + kEllipsis) * scale > room) {
+    while (!kept.isEmpty() && advanceAtMm(style, fitted.points, kept + kEllipsis) * scale > room) {
         kept.chop(1);
         if (!kept.isEmpty() && kept.back().isHighSurrogate())
             kept.chop(1);
@@ -163,8 +162,7 @@ FittedText fitText(const ElementStyle &style, const QString &text, double leftMm
     return fitted;
 }
 
-void setTextStyle(DrawingSurface &surface, const ElementStyle &style, bool underline,
-                  double points)
+void setTextStyle(DrawingSurface &surface, const ElementStyle &style, bool underline, double points)
 {
     surface.setFontName(style.fontName);
     surface.setForeColor(Colour(style.color));
@@ -183,8 +181,8 @@ bool drawText(DrawingSurface &surface, const LayoutPattern &pattern, const Sheet
     double dx = place.baseX + style.offsetX;
     if (place.element == LabelElement::Price)
         dx -= priceShiftMm(style, record.price);
-    const FittedText fitted = fit ? fitText(style, text, dx)
-                                  : FittedText{text, 100, double(style.fontSize), false};
+    const FittedText fitted =
+        fit ? fitText(style, text, dx) : FittedText{text, 100, double(style.fontSize), false};
     setTextStyle(surface, style, isUnderlined(pattern, place.element), fitted.points * g.zoom);
     surface.setCurrentX(labelPointX(g, n, dx));
     surface.setCurrentY(labelPointY(g, n, place.baseY + style.offsetY));
@@ -328,8 +326,7 @@ QList<PriceText> priceTexts(const LabelLook &look)
                           belowPricePoints(s, look.layout), true, std::nullopt});
         if (p.saleBadge)
             texts.append({PriceElement::Sale, QStringLiteral("特売の表示"), kSaleBadgeText,
-                          kSaleBadgePlace, double(s.fontSize), false,
-                          Colour(p.saleBadgeColor)});
+                          kSaleBadgePlace, double(s.fontSize), false, Colour(p.saleBadgeColor)});
     }
     if (isShown(p, PriceElement::NetPrice) && v.netPrice) {
         const ElementStyle &s = p.style(PriceElement::NetPrice);
@@ -350,9 +347,8 @@ QList<PriceText> priceTexts(const LabelLook &look)
                                                      : QStringLiteral("※"),
                       kTaxMarkPlace, double(s.fontSize), false, std::nullopt});
         if (p.taxLegend && p.taxMark == TaxMarkForm::Asterisk)
-            texts.append({PriceElement::TaxMark, QStringLiteral("税率表示の説明"),
-                          kTaxLegendText, kTaxLegendPlace, std::max(4.0, s.fontSize - 3.0),
-                          false, std::nullopt});
+            texts.append({PriceElement::TaxMark, QStringLiteral("税率表示の説明"), kTaxLegendText,
+                          kTaxLegendPlace, std::max(4.0, s.fontSize - 3.0), false, std::nullopt});
     }
     return texts;
 }
@@ -361,22 +357,20 @@ void drawPriceTexts(DrawingSurface &surface, const LabelLook &look, const SheetG
 {
     for (const PriceText &t : priceTexts(look)) {
         const ElementStyle &style = look.prices->style(t.element);
-        const double advance = drawPriceText(surface, style, g, n, t.place, t.points, t.text,
-                                             t.colour);
+        const double advance =
+            drawPriceText(surface, style, g, n, t.place, t.points, t.text, t.colour);
         if (!t.struck)
             continue;
         // A line through the middle of the digits, as a struck-out price is written by hand.
         const double em = t.points * 25.4 / 72;
         surface.setCurrentX(labelPointX(g, n, t.place.x + style.offsetX));
         surface.setCurrentY(labelPointY(g, n, t.place.y + style.offsetY + em * 0.55));
-        surface.fillBox(advance * g.zoom, std::max(0.2, em * 0.06) * g.zoom,
-                        Colour(style.color));
+        surface.fillBox(advance * g.zoom, std::max(0.2, em * 0.06) * g.zoom, Colour(style.color));
     }
 }
 
 void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-               const SheetGeometry &g, int n, SheetDrawReport &report,
-               const LabelExtras *extras)
+               const SheetGeometry &g, int n, SheetDrawReport &report, const LabelExtras *extras)
 {
     const LabelRecord &r = record(sheet, n);
     if (r.productName.isEmpty())
