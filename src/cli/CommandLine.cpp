@@ -46,6 +46,8 @@ bool isHelp(const QString &arg)
     return arg == QLatin1String("--help") || arg == QLatin1String("-h");
 }
 
+bool isVersion(const QString &arg) { return arg == QLatin1String("--version"); }
+
 CommandLine invalid(const QString &problem)
 {
     CommandLine c;
@@ -168,6 +170,11 @@ CommandLine parseCommandLine(const QStringList &args)
         help.action = CommandLine::Action::Help;
         return help;
     }
+    if (std::any_of(args.cbegin(), args.cend(), isVersion)) {
+        CommandLine version;
+        version.action = CommandLine::Action::Version;
+        return version;
+    }
     if (std::optional<CommandLine> products = parseProductCommandLine(args))
         return *products;
     CommandLine c;
@@ -229,6 +236,8 @@ CommandLine parseCommandLine(const QStringList &args)
     return c;
 }
 
+QString versionText() { return QStringLiteral("shelflabels " SHELFLABELS_VERSION); }
+
 QString commandLineHelp()
 {
     return QStringLiteral(
@@ -243,6 +252,7 @@ QString commandLineHelp()
                "                                印字位置を合わせるテスト印刷のページを PDF "
                "に書き出します\n"
                "  shelflabels --help            この説明を表示します\n"
+               "  shelflabels --version         版を表示します\n"
                "\n"
                "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
@@ -353,7 +363,10 @@ namespace {
 // job of thousands of pages holds only a few sheets at a time.
 class BackgroundPreflight {
 public:
-    BackgroundPreflight(const LabelSelection &labels, int dpi) : m_labels(labels), m_dpi(dpi) {}
+    BackgroundPreflight(const LabelSelection &labels, const PreflightOptions &options)
+        : m_labels(labels), m_options(options)
+    {
+    }
     ~BackgroundPreflight() { reports(); }
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
@@ -406,7 +419,7 @@ private:
             m_queue.pop_front();
             m_room.notify_one();
             lock.unlock();
-            PreflightOptions options{m_dpi};
+            PreflightOptions options = m_options;
             options.extras = page.extras ? &*page.extras : nullptr;
             PreflightReport report =
                 preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, options);
@@ -421,7 +434,7 @@ private:
     std::deque<PdfSheet> m_queue;
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
-    int m_dpi;
+    PreflightOptions m_options;
     bool m_started = false;
     bool m_done = false;
     std::thread m_thread;
@@ -502,7 +515,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    start.geometry.widerModules = widerModulesSetting();
+    const DrawOptions paper = printerOptions(widerModulesSetting());
 
     // The files are read one at a time, each drawn into the temporary as soon as it is read: a
     // job of thousands of sheets holds only a few of them. One that is no label data file ends
@@ -511,7 +524,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
                                   ? QStringList{command.labelFile}
                                   : command.labelFiles;
     const qsizetype pageCount = std::max<qsizetype>(1, files.size());
-    BackgroundPreflight preflight(command.labels, command.dpi);
+    BackgroundPreflight preflight(command.labels,
+                                  PreflightOptions{command.dpi, true, paper.widerModules});
     const bool writable = mayWriteTo(*pdfPath);
     ExportOutput output(*pdfPath);
     // An output that cannot be opened is reported once the files are read and checked, as a
@@ -526,9 +540,14 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         PdfSheet page = start;
         if (k < files.size()) {
             const QString &file = files.at(k);
-            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+            QString problem;
+            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
             if (status == LabelFileStatus::NotLabelFile) {
-                errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+                // The reason names the file itself when it is one of its own (not found, a
+                // folder).
+                errorLine(err, problem == kNotLabelFileMessage
+                                   ? QStringLiteral("%1: %2").arg(file, problem)
+                                   : problem);
                 return kExitBadInput;
             }
             if (status == LabelFileStatus::Damaged)
@@ -539,7 +558,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         preflight.add(page);
         if (stream && drawn) {
             SheetDrawReport report;
-            drawn = drawSheetPage(*stream, page, report);
+            drawn = drawSheetPage(*stream, page, report, paper);
             drawReports.append(report);
         }
         preflight.start();
@@ -609,12 +628,15 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     case CommandLine::Action::Help:
         QTextStream(stdout) << commandLineHelp();
         return kExitPrinted;
+    case CommandLine::Action::Version:
+        QTextStream(stdout) << versionText() << Qt::endl;
+        return kExitPrinted;
     case CommandLine::Action::Invalid:
         // Without any application object: a wrong command line on a machine with no display
-        // gets the usage, not an abort in the platform's start-up.
+        // gets its reason, not an abort in the platform's start-up; the reason alone, since a
+        // page of usage after it buries the one line that matters.
         QTextStream(stderr) << withVisibleControls(command.problem) << Qt::endl
-                            << Qt::endl
-                            << commandLineHelp();
+                            << kSeeHelp << Qt::endl;
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
     case CommandLine::Action::TestPage:

@@ -135,41 +135,46 @@ QByteArray drawPdfPages(int pages, int dpi,
     return bytes;
 }
 
-bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &report)
+namespace {
+
+// The options with the page's own price elements and prices, when it has them.
+DrawOptions withPageExtras(const DrawOptions &options, const PdfSheet &page)
+{
+    DrawOptions drawn = options;
+    if (page.extras)
+        drawn.extras = &*page.extras;
+    return drawn;
+}
+
+}  // namespace
+
+bool drawSheetPage(PdfPageStream &stream, const PdfSheet &page, SheetDrawReport &report,
+                   const DrawOptions &options)
 {
     return stream.drawPage([&](DrawingSurface &surface) {
-        page.sheet.outputMode = OutputMode::Printer;
         report = drawSheet(surface, page.sheet, page.pattern, page.geometry,
-                           page.extras ? &*page.extras : nullptr);
+                           withPageExtras(options, page));
     });
 }
 
-PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                     int dpi)
+PdfPage drawSheetPdf(const LabelSheet &sheet, const LayoutPattern &pattern,
+                     const SheetGeometry &geometry, int dpi, const DrawOptions &options)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
     PdfPage page;
     page.bytes = drawPdfPages(1, dpi, [&](DrawingSurface &surface, int) {
-        sheet.outputMode = OutputMode::Printer;
-        page.report = drawSheet(surface, sheet, pattern, geometry);
+        page.report = drawSheet(surface, sheet, pattern, geometry, options);
     });
-    if (page.bytes.isEmpty()) {
-        sheet.outputMode = modeBefore;
-        geometry.zoom = zoomBefore;
-    }
     return page;
 }
 
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
+PdfDocument drawSheetsPdf(const QList<PdfSheet> &sheets, int dpi, const DrawOptions &options,
                           const std::function<void(int page)> &pageDrawn)
 {
     PdfDocument document;
     document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
-        PdfSheet &page = sheets[k];
-        page.sheet.outputMode = OutputMode::Printer;
+        const PdfSheet &page = sheets[k];
         document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry,
-                                          page.extras ? &*page.extras : nullptr));
+                                          withPageExtras(options, page)));
         if (pageDrawn)
             pageDrawn(k);
     });

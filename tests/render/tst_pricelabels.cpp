@@ -48,10 +48,16 @@ PricePattern allShown()
 LabelSheet printedSheet()
 {
     LabelSheet sheet;
-    sheet.outputMode = OutputMode::Printer;
     fixture::fill(sheet, 1, kJan, QStringLiteral("絹ごし豆腐"), QStringLiteral("213"));
     fixture::fill(sheet, 2, kJan, QStringLiteral("木綿豆腐"), QStringLiteral("213"));
     return sheet;
+}
+
+DrawOptions paperWith(const LabelExtras *extras)
+{
+    DrawOptions options = printerOptions();
+    options.extras = extras;
+    return options;
 }
 
 QList<SurfaceCall> drawn(const LabelSheet &sheet, const LayoutPattern &pattern,
@@ -59,7 +65,7 @@ QList<SurfaceCall> drawn(const LabelSheet &sheet, const LayoutPattern &pattern,
 {
     RecordingSurface surface(true);
     SheetGeometry g;
-    drawSheet(surface, sheet, pattern, g, extras);
+    drawSheet(surface, sheet, pattern, g, paperWith(extras));
     return surface.calls;
 }
 
@@ -166,7 +172,7 @@ void TestPriceLabels::labelGetsItsPriceTexts()
     extras.labels[0] = v;
     RecordingSurface surface(true);
     SheetGeometry g;
-    drawSheet(surface, sheet, fixture::pattern(), g, &extras);
+    drawSheet(surface, sheet, fixture::pattern(), g, paperWith(&extras));
     const QStringList all = surface.texts();
     QCOMPARE(all.mid(labelTextOrder().size()), texts);
     QCOMPARE(all.at(labelTextOrder().indexOf(LabelElement::Price)), price);
@@ -195,7 +201,7 @@ void TestPriceLabels::salePatternForLabelsOnSale()
     extras.sale = defaultSalePattern(pattern, extras.prices);
     RecordingSurface surface(true);
     SheetGeometry g;
-    drawSheet(surface, sheet, pattern, g, &extras);
+    drawSheet(surface, sheet, pattern, g, paperWith(&extras));
     int borders = 0;
     for (const SurfaceCall &c : surface.callsOf(SurfaceOp::FillBox))
         if (c.colour == kRed)
@@ -244,7 +250,7 @@ void TestPriceLabels::fittedNameStaysInsideOnPaper()
     LabelExtras extras;
     extras.prices.fitToLabel[std::size_t(LabelElement::ProductName)] = fit;
     QList<PdfSheet> pages{{sheet, pattern, SheetGeometry{}, extras}};
-    const PdfDocument pdf = drawSheetsPdf(pages, 600);
+    const PdfDocument pdf = drawSheetsPdf(pages, 600, printerOptions());
     QVERIFY(!pdf.bytes.isEmpty());
     QVERIFY(pdf.reports.first().cutToFit.isEmpty());
     QTemporaryDir dir;
@@ -277,7 +283,8 @@ void TestPriceLabels::cutOnlyAtTheLimit()
     extras.prices.fitToLabel[std::size_t(LabelElement::ProductName)] = true;
     RecordingSurface surface(true);
     SheetGeometry g;
-    const SheetDrawReport report = drawSheet(surface, sheet, fixture::pattern(), g, &extras);
+    const SheetDrawReport report =
+        drawSheet(surface, sheet, fixture::pattern(), g, paperWith(&extras));
     QCOMPARE(report.cutToFit, QList<int>{1});
     const QStringList texts = surface.texts();
     const qsizetype name = labelTextOrder().indexOf(LabelElement::ProductName);
