@@ -245,15 +245,16 @@ std::optional<QString> PdfReplacement::commit()
     // under the target's name.
     if (::fsync(m_file.handle()) != 0)
         return failure(systemReason(errno));
-    m_file.close();
+    // Held open to the rename, so that no other program takes it for a leftover meanwhile.
+    pauseBeforeRenameForTesting();
     if (!stillOurs())
         return failure(QStringLiteral("一時ファイルが別のファイルに置き換えられました。"));
-    pauseBeforeRenameForTesting();
     if (std::rename(QFile::encodeName(m_temporary).constData(),
                     QFile::encodeName(m_target).constData())
         != 0)
         return failure(systemReason(errno));
     m_committed = true;
+    m_file.close();
     return std::nullopt;
 }
 
