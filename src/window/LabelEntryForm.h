@@ -12,6 +12,7 @@
 #include "window/ElementPanels.h"
 #include "window/EntryTyping.h"
 #include "window/FocusController.h"
+#include "window/ImportPreview.h"
 #include "window/QtDialogs.h"
 
 #include <QMainWindow>
@@ -67,6 +68,10 @@ public:
     PrinterDialog &printerDialog();
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Tests answer the import's preview with a scripted one.
+    void setImportPreview(std::unique_ptr<ImportPreviewDialog> preview);
+    // The import of a product list, from the menu once the file is chosen or from a drop.
+    void importProductListFrom(const QString &path);
     PreviewPicture &picture() { return *m_picture; }
     ProductMasterSession &products() { return *m_products; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
@@ -118,6 +123,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A product list dropped on the window is imported.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildWindow();
@@ -180,6 +188,7 @@ private:
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
     QLabel *m_productNotice = nullptr;  // where the texts of the label came from
     qint16 m_filledLabel = 0;           // the label the notice speaks of

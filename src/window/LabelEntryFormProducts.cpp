@@ -4,6 +4,7 @@
 #include "catalog/ProductSheets.h"
 #include "files/LabelFile.h"
 #include "products/ProductList.h"
+#include "products/ProductSource.h"
 #include "render/PreviewCommands.h"
 #include "render/SheetRenderer.h"
 #include "sheet/FieldEntry.h"
@@ -14,14 +15,18 @@
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
 #include "window/ProductSheetsDialog.h"
+#include "window/QtImportPreview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -40,7 +45,7 @@ constexpr EntryBox kFilledBoxes[] = {EntryBox::Maker, EntryBox::ProductName, Ent
 
 QStringList productListFilters()
 {
-    return {QStringLiteral("商品リスト (*.csv *.txt *.tsv)"),
+    return {QStringLiteral("商品リスト (*.csv *.txt *.tsv *.xlsx *.xlsm *.ods *.xls)"),
             QStringLiteral("すべてのファイル (*)")};
 }
 
@@ -48,6 +53,8 @@ QStringList productListFilters()
 
 QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
 {
+    // The window takes a product list dropped on it, as the product row's part of the window.
+    setAcceptDrops(true);
     auto *row = new QWidget(parent);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 0);
@@ -149,35 +156,86 @@ void LabelEntryForm::searchProducts()
     endInJanBox();
 }
 
+void LabelEntryForm::setImportPreview(std::unique_ptr<ImportPreviewDialog> preview)
+{
+    m_importPreview = std::move(preview);
+}
+
+void LabelEntryForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void LabelEntryForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // The drop's own event ends first: the import's dialogs are modal.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { importProductListFrom(path); }, Qt::QueuedConnection);
+}
+
 void LabelEntryForm::importProductList()
+{
+    if (!m_products->settings().enabled) {
+        m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
+        return endInJanBox();
+    }
+    // Before a file is chosen: a master out of reach would take it and do nothing.
+    if (!m_products->master())
+        return endInJanBox();
+    const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
+    if (!path)
+        return endInJanBox();
+    importProductListFrom(*path);
+}
+
+void LabelEntryForm::importProductListFrom(const QString &path)
 {
     const auto end = [this] { endInJanBox(); };
     if (!m_products->settings().enabled) {
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return end();
     }
-    // Before a file is chosen: a master out of reach would take it and do nothing.
     if (!m_products->master())
         return end();
-    const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
-    if (!path)
-        return end();
-    const ProductListFile list = readProductListFile(*path);
-    if (!list.readable) {
-        m_dialogs->showMessage(list.problem, kErrorTitle, MessageIcon::Critical);
-        return end();
-    }
-    const QString key = headerKey(list.header());
-    std::optional<ColumnMapping> mapping =
-        list.recognised ? list.recognised : rememberedMapping(key);
-    if (!mapping) {
-        ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
-        if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+    if (!m_importPreview)
+        m_importPreview = std::make_unique<QtImportPreview>(this);
+    QString sheet;
+    ProductSource source;
+    std::optional<ColumnMapping> mapping;
+    // The preview may ask for another sheet of the workbook: read, map and show that one.
+    for (;;) {
+        source = readProductSource(path, sheet);
+        const ProductListFile &list = source.list;
+        if (!list.readable) {
+            m_dialogs->showMessage(list.problem, kErrorTitle, MessageIcon::Critical);
             return end();
-        mapping = ask.mapping();
-        rememberMapping(key, *mapping);
+        }
+        const QString key = headerKey(list.header());
+        mapping = list.recognised ? list.recognised : rememberedMapping(key);
+        if (!mapping) {
+            ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
+            if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+                return end();
+            mapping = ask.mapping();
+            rememberMapping(key, *mapping);
+        }
+        const ImportPreviewAnswer answer =
+            m_importPreview->confirm(makeImportPreview(path, source, *mapping));
+        if (answer.kind == ImportPreviewAnswer::Kind::Cancel)
+            return end();
+        if (answer.kind == ImportPreviewAnswer::Kind::Import)
+            break;
+        sheet = answer.sheet;
     }
-    const ProductListCheck check = checkProductList(list, *mapping);
+    const ProductListCheck check = checkProductList(source.list, *mapping);
+    const QStringList problems = source.named(check.problems);
     ProductMaster *master = m_products->master();
     if (!master)
         return end();
@@ -210,14 +268,14 @@ void LabelEntryForm::importProductList()
                           .arg(outcome.added)
                           .arg(outcome.replaced)
                           .arg(check.skipped);
-    if (!check.problems.isEmpty()) {
-        summary += QStringLiteral("\n\n") + check.problems.mid(0, kProblemsShown).join(u'\n');
-        if (check.problems.size() > kProblemsShown)
-            summary += QStringLiteral("\nほか %1 行").arg(check.problems.size() - kProblemsShown);
+    if (!problems.isEmpty()) {
+        summary += QStringLiteral("\n\n") + problems.mid(0, kProblemsShown).join(u'\n');
+        if (problems.size() > kProblemsShown)
+            summary += QStringLiteral("\nほか %1 行").arg(problems.size() - kProblemsShown);
     }
     m_dialogs->showMessage(summary, QStringLiteral("商品リストの取り込み"),
-                           check.problems.isEmpty() ? MessageIcon::Information
-                                                    : MessageIcon::Exclamation);
+                           problems.isEmpty() ? MessageIcon::Information
+                                              : MessageIcon::Exclamation);
     const QList<Product> products = uniqueByJan(check.products);
     if (!products.isEmpty())
         makeSheetsFromList(products, outcome.addedJans);
