@@ -114,7 +114,7 @@ void LabelEntryForm::installProductCommands()
 
 void LabelEntryForm::fillFromMaster()
 {
-    LabelRecord &r = currentRecord(m_sheet);
+    LabelRecord &r = currentRecord(sheet());
     // Only an empty label is filled: what the clerk typed is never replaced.
     for (const EntryBox box : kFilledBoxes) {
         if (!recordField(r, box).isEmpty())
@@ -129,10 +129,10 @@ void LabelEntryForm::fillFromMaster()
         setBoxText(box, recordField(r, box));
     }
     // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
-    highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
+    drawSheet(previewSurface(), sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     m_productNotice->setText(kFilledNotice);
-    m_filledLabel = m_sheet.current;
+    m_filledLabel = sheet().current;
 }
 
 void LabelEntryForm::searchProducts()
@@ -148,9 +148,9 @@ void LabelEntryForm::searchProducts()
     ProductSearchDialog dialog(*master, rounding, this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
         // As Enter in the price box: the label is complete and the next one is shown.
-        currentRecord(m_sheet) = labelFromProduct(*dialog.chosen(), rounding);
-        if (m_sheet.current < kLabelCount)
-            ++m_sheet.current;
+        currentRecord(sheet()) = labelFromProduct(*dialog.chosen(), rounding);
+        if (sheet().current < kLabelCount)
+            ++sheet().current;
         loadEntryBoxes();
     }
     endInJanBox();
@@ -284,17 +284,17 @@ void LabelEntryForm::importProductListFrom(const QString &path)
 
 void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QStringList &added)
 {
-    ProductSheetsDialog dialog(products, added, m_sheet.current, this);
+    ProductSheetsDialog dialog(products, added, sheet().current, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<Product> chosen = dialog.checked();
     if (chosen.isEmpty())
         return;
-    const int from = m_sheet.current;
+    const int from = sheet().current;
     const qsizetype here = kLabelCount - from + 1;
     bool typed = false;
     for (int n = from; n <= kLabelCount && n - from < chosen.size(); ++n)
-        typed = typed || record(m_sheet, n) != LabelRecord();
+        typed = typed || record(sheet(), n) != LabelRecord();
     if (typed
         && !m_dialogs->askYesNo(QStringLiteral("ラベル %1 から先の入力済みの内容を、商品で置き換え"
                                                "ます。よろしいですか?")
@@ -306,11 +306,11 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
         // The further sheets are named after the first: NAME.csv is this sheet, NAME-2.csv on.
         const std::optional<QString> name = m_dialogs->saveFileName(
             labelFileFilters(),
-            m_savePath.isEmpty() ? QString() : QFileInfo(m_savePath).absolutePath());
+            savePath().isEmpty() ? QString() : QFileInfo(savePath()).absolutePath());
         if (!name)
             return;
         const SheetFilesOutcome files =
-            writeSheetFiles(*name, 2, chosen.mid(here), m_pattern, rounding);
+            writeSheetFiles(*name, 2, chosen.mid(here), pattern(), rounding);
         if (!files.problem.isEmpty()) {
             m_dialogs->showMessage(files.problem, kErrorTitle, MessageIcon::Critical);
             return;
@@ -320,7 +320,7 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
                                    .arg(files.written.join(u'\n')),
                                QStringLiteral("シートを作る"), MessageIcon::Information);
     }
-    fillSheetFrom(m_sheet, from, chosen, rounding);
+    fillSheetFrom(sheet(), from, chosen, rounding);
 }
 
 void LabelEntryForm::editProductSettings()
