@@ -7,9 +7,11 @@ BUILD_DIR="${SHELFLABELS_BUILD_DIR:-$ROOT/build}"
 
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libzxing-dev
                 qt6-translations-l10n fonts-ipafont-mincho fonts-ipafont-gothic
-                libqt6sql6-sqlite libqt6sql6-psql libpq-dev)
-# What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker.
-TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql)
+                libqt6sql6-sqlite libqt6sql6-psql libpq-dev libcups2-dev)
+# What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker, and
+# a print system of their own (cupsd, its command-line tools and the socket backend of "cups").
+TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql
+               cups-daemon cups-client cups)
 
 install_missing() {
     local missing=()

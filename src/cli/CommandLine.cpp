@@ -1,13 +1,16 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ProductCommandLine.h"
-#include "startup/Startup.h"
+#include "cli/WindowModule.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "print/Preflight.h"
 #include "print/PrintSettings.h"
+#include "print/PrintableArea.h"
+#include "print/QueuePrinter.h"
 #include "print/TestPage.h"
 #include "render/PdfFile.h"
+#include "startup/Startup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,24 @@ const QString kTestPage = QStringLiteral("--test-page");
 const QString kDpi = QStringLiteral("--dpi");
 const QString kLabels = QStringLiteral("--labels");
 const QString kStrict = QStringLiteral("--strict");
+const QString kPrint = QStringLiteral("--print");
+const QString kPrinter = QStringLiteral("--printer");
+const QString kOffset = QStringLiteral("--offset");
+const QString kScale = QStringLiteral("--scale");
+
+// "X,Y": two decimal numbers, each within [low, high].
+std::optional<std::pair<double, double>> numberPair(const QString &text, double low, double high)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okX = false, okY = false;
+    const double x = parts.at(0).trimmed().toDouble(&okX);
+    const double y = parts.at(1).trimmed().toDouble(&okY);
+    if (!okX || !okY || !(x >= low && x <= high) || !(y >= low && y <= high))
+        return std::nullopt;
+    return std::pair{x, y};
+}
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -168,6 +189,8 @@ CommandLine parseCommandLine(const QStringList &args)
     CommandLine c;
     bool dpiGiven = false;
     bool labelsGiven = false;
+    bool printerGiven = false;
+    bool calibrationGiven = false;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -179,10 +202,44 @@ CommandLine parseCommandLine(const QStringList &args)
                 return invalid(
                     QStringLiteral("%1 の後に出力する PDF ファイルの名前がありません").arg(name));
             if (c.action != CommandLine::Action::Windows)
-                return invalid(QStringLiteral("--print-pdf と --test-page は一度に一つだけ指定して"
-                                              "ください"));
+                return invalid(QStringLiteral("--print-pdf と --test-page と --print は一度に一つ"
+                                              "だけ指定してください"));
             c.action = testPage ? CommandLine::Action::TestPage : CommandLine::Action::PrintPdf;
             c.pdfPath = *path;
+        } else if (arg == kPrint) {
+            if (c.action != CommandLine::Action::Windows)
+                return invalid(QStringLiteral("--print-pdf と --test-page と --print は一度に一つ"
+                                              "だけ指定してください"));
+            c.action = CommandLine::Action::Print;
+        } else if (isOption(arg, kPrinter)) {
+            const std::optional<QString> queue = optionValue(args, i, kPrinter);
+            if (!queue || queue->isEmpty())
+                return invalid(QStringLiteral("--printer の後にプリンター (印刷キュー) の名前が"
+                                              "ありません"));
+            c.printer = *queue;
+            printerGiven = true;
+        } else if (isOption(arg, kOffset)) {
+            const std::optional<QString> value = optionValue(args, i, kOffset);
+            const auto offset = numberPair(value.value_or(QString()), -kMaxOffsetMm, kMaxOffsetMm);
+            if (!offset)
+                return invalid(QStringLiteral("--offset には X,Y を -%1 から %1 までの mm で"
+                                              "指定してください (例: 0.3,-0.2)")
+                                   .arg(kMaxOffsetMm));
+            c.offsetX = offset->first;
+            c.offsetY = offset->second;
+            calibrationGiven = true;
+        } else if (isOption(arg, kScale)) {
+            const std::optional<QString> value = optionValue(args, i, kScale);
+            const auto scale =
+                numberPair(value.value_or(QString()), kMinPrintScale * 100, kMaxPrintScale * 100);
+            if (!scale)
+                return invalid(QStringLiteral("--scale には SX,SY を %1 から %2 までの % で"
+                                              "指定してください (例: 99.5,99.5)")
+                                   .arg(kMinPrintScale * 100, 0, 'f', 1)
+                                   .arg(kMaxPrintScale * 100, 0, 'f', 1));
+            c.scaleX = scale->first / 100;
+            c.scaleY = scale->second / 100;
+            calibrationGiven = true;
         } else if (isOption(arg, kLabels)) {
             const std::optional<QString> range = optionValue(args, i, kLabels);
             const LabelRangeResult read = parseLabelRange(range.value_or(QString()));
@@ -208,15 +265,22 @@ CommandLine parseCommandLine(const QStringList &args)
             positional.append(arg);
         }
     }
-    const bool exporting = c.action == CommandLine::Action::PrintPdf;
+    const bool printing = c.action == CommandLine::Action::Print;
+    const bool exporting = c.action == CommandLine::Action::PrintPdf || printing;
     if (positional.size() > 1 && !exporting)
         return invalid(QStringLiteral("ラベルファイルは一つだけ指定してください"));
     if (!positional.isEmpty() && c.action == CommandLine::Action::TestPage)
         return invalid(QStringLiteral("--test-page にはラベルファイルを指定できません"));
-    if (dpiGiven && !exporting && c.action != CommandLine::Action::TestPage)
+    if (dpiGiven && (printing || (!exporting && c.action != CommandLine::Action::TestPage)))
         return invalid(QStringLiteral("--dpi は --print-pdf か --test-page と一緒に使います"));
     if ((labelsGiven || c.strict) && !exporting)
-        return invalid(QStringLiteral("--labels と --strict は --print-pdf と一緒に使います"));
+        return invalid(
+            QStringLiteral("--labels と --strict は --print-pdf か --print と一緒に使います"));
+    if (printerGiven && !printing)
+        return invalid(QStringLiteral("--printer は --print と一緒に使います"));
+    if (calibrationGiven && !exporting && c.action != CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--offset と --scale は --print-pdf、--print か --test-page "
+                                      "と一緒に使います"));
     if (!positional.isEmpty())
         c.labelFile = positional.first();
     if (exporting)
@@ -234,6 +298,10 @@ QString commandLineHelp()
                "[ラベルファイル ...]\n"
                "                                ウィンドウを出さずに、印刷と同じページを PDF "
                "に書き出します\n"
+               "  shelflabels --print [--printer キュー名] [--labels 範囲] [--strict] "
+               "[ラベルファイル ...]\n"
+               "                                ウィンドウを出さずに、印刷キューで印刷します "
+               "(既定: 既定のプリンター)\n"
                "  shelflabels --test-page 出力.pdf [--dpi N]\n"
                "                                印字位置を合わせるテスト印刷のページを PDF "
                "に書き出します\n"
@@ -257,6 +325,12 @@ QString commandLineHelp()
                "標準エラーに 1 件 1 行で書きます。\n"
                "  --strict   確認で問題が見つかったときは何も書き出さず、終了コード 3 "
                "で終わります\n"
+               "  --offset X,Y    印字位置を X mm 右、Y mm 下へずらします (例: 0.3,-0.2)\n"
+               "  --scale SX,SY   横と縦の倍率を % で補正します (99.0〜101.0、例: 99.5,99.5)。\n"
+               "                  ラベル 1 の左上の角を中心に拡大縮小します\n"
+               "--print はプリンターにその印字位置と補正が記憶されていればそれで印刷し、\n"
+               "プリンターの印刷できる範囲からはみ出すラベルも確認で知らせます。\n"
+               "印刷できなかったときは終了コード 1 で終わります。\n"
                "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
                "ラベルファイルでない、読めない、\n"
                "出力先が通常のファイルでない、または指定の誤り (何も書き出しません) / 3 --strict "
@@ -392,25 +466,37 @@ private:
 
 }  // namespace
 
-int runPrintPdf(const CommandLine &command, QTextStream &err)
-{
-    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
-    if (!pdfPath)
-        return kExitBadInput;
+namespace {
 
-    // As the entry window's Load leaves them before anything is drawn.
+// The position and scale the command line asks for, on top of those the geometry has; the
+// position stays where the whole sheet is on the page.
+void applyCommandCalibration(const CommandLine &command, SheetGeometry &geometry)
+{
+    if (command.offsetX == 0 && command.offsetY == 0 && command.scaleX == 1.0
+        && command.scaleY == 1.0)
+        return;
+    geometry.originX = boundedOriginX(geometry.originX + command.offsetX);
+    geometry.originY = boundedOriginY(geometry.originY + command.offsetY);
+    geometry.scaleX = std::clamp(geometry.scaleX * command.scaleX, kMinPrintScale, kMaxPrintScale);
+    geometry.scaleY = std::clamp(geometry.scaleY * command.scaleY, kMinPrintScale, kMaxPrintScale);
+}
+
+// The pages the export or the print puts out, as the entry window's Load leaves them before
+// anything is drawn, with only the labels asked for; the files' names beside them. Every file
+// is read before anything is drawn: one that is no label data file leaves the output as it was
+// (kExitBadInput then, with the line written).
+int loadPages(const CommandLine &command, QTextStream &err, QList<PdfSheet> &pages,
+              QStringList &files)
+{
     PdfSheet start;
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
     start.geometry.widerModules = widerModulesSetting();
 
-    // Every file is read before anything is drawn: one that is no label data file leaves the
-    // output as it was.
-    QList<PdfSheet> pages;
-    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
-                                  ? QStringList{command.labelFile}
-                                  : command.labelFiles;
+    files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                ? QStringList{command.labelFile}
+                : command.labelFiles;
     for (const QString &file : files) {
         PdfSheet page = start;
         const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
@@ -424,25 +510,59 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     }
     if (pages.isEmpty())
         pages.append(start);
-
-    // What the print command's preflight would show, label by label; the file's name in front
-    // once there is more than one page.
     for (PdfSheet &page : pages)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
+    return kExitPrinted;
+}
+
+// What the print command's preflight would show, label by label, the file's name in front once
+// there is more than one page; whether there was anything.
+bool reportProblems(const QList<PreflightReport> &reports, const QStringList &files,
+                    QTextStream &err)
+{
+    bool problems = false;
+    for (qsizetype k = 0; k < reports.size(); ++k) {
+        const PreflightReport &report = reports.at(k);
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err,
+                      reports.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+    }
+    return problems;
+}
+
+void reportFailedLabels(const QList<SheetDrawReport> &reports, const QStringList &files,
+                        QTextStream &err)
+{
+    for (qsizetype k = 0; k < reports.size(); ++k)
+        for (const int n : reports.at(k).failed)
+            errorLine(err,
+                      (reports.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
+}
+
+}  // namespace
+
+int runPrintPdf(const CommandLine &command, QTextStream &err)
+{
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
+    QList<PdfSheet> pages;
+    QStringList files;
+    if (const int status = loadPages(command, err, pages, files); status != kExitPrinted)
+        return status;
+    for (PdfSheet &page : pages)
+        applyCommandCalibration(command, page.geometry);
+
     BackgroundPreflight preflight(pages, command.labels, command.dpi);
     const bool writable = mayWriteTo(*pdfPath);
     const PdfDocument document =
         writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
                  : PdfDocument{};
-    const QList<PreflightReport> reports = preflight.reports();
-    bool problems = false;
-    for (qsizetype k = 0; k < pages.size(); ++k) {
-        const PreflightReport &report = reports.at(k);
-        problems = problems || !report.clean();
-        for (const QString &line : report.lines())
-            errorLine(err,
-                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
-    }
+    const bool problems = reportProblems(preflight.reports(), files, err);
     if (problems && command.strict) {
         errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
         return kExitProblemsFound;
@@ -454,13 +574,57 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     }
     if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
         return status;
-    for (qsizetype k = 0; k < document.reports.size(); ++k)
-        for (const int n : document.reports.at(k).failed)
-            errorLine(err,
-                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
-                          + QStringLiteral(
-                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
-                                .arg(n));
+    reportFailedLabels(document.reports, files, err);
+    return kExitPrinted;
+}
+
+int runPrint(const CommandLine &command, QTextStream &err)
+{
+    QList<PdfSheet> pages;
+    QStringList files;
+    if (const int status = loadPages(command, err, pages, files); status != kExitPrinted)
+        return status;
+    QString problem;
+    const std::unique_ptr<QueuePrinter> printer = loadQueuePrinter(problem);
+    if (!printer) {
+        errorLine(err, problem);
+        return kExitPdfNotWritten;
+    }
+    if (const std::optional<QString> closed = printer->open(command.printer)) {
+        errorLine(err, *closed);
+        return kExitPdfNotWritten;
+    }
+    // The queue's own calibration where it has one, as the window prints on it.
+    const QString queue = printer->queue();
+    for (PdfSheet &page : pages) {
+        usePrinterPosition(page.geometry, page.geometry.originX, page.geometry.originY, queue);
+        applyCommandCalibration(command, page.geometry);
+    }
+    QList<PreflightReport> reports;
+    for (const PdfSheet &page : pages) {
+        PreflightReport report =
+            preflightSheet(page.sheet, page.pattern, page.geometry, command.labels,
+                           PreflightOptions{printer->resolution()});
+        checkPrintableArea(report, page.sheet, page.geometry, command.labels,
+                           printer->printableArea());
+        reports.append(report);
+    }
+    if (reportProblems(reports, files, err) && command.strict) {
+        errorLine(err, QStringLiteral("--strict のため、印刷しませんでした。"));
+        return kExitProblemsFound;
+    }
+    QList<SheetDrawReport> drawn;
+    const std::optional<QString> failed =
+        printer->print(int(pages.size()), [&](DrawingSurface &surface, int k) {
+            PdfSheet &page = pages[k];
+            page.sheet.outputMode = OutputMode::Printer;
+            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+        });
+    if (failed) {
+        errorLine(err, *failed);
+        return kExitPdfNotWritten;
+    }
+    reportFailedLabels(drawn, files, err);
     return kExitPrinted;
 }
 
@@ -474,6 +638,7 @@ int runTestPage(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
+    applyCommandCalibration(command, geometry);
     if (!mayWrite(*pdfPath, err))
         return kExitPdfNotWritten;
     const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
@@ -496,6 +661,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
                             << commandLineHelp();
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::Print:
     case CommandLine::Action::TestPage:
     case CommandLine::Action::ImportProducts:
         break;
@@ -517,6 +683,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
         return runImportProducts(command, out, err);
     }
     const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
+                       : command.action == CommandLine::Action::Print  ? runPrint(command, err)
                                                                        : runPrintPdf(command, err);
     err.flush();
     return endExport(status);

@@ -24,6 +24,7 @@ enum class PreflightCheck {
     UndrawableCharacters,  // characters the font cannot draw print as boxes
     NarrowModules,         // modules below 0.264 mm at the printer's resolution
     DoesNotDecode,         // the symbol drawn at the printer's resolution does not read back
+    OutsidePrintableArea,  // the label reaches into the printer's unprintable edge
 };
 
 struct PreflightProblem {

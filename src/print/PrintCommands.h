@@ -2,6 +2,7 @@
 // The print command of the entry window and the printer it keeps for the session.
 
 #include "print/LabelRange.h"
+#include "print/PrintableArea.h"
 #include "render/SheetRenderer.h"
 
 #include <QString>
@@ -32,6 +33,29 @@ std::unique_ptr<QPrinter> makeSessionPrinter();
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw);
 
+// pages pages in one job, page k (0 on) drawn by draw as printOnePage draws its one; each page
+// starts in millimetres without page scale. A print queue is asked first whether it takes the
+// job (a stopped queue, one that refuses jobs and a silent print system each fail with their
+// message, nothing sent) and afterwards whether it took it.
+std::optional<QString>
+printPages(QPrinter &printer, int pages,
+           const std::function<void(DrawingSurface &surface, int page)> &draw);
+
+// Where the printer as it is set up can print, in the millimetres its surface draws in.
+PrintableArea printableArea(const QPrinter &printer);
+
+// The print queue the printer is set up for; none for a PDF file.
+std::optional<QString> chosenPrinter(const QPrinter &printer);
+
+// Told the queue chosen in the printer dialog (empty for a file) before anything is checked or
+// drawn, so that the geometry can become that printer's.
+using PrinterChosen = std::function<void(const QString &queue)>;
+
+// The printer dialog; the queue chosen is kept as the last printer and told to printerChosen.
+// Nothing when the dialog was cancelled.
+std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog,
+                                     const PrinterChosen &printerChosen);
+
 // One page on the printer as it is set up, without asking: output mode printer, the sheet at
 // zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
 // corner, a printer's at its printable area. When the job fails the output mode and zoom are
@@ -41,14 +65,16 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
                        SheetGeometry &geometry);
 
 // The print command: the printer dialog; the preflight of the labels chosen at the printer's
-// resolution, and when it finds anything the list of problems, the labels concerned marked on
+// resolution (on a print queue also the labels outside its printable area), and when it finds
+// anything the list of problems, the labels concerned marked on
 // the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
 // focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
 // message titled "エラー". The setting that widens narrow modules is the program's, as the
 // list's dialog leaves it.
 PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
                         QPrinter &printer, PrinterDialog &dialog, EntryView &view,
-                        const LabelSelection &labels = allLabels());
+                        const LabelSelection &labels = allLabels(),
+                        const PrinterChosen &printerChosen = {});
 
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

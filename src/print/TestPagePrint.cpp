@@ -9,10 +9,10 @@
 #include <QPrinter>
 
 bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                   EntryView &view)
+                   EntryView &view, const PrinterChosen &printerChosen)
 {
     bool printed = false;
-    if (dialog.setUpPrinter(printer)) {
+    if (choosePrinter(printer, dialog, printerChosen)) {
         const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
             drawTestPage(surface, geometry, printer.resolution());
         });

@@ -280,6 +280,7 @@ SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
 
     if (printing) {
         beginSheet(surface);
+        surface.setPageScale(printPageScale(geometry));
     } else {
         drawPreviewBackground(surface, geometry);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Where each of the 30 labels lies on the sheet and how the zoom scales all drawing.
 
+#include "surface/DrawingSurface.h"
 #include "textio/Rounding.h"  // geometry rounds as every conversion does, half to even
 
 #include <QString>
@@ -25,7 +26,15 @@ struct SheetGeometry {
     // A program setting, not the pattern's: printed symbols whose modules fall below 0.264 mm
     // get the smallest whole-pixel module above it where the wider symbol still fits its label.
     bool widerModules = false;
+    // The printer's scale correction: printed lengths multiplied by these about label 1's
+    // corner (1.005 where a printer prints half a percent short). Only paper is scaled.
+    double scaleX = 1.0;
+    double scaleY = 1.0;
 };
+
+// The page scale a printed sheet or test page is drawn with: the geometry's correction about
+// label 1's corner on paper.
+PageScale printPageScale(const SheetGeometry &g);
 
 int labelColumn(int labelNumber);  // 0..2, left to right
 int labelRow(int labelNumber);     // 0..9, top to bottom

@@ -1,19 +1,20 @@
 // The windows' part of the program, loaded by the executable when it opens them (see
 // startup/WindowEntry.h): the launcher, the entry window and the recovery of an unsaved sheet.
 
+#include "files/Recovery.h"
+#include "print/SystemQueuePrinter.h"
+#include "startup/Startup.h"
+#include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
 #include "window/LauncherForm.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
-#include "startup/Startup.h"
-#include "files/Recovery.h"
-#include "startup/WindowEntry.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-extern "C" __attribute__((visibility("default"))) int
-shelflabelsRunWindows(int argc, char **argv, const char *labelFile)
+extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
+                                                                            const char *labelFile)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
@@ -48,4 +49,9 @@ shelflabelsRunWindows(int argc, char **argv, const char *labelFile)
         entry.writeRecoveryNow();
     entry.keepRecoveryIn(nullptr);
     return status;
+}
+
+extern "C" __attribute__((visibility("default"))) QueuePrinter *shelflabelsMakeQueuePrinter()
+{
+    return makeSystemQueuePrinter().release();
 }
