@@ -12,16 +12,21 @@
 #include "render/PdfFile.h"
 #include "startup/Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +66,8 @@ bool isHelp(const QString &arg)
 {
     return arg == QLatin1String("--help") || arg == QLatin1String("-h");
 }
+
+bool isVersion(const QString &arg) { return arg == QLatin1String("--version"); }
 
 CommandLine invalid(const QString &problem)
 {
@@ -184,6 +191,11 @@ CommandLine parseCommandLine(const QStringList &args)
         help.action = CommandLine::Action::Help;
         return help;
     }
+    if (std::any_of(args.cbegin(), args.cend(), isVersion)) {
+        CommandLine version;
+        version.action = CommandLine::Action::Version;
+        return version;
+    }
     if (std::optional<CommandLine> products = parseProductCommandLine(args))
         return *products;
     CommandLine c;
@@ -288,6 +300,8 @@ CommandLine parseCommandLine(const QStringList &args)
     return c;
 }
 
+QString versionText() { return QStringLiteral("shelflabels " SHELFLABELS_VERSION); }
+
 QString commandLineHelp()
 {
     return QStringLiteral(
@@ -306,6 +320,7 @@ QString commandLineHelp()
                "                                印字位置を合わせるテスト印刷のページを PDF "
                "に書き出します\n"
                "  shelflabels --help            この説明を表示します\n"
+               "  shelflabels --version         版を表示します\n"
                "\n"
                "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
@@ -418,31 +433,35 @@ namespace {
 // and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
 // The checks start once the first page is drawn: before that both threads would wait for
 // fontconfig and for each new font at that lock, and a one-page export then checks its page
-// while the PDF's fonts are embedded.
+// while the PDF's fonts are embedded. Pages wait for their check in a short queue, so that a
+// job of thousands of pages holds only a few sheets at a time.
 class BackgroundPreflight {
 public:
-    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
-        // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
-        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size()), m_labels(labels),
-          m_dpi(dpi)
+    BackgroundPreflight(const LabelSelection &labels, const PreflightOptions &options)
+        : m_labels(labels), m_options(options)
     {
     }
     ~BackgroundPreflight() { reports(); }
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
 
+    // A page to check, in page order; waits while the queue is full and the checks run.
+    void add(const PdfSheet &page)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_started)
+            m_room.wait(lock, [this] { return m_queue.size() < kQueued; });
+        m_queue.push_back(page);
+        m_queued.notify_one();
+    }
+
     // Starts the checks, once; later calls do nothing.
     void start()
     {
         if (m_started)
             return;
-        m_thread = std::thread([this] {
-            for (std::size_t k = 0; k < m_pages.size(); ++k) {
-                const PdfSheet &page = m_pages[k];
-                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                         m_labels, PreflightOptions{m_dpi});
-            }
-        });
+        m_thread = std::thread([this] { check(); });
+        std::lock_guard lock(m_mutex);
         m_started = true;
     }
 
@@ -450,58 +469,251 @@ public:
     QList<PreflightReport> reports()
     {
         start();
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_queued.notify_one();
         if (m_thread.joinable())
             m_thread.join();
         return m_reports;
     }
 
 private:
-    std::vector<PdfSheet> m_pages;
+    static constexpr std::size_t kQueued = 4;
+
+    void check()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_queued.wait(lock, [this] { return !m_queue.empty() || m_done; });
+            if (m_queue.empty())
+                return;
+            const PdfSheet page = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_room.notify_one();
+            lock.unlock();
+            PreflightReport report =
+                preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, m_options);
+            // Only this thread appends, and reports() reads them once it has joined.
+            m_reports.append(std::move(report));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_room;
+    std::deque<PdfSheet> m_queue;
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
-    int m_dpi;
+    PreflightOptions m_options;
     bool m_started = false;
+    bool m_done = false;
     std::thread m_thread;
+};
+
+// Where the export's pages go as they are drawn: the temporary that replaces the output file,
+// or, for standard output, an unnamed temporary file copied out once the PDF may be written.
+class ExportOutput {
+public:
+    explicit ExportOutput(const QString &path) : m_path(path)
+    {
+        if (path != kStandardOutput)
+            m_replacement.emplace(path);
+    }
+
+    // The device the pages go to; the error text when there is none.
+    std::optional<QString> open()
+    {
+        if (m_replacement)
+            return m_replacement->create();
+        m_spool.setFileTemplate(QDir::temp().filePath(QStringLiteral("shelflabels-XXXXXX.pdf")));
+        if (!m_spool.open())
+            return QStringLiteral("一時ファイルを作れませんでした。%1").arg(m_spool.errorString());
+        return std::nullopt;
+    }
+    QIODevice *device()
+    {
+        return m_replacement ? m_replacement->device() : static_cast<QIODevice *>(&m_spool);
+    }
+
+    // Puts the finished PDF in its place; the exit status.
+    int commit(QTextStream &err)
+    {
+        if (m_replacement) {
+            if (const std::optional<QString> error = m_replacement->commit()) {
+                errorLine(err, *error);
+                return kExitPdfNotWritten;
+            }
+            return kExitPrinted;
+        }
+        if (!m_spool.flush() || !isCompletePdf(m_spool) || !m_spool.seek(0)) {
+            errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+            return kExitPdfNotWritten;
+        }
+        for (;;) {
+            const QByteArray chunk = m_spool.read(qint64(256) * 1024);
+            if (chunk.isEmpty())
+                break;
+            if (!writeStandardOutput(chunk)) {
+                errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
+                                   .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                return kExitPdfNotWritten;
+            }
+        }
+        if (m_spool.error() != QFileDevice::NoError) {
+            errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+            return kExitPdfNotWritten;
+        }
+        return kExitPrinted;
+    }
+
+private:
+    QString m_path;
+    std::optional<PdfReplacement> m_replacement;
+    QTemporaryFile m_spool;
 };
 
 }  // namespace
 
 namespace {
 
-// The position and scale the command line asks for, on top of those the geometry has; the
-// position stays where the whole sheet is on the page.
-void applyCommandCalibration(const CommandLine &command, SheetGeometry &geometry)
+// The position and scale the command line asks for, on top of a printer's calibration: the
+// offsets add, the scales multiply, within the bounds a calibration keeps.
+Calibration commandCalibration(const CommandLine &command, Calibration calibration)
 {
-    if (command.offsetX == 0 && command.offsetY == 0 && command.scaleX == 1.0
-        && command.scaleY == 1.0)
-        return;
-    geometry.originX = boundedOriginX(geometry.originX + command.offsetX);
-    geometry.originY = boundedOriginY(geometry.originY + command.offsetY);
-    geometry.scaleX = std::clamp(geometry.scaleX * command.scaleX, kMinPrintScale, kMaxPrintScale);
-    geometry.scaleY = std::clamp(geometry.scaleY * command.scaleY, kMinPrintScale, kMaxPrintScale);
+    calibration.offsetX += qint32(std::nearbyint(command.offsetX * 100));
+    calibration.offsetY += qint32(std::nearbyint(command.offsetY * 100));
+    calibration.scaleX =
+        std::clamp(calibration.scaleX * command.scaleX, kMinPrintScale, kMaxPrintScale);
+    calibration.scaleY =
+        std::clamp(calibration.scaleY * command.scaleY, kMinPrintScale, kMaxPrintScale);
+    return calibration;
 }
 
-// The pages the export or the print puts out, as the entry window's Load leaves them before
-// anything is drawn, with only the labels asked for; the files' names beside them. Every file
-// is read before anything is drawn: one that is no label data file leaves the output as it was
-// (kExitBadInput then, with the line written).
-int loadPages(const CommandLine &command, QTextStream &err, QList<PdfSheet> &pages,
-              QStringList &files)
+}  // namespace
+
+int runPrintPdf(const CommandLine &command, QTextStream &err)
+{
+    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
+    if (!pdfPath)
+        return kExitBadInput;
+
+    // As the entry window's Load leaves them before anything is drawn.
+    PdfSheet start;
+    const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        errorLine(err, loaded.message);
+    DrawOptions paper = printerOptions(widerModulesSetting());
+    paper.calibration = commandCalibration(command, Calibration{});
+
+    // The files are read one at a time, each drawn into the temporary as soon as it is read: a
+    // job of thousands of sheets holds only a few of them. One that is no label data file ends
+    // the export with nothing written, as the temporary never takes the output's place.
+    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                                  ? QStringList{command.labelFile}
+                                  : command.labelFiles;
+    const qsizetype pageCount = std::max<qsizetype>(1, files.size());
+    BackgroundPreflight preflight(command.labels,
+                                  PreflightOptions{command.dpi, true, paper.widerModules});
+    const bool writable = mayWriteTo(*pdfPath);
+    ExportOutput output(*pdfPath);
+    // An output that cannot be opened is reported once the files are read and checked, as a
+    // file that is no label data file is the more basic fault.
+    const std::optional<QString> openError = writable ? output.open() : std::nullopt;
+    std::optional<PdfPageStream> stream;
+    if (writable && !openError)
+        stream.emplace(output.device(), command.dpi);
+    bool drawn = true;
+    QList<SheetDrawReport> drawReports;
+    for (qsizetype k = 0; k < pageCount; ++k) {
+        PdfSheet page = start;
+        if (k < files.size()) {
+            const QString &file = files.at(k);
+            QString problem;
+            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
+            if (status == LabelFileStatus::NotLabelFile) {
+                // The reason names the file itself when it is one of its own (not found, a
+                // folder).
+                errorLine(err, problem == kNotLabelFileMessage
+                                   ? QStringLiteral("%1: %2").arg(file, problem)
+                                   : problem);
+                return kExitBadInput;
+            }
+            if (status == LabelFileStatus::Damaged)
+                errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
+        }
+        // What the print command's preflight would show, label by label.
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+        preflight.add(page);
+        if (stream && drawn) {
+            SheetDrawReport report;
+            drawn = drawSheetPage(*stream, page, report, paper);
+            drawReports.append(report);
+        }
+        preflight.start();
+    }
+    if (stream)
+        drawn = stream->finish() && drawn;
+
+    // The file's name in front once there is more than one page.
+    const QList<PreflightReport> reports = preflight.reports();
+    bool problems = false;
+    for (qsizetype k = 0; k < reports.size(); ++k) {
+        const PreflightReport &report = reports.at(k);
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err, pageCount > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+    }
+    if (problems && command.strict) {
+        errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
+        return kExitProblemsFound;
+    }
+
+    if (!writable) {
+        reportNotReplaced(*pdfPath, err);
+        return kExitPdfNotWritten;
+    }
+    if (openError) {
+        errorLine(err, *openError);
+        return kExitPdfNotWritten;
+    }
+    if (!drawn) {
+        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+        return kExitPdfNotWritten;
+    }
+    if (const int status = output.commit(err); status != kExitPrinted)
+        return status;
+    for (qsizetype k = 0; k < drawReports.size(); ++k)
+        for (const int n : drawReports.at(k).failed)
+            errorLine(err,
+                      (pageCount > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
+    return kExitPrinted;
+}
+
+int runPrint(const CommandLine &command, QTextStream &err)
 {
     PdfSheet start;
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    start.geometry.widerModules = widerModulesSetting();
-
-    files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
-                ? QStringList{command.labelFile}
-                : command.labelFiles;
+    // Every file is read before the print system is asked anything: one that is no label data
+    // file ends the print with nothing sent.
+    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                                  ? QStringList{command.labelFile}
+                                  : command.labelFiles;
+    QList<PdfSheet> pages;
     for (const QString &file : files) {
         PdfSheet page = start;
-        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+        QString problem;
+        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
         if (status == LabelFileStatus::NotLabelFile) {
-            errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+            errorLine(err, problem == kNotLabelFileMessage
+                               ? QStringLiteral("%1: %2").arg(file, problem)
+                               : problem);
             return kExitBadInput;
         }
         if (status == LabelFileStatus::Damaged)
@@ -512,78 +724,7 @@ int loadPages(const CommandLine &command, QTextStream &err, QList<PdfSheet> &pag
         pages.append(start);
     for (PdfSheet &page : pages)
         page.sheet = withOnlyLabels(page.sheet, command.labels);
-    return kExitPrinted;
-}
 
-// What the print command's preflight would show, label by label, the file's name in front once
-// there is more than one page; whether there was anything.
-bool reportProblems(const QList<PreflightReport> &reports, const QStringList &files,
-                    QTextStream &err)
-{
-    bool problems = false;
-    for (qsizetype k = 0; k < reports.size(); ++k) {
-        const PreflightReport &report = reports.at(k);
-        problems = problems || !report.clean();
-        for (const QString &line : report.lines())
-            errorLine(err,
-                      reports.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
-    }
-    return problems;
-}
-
-void reportFailedLabels(const QList<SheetDrawReport> &reports, const QStringList &files,
-                        QTextStream &err)
-{
-    for (qsizetype k = 0; k < reports.size(); ++k)
-        for (const int n : reports.at(k).failed)
-            errorLine(err,
-                      (reports.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
-                          + QStringLiteral(
-                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
-                                .arg(n));
-}
-
-}  // namespace
-
-int runPrintPdf(const CommandLine &command, QTextStream &err)
-{
-    const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
-    if (!pdfPath)
-        return kExitBadInput;
-    QList<PdfSheet> pages;
-    QStringList files;
-    if (const int status = loadPages(command, err, pages, files); status != kExitPrinted)
-        return status;
-    for (PdfSheet &page : pages)
-        applyCommandCalibration(command, page.geometry);
-
-    BackgroundPreflight preflight(pages, command.labels, command.dpi);
-    const bool writable = mayWriteTo(*pdfPath);
-    const PdfDocument document =
-        writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
-                 : PdfDocument{};
-    const bool problems = reportProblems(preflight.reports(), files, err);
-    if (problems && command.strict) {
-        errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
-        return kExitProblemsFound;
-    }
-
-    if (!writable) {
-        reportNotReplaced(*pdfPath, err);
-        return kExitPdfNotWritten;
-    }
-    if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
-        return status;
-    reportFailedLabels(document.reports, files, err);
-    return kExitPrinted;
-}
-
-int runPrint(const CommandLine &command, QTextStream &err)
-{
-    QList<PdfSheet> pages;
-    QStringList files;
-    if (const int status = loadPages(command, err, pages, files); status != kExitPrinted)
-        return status;
     QString problem;
     const std::unique_ptr<QueuePrinter> printer = loadQueuePrinter(problem);
     if (!printer) {
@@ -595,36 +736,43 @@ int runPrint(const CommandLine &command, QTextStream &err)
         return kExitPdfNotWritten;
     }
     // The queue's own calibration where it has one, as the window prints on it.
-    const QString queue = printer->queue();
-    for (PdfSheet &page : pages) {
-        usePrinterPosition(page.geometry, page.geometry.originX, page.geometry.originY, queue);
-        applyCommandCalibration(command, page.geometry);
-    }
-    QList<PreflightReport> reports;
-    for (const PdfSheet &page : pages) {
+    DrawOptions paper = printerOptions(widerModulesSetting());
+    paper.calibration =
+        commandCalibration(command, printerCalibrationFor(printer->queue(), start.geometry));
+    bool problems = false;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        const PdfSheet &page = pages.at(k);
         PreflightReport report =
             preflightSheet(page.sheet, page.pattern, page.geometry, command.labels,
-                           PreflightOptions{printer->resolution()});
-        checkPrintableArea(report, page.sheet, page.geometry, command.labels,
-                           printer->printableArea());
-        reports.append(report);
+                           PreflightOptions{printer->resolution(), true, paper.widerModules});
+        checkPrintableArea(report, page.sheet, placedGeometry(page.geometry, paper),
+                           paper.calibration, command.labels, printer->printableArea());
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err,
+                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
     }
-    if (reportProblems(reports, files, err) && command.strict) {
+    if (problems && command.strict) {
         errorLine(err, QStringLiteral("--strict のため、印刷しませんでした。"));
         return kExitProblemsFound;
     }
     QList<SheetDrawReport> drawn;
     const std::optional<QString> failed =
         printer->print(int(pages.size()), [&](DrawingSurface &surface, int k) {
-            PdfSheet &page = pages[k];
-            page.sheet.outputMode = OutputMode::Printer;
-            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+            const PdfSheet &page = pages.at(k);
+            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry, paper));
         });
     if (failed) {
         errorLine(err, *failed);
         return kExitPdfNotWritten;
     }
-    reportFailedLabels(drawn, files, err);
+    for (qsizetype k = 0; k < drawn.size(); ++k)
+        for (const int n : drawn.at(k).failed)
+            errorLine(err,
+                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
     return kExitPrinted;
 }
 
@@ -638,11 +786,11 @@ int runTestPage(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    applyCommandCalibration(command, geometry);
     if (!mayWrite(*pdfPath, err))
         return kExitPdfNotWritten;
+    const Calibration calibration = commandCalibration(command, Calibration{});
     const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
-        drawTestPage(surface, geometry, command.dpi);
+        drawTestPage(surface, geometry, command.dpi, calibration);
     });
     return writePdf(*pdfPath, bytes, err);
 }
@@ -653,12 +801,15 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     case CommandLine::Action::Help:
         QTextStream(stdout) << commandLineHelp();
         return kExitPrinted;
+    case CommandLine::Action::Version:
+        QTextStream(stdout) << versionText() << Qt::endl;
+        return kExitPrinted;
     case CommandLine::Action::Invalid:
         // Without any application object: a wrong command line on a machine with no display
-        // gets the usage, not an abort in the platform's start-up.
+        // gets its reason, not an abort in the platform's start-up; the reason alone, since a
+        // page of usage after it buries the one line that matters.
         QTextStream(stderr) << withVisibleControls(command.problem) << Qt::endl
-                            << Qt::endl
-                            << commandLineHelp();
+                            << kSeeHelp << Qt::endl;
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
     case CommandLine::Action::Print:

@@ -74,7 +74,10 @@ printPages(QPrinter &printer, int pages,
         replacement.emplace(target);
         if (std::optional<QString> error = replacement->create())
             return error;
-        printer.setOutputFileName(replacement->temporaryPath());
+        // Qt's PDF engine opens its file by name; the descriptor's own name in /proc reaches
+        // the file the replacement created even if a link took the temporary's name meanwhile.
+        printer.setOutputFileName(
+            QStringLiteral("/proc/self/fd/%1").arg(replacement->descriptor()));
     }
     bool drawn = true;
     bool ended = false;
@@ -91,7 +94,8 @@ printPages(QPrinter &printer, int pages,
                 try {
                     draw(surface, page);
                 } catch (...) {
-                    // What was drawn is still sent, as the user would want the labels that made it.
+                    // What was drawn is still sent, as the user would want the labels that
+                    // made it.
                     drawn = false;
                 }
             }
@@ -117,19 +121,31 @@ PrintableArea printableArea(const QPrinter &printer)
     return PrintableArea{QRectF(0, 0, paint.width(), paint.height()), queueName(printer)};
 }
 
-PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
-                       SheetGeometry &geometry)
+std::optional<QString> chosenPrinter(const QPrinter &printer)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
+    if (isPdf(printer) || printer.printerName().isEmpty())
+        return std::nullopt;
+    return printer.printerName();
+}
+
+std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog)
+{
+    if (!dialog.setUpPrinter(printer))
+        return std::nullopt;
+    const QString queue = chosenPrinter(printer).value_or(QString());
+    if (!queue.isEmpty())
+        setLastPrinterSetting(queue);
+    return queue;
+}
+
+PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutPattern &pattern,
+                       const SheetGeometry &geometry, const DrawOptions &options)
+{
     PrintOutcome outcome;
     const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
-        sheet.outputMode = OutputMode::Printer;
-        outcome.report = drawSheet(surface, sheet, pattern, geometry);
+        outcome.report = drawSheet(surface, sheet, pattern, geometry, options);
     });
     if (error) {
-        sheet.outputMode = modeBefore;
-        geometry.zoom = zoomBefore;
         outcome.result = PrintResult::Failed;
         outcome.error = *error;
         return outcome;
@@ -154,53 +170,36 @@ void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QL
     preview.setDrawWidth(1);
 }
 
-std::optional<QString> chosenPrinter(const QPrinter &printer)
-{
-    if (isPdf(printer) || printer.printerName().isEmpty())
-        return std::nullopt;
-    return printer.printerName();
-}
-
-std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog,
-                                     const PrinterChosen &printerChosen)
-{
-    if (!dialog.setUpPrinter(printer))
-        return std::nullopt;
-    const QString queue = chosenPrinter(printer).value_or(QString());
-    if (!queue.isEmpty())
-        setLastPrinterSetting(queue);
-    if (printerChosen)
-        printerChosen(queue);
-    return queue;
-}
-
-PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
-                        const LabelSelection &labels, const PrinterChosen &printerChosen)
+PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
+                        EntryView &view, const LabelSelection &labels)
 {
     PrintOutcome outcome;
-    if (const std::optional<QString> queue = choosePrinter(printer, dialog, printerChosen)) {
-        geometry.widerModules = widerModulesSetting();
-        LabelSheet printed = withOnlyLabels(sheet, labels);
-        PreflightReport report = preflightSheet(printed, pattern, geometry, labels,
-                                                PreflightOptions{printer.resolution()});
+    if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
+        DrawOptions paper = printerOptions(widerModulesSetting());
+        // The chosen printer's own position and scale, where it has them.
+        paper.calibration = printerCalibrationFor(*queue, geometry);
+        const LabelSheet printed = withOnlyLabels(sheet, labels);
+        PreflightReport report =
+            preflightSheet(printed, pattern, geometry, labels,
+                           PreflightOptions{printer.resolution(), true, paper.widerModules});
         if (!queue->isEmpty())
-            checkPrintableArea(report, printed, geometry, labels, printableArea(printer));
+            checkPrintableArea(report, printed, placedGeometry(geometry, paper), paper.calibration,
+                               labels, printableArea(printer));
         bool go = true;
         if (!report.clean()) {
             markLabels(view.previewSurface(), geometry, report.labels());
-            const PreflightChoice choice = dialog.confirmProblems(report, geometry.widerModules);
+            const PreflightChoice choice = dialog.confirmProblems(report, paper.widerModules);
             go = choice.print;
             if (!go)
                 outcome.marked = report.labels();
-            if (go && choice.widerModules != geometry.widerModules) {
+            if (go && choice.widerModules != paper.widerModules) {
                 setWiderModulesSetting(choice.widerModules);
-                geometry.widerModules = choice.widerModules;
+                paper.widerModules = choice.widerModules;
             }
         }
         if (go) {
-            outcome = printPage(printer, printed, pattern, geometry);
-            sheet.outputMode = printed.outputMode;
+            outcome = printPage(printer, printed, pattern, geometry, paper);
             if (outcome.result == PrintResult::Failed)
                 view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
         }

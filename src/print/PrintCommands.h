@@ -47,22 +47,17 @@ PrintableArea printableArea(const QPrinter &printer);
 // The print queue the printer is set up for; none for a PDF file.
 std::optional<QString> chosenPrinter(const QPrinter &printer);
 
-// Told the queue chosen in the printer dialog (empty for a file) before anything is checked or
-// drawn, so that the geometry can become that printer's.
-using PrinterChosen = std::function<void(const QString &queue)>;
+// The printer dialog; the queue chosen (empty for a file) is kept as the last printer, whose
+// calibration the window shows. Nothing when the dialog was cancelled.
+std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog);
 
-// The printer dialog; the queue chosen is kept as the last printer and told to printerChosen.
-// Nothing when the dialog was cancelled.
-std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog,
-                                     const PrinterChosen &printerChosen);
-
-// One page on the printer as it is set up, without asking: output mode printer, the sheet at
-// zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
-// corner, a printer's at its printable area. When the job fails the output mode and zoom are
-// as they were before. A PDF is written beside its file and replaces it only once it is whole;
-// a failure leaves the file that was there untouched.
-PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
-                       SheetGeometry &geometry);
+// One page on the printer as it is set up, without asking: the sheet drawn for paper as the
+// options say (zoom 1.0) at the printer's resolution, the page sent. A PDF's coordinates start
+// at the paper's corner, a printer's at its printable area. A PDF is written beside its file and
+// replaces it only once it is whole; a failure leaves the file that was there untouched.
+PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutPattern &pattern,
+                       const SheetGeometry &geometry,
+                       const DrawOptions &options = printerOptions());
 
 // The print command: the printer dialog; the preflight of the labels chosen at the printer's
 // resolution (on a print queue also the labels outside its printable area), and when it finds
@@ -70,11 +65,11 @@ PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern
 // the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
 // focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
 // message titled "エラー". The setting that widens narrow modules is the program's, as the
-// list's dialog leaves it.
-PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
-                        const LabelSelection &labels = allLabels(),
-                        const PrinterChosen &printerChosen = {});
+// list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go;
+// a printer with a calibration of its own prints at its own position and scale instead.
+PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
+                        EntryView &view, const LabelSelection &labels = allLabels());
 
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

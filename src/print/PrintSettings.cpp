@@ -88,18 +88,12 @@ void setLastPrinterSetting(const QString &printer)
     QSettings(settingsFile(), QSettings::IniFormat).setValue(kLastPrinterKey, printer);
 }
 
-void usePrinterPosition(SheetGeometry &geometry, double patternOriginX, double patternOriginY,
-                        const QString &printer)
+Calibration printerCalibrationFor(const QString &printer, const SheetGeometry &pattern)
 {
-    const PrinterCalibration calibration = printerCalibration(printer).value_or(
-        PrinterCalibration{patternOriginX, patternOriginY, 1.0, 1.0});
-    geometry.originX = calibration.originX;
-    geometry.originY = calibration.originY;
-    geometry.scaleX = calibration.scaleX;
-    geometry.scaleY = calibration.scaleY;
-}
-
-PrinterCalibration calibrationOf(const SheetGeometry &geometry)
-{
-    return PrinterCalibration{geometry.originX, geometry.originY, geometry.scaleX, geometry.scaleY};
+    const std::optional<PrinterCalibration> own = printerCalibration(printer);
+    if (!own)
+        return Calibration{};
+    return Calibration{qint32(std::nearbyint((own->originX - pattern.originX) * 100)),
+                       qint32(std::nearbyint((own->originY - pattern.originY) * 100)), own->scaleX,
+                       own->scaleY};
 }

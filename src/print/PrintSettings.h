@@ -3,6 +3,7 @@
 // pattern and may be shared with other programs): the symbols' module setting, and each
 // printer's own calibration.
 
+#include "render/DrawOptions.h"
 #include "surface/SheetGeometry.h"
 
 #include <QString>
@@ -42,8 +43,7 @@ void setPrinterCalibration(const QString &printer, const PrinterCalibration &cal
 QString lastPrinterSetting();
 void setLastPrinterSetting(const QString &printer);
 
-// The geometry a printer prints with: its own calibration where it has one, else the pattern's
-// position without scale correction.
-void usePrinterPosition(SheetGeometry &geometry, double patternOriginX, double patternOriginY,
-                        const QString &printer);
-PrinterCalibration calibrationOf(const SheetGeometry &geometry);
+// What a printer prints with on a sheet whose pattern places it at the geometry's origin: its
+// own position and scale where it has a calibration (the offset from the pattern's position to
+// it), else the pattern's position as it is.
+Calibration printerCalibrationFor(const QString &printer, const SheetGeometry &pattern);

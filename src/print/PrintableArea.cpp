@@ -9,23 +9,24 @@ double scaled(double at, double about, double scale) { return about + (at - abou
 
 }  // namespace
 
-QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeometry &geometry,
-                                      const LabelSelection &labels, const PrintableArea &area)
+QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeometry &placed,
+                                      const Calibration &calibration, const LabelSelection &labels,
+                                      const PrintableArea &area)
 {
-    SheetGeometry printed = geometry;
+    SheetGeometry printed = placed;
     printed.zoom = 1.0;
+    const PageScale scale = printedPageScale(printed, calibration);
     // A hundredth of a millimetre of tolerance: a cell that ends on the edge is inside.
     const QRectF inside = area.millimetres.adjusted(-0.01, -0.01, 0.01, 0.01);
     QList<int> outside;
     for (int n = 1; n <= kLabelCount; ++n) {
         if (!labels[std::size_t(n - 1)] || sheet.records[std::size_t(n - 1)].productName.isEmpty())
             continue;
-        const double left = scaled(labelOriginX(printed, n), printed.originX, printed.scaleX);
-        const double top = scaled(labelOriginY(printed, n), printed.originY, printed.scaleY);
-        const double right =
-            scaled(labelOriginX(printed, n) + kCellWidthMm, printed.originX, printed.scaleX);
+        const double left = scaled(labelOriginX(printed, n), scale.aboutX, scale.x);
+        const double top = scaled(labelOriginY(printed, n), scale.aboutY, scale.y);
+        const double right = scaled(labelOriginX(printed, n) + kCellWidthMm, scale.aboutX, scale.x);
         const double bottom =
-            scaled(labelOriginY(printed, n) + kCellHeightMm, printed.originY, printed.scaleY);
+            scaled(labelOriginY(printed, n) + kCellHeightMm, scale.aboutY, scale.y);
         if (!inside.contains(QRectF(QPointF(left, top), QPointF(right, bottom))))
             outside.append(n);
     }
@@ -33,10 +34,10 @@ QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeomet
 }
 
 void checkPrintableArea(PreflightReport &report, const LabelSheet &sheet,
-                        const SheetGeometry &geometry, const LabelSelection &labels,
-                        const PrintableArea &area)
+                        const SheetGeometry &placed, const Calibration &calibration,
+                        const LabelSelection &labels, const PrintableArea &area)
 {
-    const QList<int> outside = labelsOutsidePrintableArea(sheet, geometry, labels, area);
+    const QList<int> outside = labelsOutsidePrintableArea(sheet, placed, calibration, labels, area);
     if (outside.isEmpty())
         return;
     for (const int n : outside)

@@ -4,6 +4,7 @@
 
 #include "print/LabelRange.h"
 #include "print/Preflight.h"
+#include "render/DrawOptions.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 
@@ -18,12 +19,14 @@ struct PrintableArea {
     QString printer;
 };
 
-// The labels that will print (the selected ones with a product name) whose cell, placed and
-// scaled as the geometry says on paper, does not lie wholly inside the area; ascending.
-QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeometry &geometry,
-                                      const LabelSelection &labels, const PrintableArea &area);
+// The labels that will print (the selected ones with a product name) whose cell, placed as the
+// geometry (placedGeometry's, for paper) says and scaled by the calibration about label 1's
+// corner, does not lie wholly inside the area; ascending.
+QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeometry &placed,
+                                      const Calibration &calibration, const LabelSelection &labels,
+                                      const PrintableArea &area);
 
 // Adds a problem for each of those labels to the report, keeping it in label order.
 void checkPrintableArea(PreflightReport &report, const LabelSheet &sheet,
-                        const SheetGeometry &geometry, const LabelSelection &labels,
-                        const PrintableArea &area);
+                        const SheetGeometry &placed, const Calibration &calibration,
+                        const LabelSelection &labels, const PrintableArea &area);

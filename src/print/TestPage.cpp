@@ -61,10 +61,12 @@ void drawRuler(DrawingSurface &surface, double x, double y, double mm, bool acro
 
 }  // namespace
 
-void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dpi)
+void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dpi,
+                  const Calibration &calibration)
 {
-    SheetGeometry printed = geometry;
-    printed.zoom = 1.0;
+    DrawOptions paper = printerOptions();
+    paper.calibration = calibration;
+    const SheetGeometry printed = placedGeometry(geometry, paper);
     // Lines of about 0.1 mm at any resolution: thin enough to see where a cell edge falls.
     surface.setDrawWidth(std::max(1, dpi / 250));
     surface.setFillTransparent();
@@ -76,7 +78,7 @@ void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dp
     // The scales along the edges show where the paper is; everything that shows where the
     // labels print, the rulers too, gets the printer's correction.
     drawScales(surface);
-    surface.setPageScale(printPageScale(printed));
+    surface.setPageScale(printedPageScale(printed, calibration));
 
     // Rulers the clerk measures on paper for the scale correction, from label 1's column and row,
     // just past the sheet's right and bottom edges so that they cross no cell.

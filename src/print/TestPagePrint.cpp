@@ -1,6 +1,7 @@
 #include "print/TestPage.h"
 
 #include "print/PrintCommands.h"
+#include "print/PrintSettings.h"
 #include "print/PrinterDialog.h"
 #include "surface/DrawingSurface.h"
 #include "view/Dialogs.h"
@@ -9,12 +10,13 @@
 #include <QPrinter>
 
 bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                   EntryView &view, const PrinterChosen &printerChosen)
+                   EntryView &view)
 {
     bool printed = false;
-    if (choosePrinter(printer, dialog, printerChosen)) {
+    if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
+        const Calibration calibration = printerCalibrationFor(*queue, geometry);
         const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
-            drawTestPage(surface, geometry, printer.resolution());
+            drawTestPage(surface, geometry, printer.resolution(), calibration);
         });
         if (error)
             view.dialogs().showMessage(*error, kErrorTitle, MessageIcon::Critical);

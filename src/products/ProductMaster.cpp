@@ -16,12 +16,20 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 QAtomicInt connectionCounter;
 
-const QString kColumns =
-    QStringLiteral("jan, maker, product_name, spec, lot, price, net_price, tax_rate, last_used");
+// Every column a Product is read from and written to, in productFrom's order; the folded search
+// key and the shelf's sort key follow them in every write.
+const QString kColumns = QStringLiteral(
+    "jan, maker, product_name, spec, lot, price, net_price, tax_rate, last_used, department, "
+    "shelf, copies, printed_maker, printed_name, printed_spec, printed_price, printed_at, "
+    "price_includes_tax, sale_price, sale_from, sale_to, content, unit");
+constexpr int kWrittenColumns = 25;
 
 // SQLite's primary result codes, as Qt's driver reports them.
 const QString kSqliteBusy = QStringLiteral("5");
@@ -54,6 +62,41 @@ QVariant nullableInt(const std::optional<qint64> &value)
     return value ? QVariant(qlonglong(*value)) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
+}
+
+// The values of one row as every write binds them: kColumns, then search_key and shelf_key.
+std::array<QVariant, kWrittenColumns> rowValues(const Product &p)
+{
+    return {QVariant(normaliseJan(p.jan)),
+            textValue(p.maker),
+            textValue(p.productName),
+            textValue(p.spec),
+            textValue(p.lot),
+            textValue(p.price),
+            nullableInt(p.netPrice),
+            p.taxRate ? QVariant(*p.taxRate) : QVariant(QMetaType::fromType<int>()),
+            QVariant(qlonglong(p.lastUsed)),
+            textValue(p.department),
+            textValue(p.shelf),
+            QVariant(p.copies),
+            textValue(p.printedMaker),
+            textValue(p.printedName),
+            textValue(p.printedSpec),
+            textValue(p.printedPrice),
+            QVariant(qlonglong(p.printedAt)),
+            QVariant(p.priceIncludesTax ? 1 : 0),
+            nullableInt(p.salePrice),
+            QVariant(dateText(p.saleFrom)),
+            QVariant(dateText(p.saleTo)),
+            textValue(p.content),
+            textValue(p.unit),
+            QVariant(searchKey(p.maker + u'\n' + p.productName)),
+            QVariant(shelfSortKey(p.shelf))};
+}
+
 Product productFrom(const QSqlQuery &query)
 {
     Product p;
@@ -68,7 +111,34 @@ Product productFrom(const QSqlQuery &query)
     if (!query.value(7).isNull())
         p.taxRate = query.value(7).toInt();
     p.lastUsed = query.value(8).toLongLong();
+    p.department = query.value(9).toString();
+    p.shelf = query.value(10).toString();
+    p.copies = query.value(11).toInt();
+    p.printedMaker = query.value(12).toString();
+    p.printedName = query.value(13).toString();
+    p.printedSpec = query.value(14).toString();
+    p.printedPrice = query.value(15).toString();
+    p.printedAt = query.value(16).toLongLong();
+    p.priceIncludesTax = query.value(17).toInt() != 0;
+    if (!query.value(18).isNull())
+        p.salePrice = query.value(18).toLongLong();
+    p.saleFrom = QDate::fromString(query.value(19).toString(), Qt::ISODate);
+    p.saleTo = QDate::fromString(query.value(20).toString(), Qt::ISODate);
+    p.content = query.value(21).toString();
+    p.unit = query.value(22).toString();
     return p;
+}
+
+// The price a product's label shows, as priceForLabel computes it (products/TaxPrice.cpp), in
+// SQL: a query choosing what waits for print must not read every row into the program.
+QString labelPriceSql(TaxRounding rounding)
+{
+    const int add = rounding == TaxRounding::Down ? 0 : rounding == TaxRounding::HalfUp ? 50 : 99;
+    return QStringLiteral("(CASE WHEN net_price IS NOT NULL AND tax_rate IS NOT NULL "
+                          "AND (price_includes_tax = 0 OR price = '') "
+                          "THEN CAST((net_price * (100 + tax_rate) + %1) / 100 AS TEXT) "
+                          "ELSE price END)")
+        .arg(add);
 }
 
 // What a check of the open database found, before anything is reported.
@@ -107,57 +177,75 @@ QString searchKey(const QString &text)
 }
 
 struct ProductMaster::Statements {
-    explicit Statements(const QSqlDatabase &db) : find(db), upsert(db), upsertBatch(db) {}
+    explicit Statements(const QSqlDatabase &db) : find(db), m_db(db) {}
     QSqlQuery find;
-    QSqlQuery upsert;
-    QSqlQuery upsertBatch;
     bool findPrepared = false;
-    bool upsertPrepared = false;
-    bool upsertBatchPrepared = false;
-    bool adHocPrepared = false;
+    // One row as labels write it and whole batches as imports do are prepared once each.
+    // The flag is set once a prepare succeeded: one refused (a lock on a server) is tried again.
+    QSqlQuery &upsert(UpsertMode mode, qsizetype rows, bool *&prepared)
+    {
+        const std::size_t slot = std::size_t(mode) * 2 + (rows == 1 ? 0 : 1);
+        if (!upserts[slot])
+            upserts[slot] = std::make_unique<QSqlQuery>(m_db);
+        prepared = &upsertPrepared[slot];
+        return *upserts[slot];
+    }
+    void finishAll()
+    {
+        find.finish();
+        for (auto &q : upserts) {
+            if (q)
+                q->finish();
+        }
+    }
+    std::array<std::unique_ptr<QSqlQuery>, 4> upserts;
+    std::array<bool, 4> upsertPrepared{};
+
+private:
+    QSqlDatabase m_db;
 };
 
 ProductMaster::ProductMaster()
-    : connectionName_(
+    : m_connectionName(
         QStringLiteral("shelflabels-products-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
 }
 
 ProductMaster::~ProductMaster() { close(); }
 
-bool ProductMaster::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool ProductMaster::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
-MasterEngine ProductMaster::engine() const { return engine_; }
+MasterEngine ProductMaster::engine() const { return m_engine; }
 
 void ProductMaster::close()
 {
-    statements_.reset();
-    if (db_.isValid()) {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
+    m_statements.reset();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
     }
 }
 
 bool ProductMaster::fail(const QString &what, const QSqlError &error)
 {
-    if (engine_ == MasterEngine::SQLite && isLocked(error))
-        lastError_ = kLockedMessage;
+    if (m_engine == MasterEngine::SQLite && isLocked(error))
+        m_lastError = kLockedMessage;
     else
-        lastError_ = QStringLiteral("%1\n%2").arg(what, error.text());
+        m_lastError = QStringLiteral("%1\n%2").arg(what, error.text());
     return false;
 }
 
 MasterOpenResult ProductMaster::open(const MasterConnection &connection)
 {
     close();
-    lastError_.clear();
-    engine_ = connection.engine;
+    m_lastError.clear();
+    m_engine = connection.engine;
     MasterOpenResult result = connection.engine == MasterEngine::SQLite ? openSqlite(connection)
                                                                         : openPostgres(connection);
     if (!result.usable()) {
         close();
-        lastError_ = result.message;
+        m_lastError = result.message;
     }
     return result;
 }
@@ -176,18 +264,18 @@ MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
     QString movedTo;
     QString movedReason;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        db_.setDatabaseName(path);
-        db_.setConnectOptions(
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(
             QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(connection.busyTimeoutMs));
-        if (!db_.open())
+        if (!m_db.open())
             return {MasterOpenStatus::Unavailable,
                     QStringLiteral("商品マスタ「%1」を開けませんでした。\n%2")
-                        .arg(QDir::toNativeSeparators(path), db_.lastError().text()),
+                        .arg(QDir::toNativeSeparators(path), m_db.lastError().text()),
                     {}};
 
         HealthReport report;
-        QSqlQuery pragma(db_);
+        QSqlQuery pragma(m_db);
         // WAL lets the window read while another program writes; NORMAL syncing is durable
         // against a crash of the program, which is what WAL needs it for.
         if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
@@ -277,16 +365,16 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
             MasterOpenStatus::Unavailable,
             QStringLiteral("PostgreSQL のドライバ (QPSQL) がないため、商品マスタを使えません。"),
             {}};
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-    db_.setHostName(connection.host);
-    db_.setPort(connection.port);
-    db_.setDatabaseName(connection.database);
-    db_.setUserName(connection.user);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_db.setHostName(connection.host);
+    m_db.setPort(connection.port);
+    m_db.setDatabaseName(connection.database);
+    m_db.setUserName(connection.user);
     if (!connection.password.isEmpty())
-        db_.setPassword(connection.password);
-    db_.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    if (!db_.open()) {
-        const QString reason = db_.lastError().text();
+        m_db.setPassword(connection.password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!m_db.open()) {
+        const QString reason = m_db.lastError().text();
         const bool password = reason.contains(QLatin1String("no password supplied"))
                               || reason.contains(QLatin1String("password authentication failed"));
         return {password ? MasterOpenStatus::PasswordNeeded : MasterOpenStatus::Unavailable,
@@ -298,7 +386,7 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
                                .arg(reason),
                 {}};
     }
-    QSqlQuery statementTimeout(db_);
+    QSqlQuery statementTimeout(m_db);
     statementTimeout.exec(QStringLiteral("SET lock_timeout = %1").arg(connection.busyTimeoutMs));
     return prepareSchema();
 }
@@ -308,36 +396,36 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
 MasterOpenResult ProductMaster::prepareSchema()
 {
     if (!begin()) {
-        return {isLocked(db_.lastError()) || lastError_ == kLockedMessage
+        return {isLocked(m_db.lastError()) || m_lastError == kLockedMessage
                     ? MasterOpenStatus::Locked
                     : MasterOpenStatus::Unavailable,
-                lastError_,
+                m_lastError,
                 {}};
     }
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     const auto failed = [&](const QSqlError &error) -> MasterOpenResult {
         rollback();
-        if (engine_ == MasterEngine::SQLite && isLocked(error))
+        if (m_engine == MasterEngine::SQLite && isLocked(error))
             return {MasterOpenStatus::Locked, kLockedMessage, {}};
-        if (engine_ == MasterEngine::SQLite && isDamage(error))
+        if (m_engine == MasterEngine::SQLite && isDamage(error))
             return {MasterOpenStatus::Unavailable, error.text(), QStringLiteral("damaged")};
         return {MasterOpenStatus::Unavailable,
                 QStringLiteral("商品マスタを準備できませんでした。\n%1").arg(error.text()),
                 {}};
     };
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         // Two programs starting on a new server at once must not both create the tables.
         if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4901234)")))
             return failed(q.lastError());
     }
-    const QStringList tables = db_.tables(QSql::Tables);
+    const QStringList tables = m_db.tables(QSql::Tables);
     const bool hasVersion = tables.contains(QLatin1String("schema_version"));
     if (!hasVersion && tables.contains(QLatin1String("products"))) {
         rollback();
         return {MasterOpenStatus::Unavailable,
                 QStringLiteral("商品マスタのデータベースに、このプログラムのものではない "
                                "products 表があります。"),
-                engine_ == MasterEngine::SQLite ? QStringLiteral("damaged") : QString()};
+                m_engine == MasterEngine::SQLite ? QStringLiteral("damaged") : QString()};
     }
     int version = 0;
     if (!hasVersion) {
@@ -361,19 +449,19 @@ MasterOpenResult ProductMaster::prepareSchema()
                 QStringLiteral("newer")};
     }
     if (version < kSchemaVersion && !migrate(version)) {
-        const QString problem = lastError_;
+        const QString problem = m_lastError;
         rollback();
         return {MasterOpenStatus::Unavailable, problem, {}};
     }
     if (!commit())
-        return {MasterOpenStatus::Unavailable, lastError_, {}};
+        return {MasterOpenStatus::Unavailable, m_lastError, {}};
     return {MasterOpenStatus::Opened, {}, {}};
 }
 
 // Each step takes the schema one version on; all run in the caller's transaction.
 bool ProductMaster::migrate(int from)
 {
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     const auto run = [&](const QString &sql) {
         return q.exec(sql)
                || fail(QStringLiteral("商品マスタを新しい版にできませんでした。"), q.lastError());
@@ -397,8 +485,8 @@ bool ProductMaster::migrate(int from)
                 "ALTER TABLE products ADD COLUMN search_key TEXT NOT NULL DEFAULT ''"))
             || !run(QStringLiteral("CREATE INDEX products_last_used ON products (last_used)")))
             return false;
-        QSqlQuery rows(db_);
-        QSqlQuery update(db_);
+        QSqlQuery rows(m_db);
+        QSqlQuery update(m_db);
         if (!rows.exec(QStringLiteral("SELECT jan, maker, product_name FROM products"))
             || !update.prepare(QStringLiteral("UPDATE products SET search_key = ? WHERE jan = ?")))
             return fail(QStringLiteral("商品マスタを新しい版にできませんでした。"),
@@ -422,6 +510,29 @@ bool ProductMaster::migrate(int from)
         if (!run(QStringLiteral("DROP INDEX IF EXISTS products_last_used")))
             return false;
     }
+    if (from < 4) {
+        // Where a product sits, how many labels it takes and what its label last carried, for
+        // print jobs; a sale and the content for the price elements. Each column comes with a
+        // default, so the step rewrites no row but those below.
+        for (const char *column :
+             {"department TEXT NOT NULL DEFAULT ''", "shelf TEXT NOT NULL DEFAULT ''",
+              "shelf_key TEXT NOT NULL DEFAULT ''", "copies INTEGER NOT NULL DEFAULT 1",
+              "printed_maker TEXT NOT NULL DEFAULT ''", "printed_name TEXT NOT NULL DEFAULT ''",
+              "printed_spec TEXT NOT NULL DEFAULT ''", "printed_price TEXT NOT NULL DEFAULT ''",
+              "printed_at BIGINT NOT NULL DEFAULT 0",
+              "price_includes_tax INTEGER NOT NULL DEFAULT 1", "sale_price BIGINT",
+              "sale_from TEXT NOT NULL DEFAULT ''", "sale_to TEXT NOT NULL DEFAULT ''",
+              "content TEXT NOT NULL DEFAULT ''", "unit TEXT NOT NULL DEFAULT ''"}) {
+            if (!run(QStringLiteral("ALTER TABLE products ADD COLUMN %1")
+                         .arg(QLatin1String(column))))
+                return false;
+        }
+        // Up to version 3 a known tax-exclusive price and rate gave the label's price even
+        // where a price was listed too: such rows keep showing what they showed.
+        if (!run(QStringLiteral("UPDATE products SET price_includes_tax = 0 "
+                                "WHERE net_price IS NOT NULL AND tax_rate IS NOT NULL")))
+            return false;
+    }
     q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
     q.addBindValue(kSchemaVersion);
     return q.exec()
@@ -430,61 +541,62 @@ bool ProductMaster::migrate(int from)
 
 bool ProductMaster::begin()
 {
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         // Taking the write lock at once keeps another writer from slipping in between this
         // transaction's first read and its first write, which SQLite could only fail.
-        QSqlQuery q(db_);
+        QSqlQuery q(m_db);
         return q.exec(QStringLiteral("BEGIN IMMEDIATE"))
                || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
     }
-    return db_.transaction()
-           || fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+    return m_db.transaction()
+           || fail(QStringLiteral("商品マスタに書き込めませんでした。"), m_db.lastError());
 }
 
 bool ProductMaster::commit()
 {
-    if (engine_ == MasterEngine::SQLite) {
-        QSqlQuery q(db_);
+    if (m_engine == MasterEngine::SQLite) {
+        QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return true;
         fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
         rollback();
         return false;
     }
-    if (db_.commit())
+    if (m_db.commit())
         return true;
-    fail(QStringLiteral("商品マスタに書き込めませんでした。"), db_.lastError());
+    fail(QStringLiteral("商品マスタに書き込めませんでした。"), m_db.lastError());
     rollback();
     return false;
 }
 
 void ProductMaster::rollback()
 {
-    if (statements_) {
-        statements_->find.finish();
-        statements_->upsert.finish();
+    if (m_statements) {
+        m_statements->finishAll();
     }
-    if (engine_ == MasterEngine::SQLite) {
-        QSqlQuery q(db_);
+    if (m_engine == MasterEngine::SQLite) {
+        QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
     } else {
-        db_.rollback();
+        m_db.rollback();
     }
 }
 
 std::optional<Product> ProductMaster::find(const QString &jan)
 {
+    // Cleared first, so that an empty answer with an error is a failure, without one unknown.
+    m_lastError.clear();
     if (!isOpen() || !isValidJan(jan))
         return std::nullopt;
-    if (!statements_)
-        statements_ = std::make_unique<Statements>(db_);
-    QSqlQuery &q = statements_->find;
-    if (!statements_->findPrepared) {
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(m_db);
+    QSqlQuery &q = m_statements->find;
+    if (!m_statements->findPrepared) {
         if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan = ?").arg(kColumns))) {
             fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
             return std::nullopt;
         }
-        statements_->findPrepared = true;
+        m_statements->findPrepared = true;
     }
     q.addBindValue(normaliseJan(jan));
     if (!q.exec()) {
@@ -500,9 +612,9 @@ std::optional<Product> ProductMaster::find(const QString &jan)
 
 std::optional<qint64> ProductMaster::dataVersion()
 {
-    if (engine_ != MasterEngine::SQLite)
+    if (m_engine != MasterEngine::SQLite)
         return std::nullopt;
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return std::nullopt;
     return q.value(0).toLongLong();
@@ -510,9 +622,9 @@ std::optional<qint64> ProductMaster::dataVersion()
 
 bool ProductMaster::loadSearchIndex()
 {
-    searchIndex_.clear();
-    searchIndexValid_ = false;
-    QSqlQuery q(db_);
+    m_searchIndex.clear();
+    m_searchIndexValid = false;
+    QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(
             QStringLiteral("SELECT jan, search_key FROM products ORDER BY last_used DESC, jan"))) {
@@ -520,9 +632,9 @@ bool ProductMaster::loadSearchIndex()
         return false;
     }
     while (q.next())
-        searchIndex_.push_back({q.value(0).toString(), q.value(1).toString()});
-    searchIndexVersion_ = dataVersion().value_or(-1);
-    searchIndexValid_ = true;
+        m_searchIndex.push_back({q.value(0).toString(), q.value(1).toString()});
+    m_searchIndexVersion = dataVersion().value_or(-1);
+    m_searchIndexValid = true;
     return true;
 }
 
@@ -533,8 +645,8 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
         return hits;
     // A scan of the table took longer than a keystroke may (tens of milliseconds for 100,000
     // products); the folded keys in memory are searched in a few.
-    if (!searchIndexValid_
-        || (engine_ == MasterEngine::SQLite && dataVersion() != searchIndexVersion_)) {
+    if (!m_searchIndexValid
+        || (m_engine == MasterEngine::SQLite && dataVersion() != m_searchIndexVersion)) {
         if (!loadSearchIndex())
             return hits;
     }
@@ -543,7 +655,7 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     for (const QChar c : needle)
         digits = digits && c >= u'0' && c <= u'9';
     QStringList jans;
-    for (const SearchEntry &entry : searchIndex_) {
+    for (const SearchEntry &entry : m_searchIndex) {
         if (jans.size() >= limit)
             break;
         if (needle.isEmpty() || (digits && entry.jan.startsWith(needle))
@@ -555,7 +667,7 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     QStringList marks;
     for (qsizetype i = 0; i < jans.size(); ++i)
         marks.append(QStringLiteral("?"));
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM products WHERE jan IN (%2)")
                        .arg(kColumns, marks.join(u',')))) {
@@ -582,80 +694,91 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     return hits;
 }
 
-QString ProductMaster::upsertSql(qsizetype rows) const
+QString ProductMaster::upsertSql(UpsertMode mode, qsizetype rows) const
 {
+    QStringList marks;
+    for (int i = 0; i < kWrittenColumns; ++i)
+        marks.append(QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QStringList values;
     for (qsizetype i = 0; i < rows; ++i)
-        values.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    return QStringLiteral("INSERT INTO products (%1, search_key) VALUES %2 "
-                          "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
-                          "product_name = excluded.product_name, spec = excluded.spec, "
-                          "lot = excluded.lot, price = excluded.price, "
-                          "net_price = excluded.net_price, tax_rate = excluded.tax_rate, "
-                          "last_used = %3(products.last_used, excluded.last_used), "
-                          "search_key = excluded.search_key")
-        .arg(kColumns, values.join(QStringLiteral(", ")),
-             engine_ == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST"));
+        values.append(row);
+    // What a write replaces of a known row: all of it for a product stored whole; a label's
+    // texts and price only, keeping where it sits and what was printed, for a saved sheet.
+    QStringList replaced = {QStringLiteral("maker"),     QStringLiteral("product_name"),
+                            QStringLiteral("spec"),      QStringLiteral("lot"),
+                            QStringLiteral("price"),     QStringLiteral("net_price"),
+                            QStringLiteral("tax_rate"),  QStringLiteral("price_includes_tax"),
+                            QStringLiteral("search_key")};
+    if (mode == UpsertMode::Whole)
+        replaced << QStringLiteral("department") << QStringLiteral("shelf")
+                 << QStringLiteral("shelf_key") << QStringLiteral("copies")
+                 << QStringLiteral("printed_maker") << QStringLiteral("printed_name")
+                 << QStringLiteral("printed_spec") << QStringLiteral("printed_price")
+                 << QStringLiteral("printed_at") << QStringLiteral("sale_price")
+                 << QStringLiteral("sale_from") << QStringLiteral("sale_to")
+                 << QStringLiteral("content") << QStringLiteral("unit");
+    QStringList sets;
+    for (const QString &column : replaced)
+        sets.append(QStringLiteral("%1 = excluded.%1").arg(column));
+    sets.append(QStringLiteral("last_used = %1(products.last_used, excluded.last_used)")
+                    .arg(m_engine == MasterEngine::SQLite ? QStringLiteral("MAX")
+                                                          : QStringLiteral("GREATEST")));
+    return QStringLiteral("INSERT INTO products (%1, search_key, shelf_key) VALUES %2 "
+                          "ON CONFLICT (jan) DO UPDATE SET %3")
+        .arg(kColumns, values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
 }
 
-bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows)
+bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows,
+                           UpsertMode mode)
 {
     for (qsizetype i = from; i < from + rows; ++i) {
         if (!isValidJan(products.at(i).jan)) {
-            lastError_ =
+            m_lastError =
                 QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
                     .arg(products.at(i).jan);
             return false;
         }
     }
-    if (!statements_)
-        statements_ = std::make_unique<Statements>(db_);
-    // One row as the labels write it and whole batches as imports do are prepared once each.
-    const bool single = rows == 1;
-    const bool batch = rows == kImportBatch;
-    QSqlQuery adHoc(db_);
-    QSqlQuery &q = single ? statements_->upsert : batch ? statements_->upsertBatch : adHoc;
-    bool &prepared = single  ? statements_->upsertPrepared
-                     : batch ? statements_->upsertBatchPrepared
-                             : statements_->adHocPrepared;
-    if (!prepared || (!single && !batch)) {
-        if (!q.prepare(upsertSql(rows)))
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(m_db);
+    const bool cached = rows == 1 || rows == kImportBatch;
+    QSqlQuery adHoc(m_db);
+    bool adHocPrepared = false;
+    bool *prepared = &adHocPrepared;
+    QSqlQuery &q = cached ? m_statements->upsert(mode, rows, prepared) : adHoc;
+    if (!*prepared) {
+        if (!q.prepare(upsertSql(mode, rows)))
             return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
-        prepared = true;
+        *prepared = true;
     }
     for (qsizetype i = from; i < from + rows; ++i) {
-        const Product &product = products.at(i);
-        q.addBindValue(normaliseJan(product.jan));
-        q.addBindValue(textValue(product.maker));
-        q.addBindValue(textValue(product.productName));
-        q.addBindValue(textValue(product.spec));
-        q.addBindValue(textValue(product.lot));
-        q.addBindValue(textValue(product.price));
-        q.addBindValue(nullableInt(product.netPrice));
-        q.addBindValue(product.taxRate ? QVariant(*product.taxRate)
-                                       : QVariant(QMetaType::fromType<int>()));
-        q.addBindValue(qlonglong(product.lastUsed));
-        q.addBindValue(searchKey(product.maker + u'\n' + product.productName));
+        for (const QVariant &value : rowValues(products.at(i)))
+            q.addBindValue(value);
     }
     const bool ok = q.exec();
     q.finish();
-    searchIndexValid_ = false;
+    m_searchIndexValid = false;
     return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
 }
 
-bool ProductMaster::upsert(const Product &product) { return upsert({product}, 0, 1); }
+bool ProductMaster::upsert(const Product &product, UpsertMode mode)
+{
+    return upsert({product}, 0, 1, mode);
+}
 
 namespace {
 
 const QString kUpdateChanged = QStringLiteral(
     "UPDATE products AS p SET maker = s.maker, product_name = s.product_name, spec = s.spec, "
     "lot = s.lot, price = s.price, net_price = s.net_price, tax_rate = s.tax_rate, "
+    "price_includes_tax = s.price_includes_tax, "
     "last_used = GREATEST(p.last_used, s.last_used), search_key = s.search_key "
     "FROM import_rows AS s WHERE p.jan = s.jan AND ("
-    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, p.search_key) "
-    "IS DISTINCT FROM "
-    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, s.search_key) "
-    "OR p.last_used < s.last_used)");
+    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, "
+    "p.price_includes_tax, p.search_key) IS DISTINCT FROM "
+    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, "
+    "s.price_includes_tax, s.search_key) OR p.last_used < s.last_used)");
 
 }  // namespace
 
@@ -668,7 +791,7 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                                    const ImportProgress &progress, bool &cancelled)
 {
     const auto serverFailed = [this](const QString &detail) {
-        lastError_ = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
+        m_lastError = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
         return false;
     };
     qsizetype done = 0;
@@ -679,15 +802,15 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
         if (count == 0)
             continue;
         if (!fresh) {
-            QSqlQuery stage(db_);
+            QSqlQuery stage(m_db);
             if (!stage.exec(
                     QStringLiteral("CREATE TEMP TABLE import_rows (LIKE products) ON COMMIT DROP")))
                 return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
                             stage.lastError());
         }
         ServerCopy copy;
-        if (!copy.start(db_,
-                        QStringLiteral("COPY %1 (%2, search_key) FROM STDIN")
+        if (!copy.start(m_db,
+                        QStringLiteral("COPY %1 (%2, search_key, shelf_key) FROM STDIN")
                             .arg(fresh ? QStringLiteral("products") : QStringLiteral("import_rows"),
                                  kColumns)))
             return serverFailed(copy.error());
@@ -700,14 +823,14 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                 return false;
             }
             ++done;
-            const QString net = p.netPrice ? QString::number(*p.netPrice) : QString();
-            const QString rate = p.taxRate ? QString::number(*p.taxRate) : QString();
-            const QString used = QString::number(p.lastUsed);
-            const QString key = searchKey(p.maker + u'\n' + p.productName);
-            for (const QString *value :
-                 {&p.jan, &p.maker, &p.productName, &p.spec, &p.lot, &p.price,
-                  p.netPrice ? &net : nullptr, p.taxRate ? &rate : nullptr, &used, &key})
-                copy.field(value);
+            for (const QVariant &value : rowValues(p)) {
+                if (value.isNull()) {
+                    copy.field(nullptr);
+                } else {
+                    const QString text = value.toString();
+                    copy.field(&text);
+                }
+            }
             copy.endRow();
             if (!copy.sendIfFull()) {
                 copy.abort();
@@ -717,7 +840,7 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
         if (!copy.finish())
             return serverFailed(copy.error());
         if (!fresh) {
-            QSqlQuery update(db_);
+            QSqlQuery update(m_db);
             // The join of a whole list with the table fits in memory with room to spare;
             // the server's default would split it over temporary files. This transaction only.
             if (!update.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"))
@@ -726,27 +849,27 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                             update.lastError());
         }
     }
-    searchIndexValid_ = false;
+    m_searchIndexValid = false;
     return true;
 }
 
 bool ProductMaster::store(const Product &product)
 {
     if (!isOpen()) {
-        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
         return false;
     }
-    return upsert(product);
+    return upsert(product, UpsertMode::Whole);
 }
 
 bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding rounding,
                                     qint64 nowMs)
 {
     if (!isOpen()) {
-        lastError_ = QStringLiteral("商品マスタが開いていません。");
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
         return false;
     }
-    lastError_.clear();
+    m_lastError.clear();
     if (!begin())
         return false;
     for (const Product &label : labels) {
@@ -755,8 +878,9 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
         Product row = label;
         row.netPrice.reset();
         row.taxRate.reset();
+        row.priceIncludesTax = true;
         const std::optional<Product> known = find(label.jan);
-        if (!lastError_.isEmpty() && !known) {
+        if (!m_lastError.isEmpty() && !known) {
             // A failed read, not an unknown product: writing on would drop what it holds.
             rollback();
             return false;
@@ -765,9 +889,10 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
             && priceForLabel(*known, rounding) == label.price) {
             row.netPrice = known->netPrice;
             row.taxRate = known->taxRate;
+            row.priceIncludesTax = known->priceIncludesTax;
         }
         row.lastUsed = nowMs;
-        if (!upsert(row)) {
+        if (!upsert(row, UpsertMode::Texts)) {
             rollback();
             return false;
         }
@@ -779,7 +904,7 @@ qint64 ProductMaster::count()
 {
     if (!isOpen())
         return 0;
-    QSqlQuery q(db_);
+    QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM products")) || !q.next()) {
         fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
         return -1;
@@ -800,28 +925,28 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         outcome.problem = QStringLiteral("商品マスタが開いていません。");
         return outcome;
     }
-    lastError_.clear();
+    m_lastError.clear();
     if (!begin()) {
-        outcome.problem = lastError_;
+        outcome.problem = m_lastError;
         return outcome;
     }
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         // Other writers wait for the import, so the counts of added and replaced are its own.
-        QSqlQuery lock(db_);
+        QSqlQuery lock(m_db);
         if (!lock.exec(QStringLiteral("LOCK TABLE products IN SHARE ROW EXCLUSIVE MODE"))) {
             fail(QStringLiteral("商品マスタに書き込めませんでした。"), lock.lastError());
-            return failed(lastError_);
+            return failed(m_lastError);
         }
     }
     // Read inside the transaction, with other writers held off, so added and replaced are
     // exactly this import's.
     QSet<QString> known;
     {
-        QSqlQuery q(db_);
+        QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT jan FROM products"))) {
             fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
-            return failed(lastError_);
+            return failed(m_lastError);
         }
         while (q.next())
             known.insert(q.value(0).toString());
@@ -833,10 +958,10 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     for (qsizetype i = 0; i < products.size(); ++i) {
         const QString jan = normaliseJan(products.at(i).jan);
         if (janProblem(jan) != JanProblem::None) {
-            lastError_ =
+            m_lastError =
                 QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
                     .arg(products.at(i).jan);
-            return failed(lastError_);
+            return failed(m_lastError);
         }
         if (jan != products.at(i).jan)
             normalised[i].jan = jan;
@@ -844,11 +969,11 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     // A statement may not touch a row twice, so the list's own repeats of a JAN are folded
     // first, the last one winning as it would row by row.
     const QList<Product> rows = uniqueByJan(normalised);
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         bool cancelled = false;
         if (!importToServer(rows, known, progress, cancelled)) {
             if (!cancelled)
-                return failed(lastError_);
+                return failed(m_lastError);
             rollback();
             outcome.cancelled = true;
             return outcome;
@@ -862,8 +987,8 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
                 return outcome;
             }
             const qsizetype n = std::min<qsizetype>(kImportBatch, rows.size() - i);
-            if (!upsert(rows, i, n))
-                return failed(lastError_);
+            if (!upsert(rows, i, n, UpsertMode::Texts))
+                return failed(m_lastError);
         }
     }
     if (progress && !progress(products.size())) {
@@ -872,7 +997,7 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
         return outcome;
     }
     if (!commit()) {
-        outcome.problem = lastError_;
+        outcome.problem = m_lastError;
         return outcome;
     }
     for (const Product &p : rows) {
@@ -883,4 +1008,268 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     outcome.added = int(outcome.addedJans.size());
     outcome.replaced = int(products.size() - outcome.added);
     return outcome;
+}
+
+std::optional<QList<Product>> ProductMaster::chooseProducts(const ProductChoice &choice,
+                                                            TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    const bool server = m_engine == MasterEngine::PostgreSQL;
+    QStringList where;
+    QVariantList values;
+    if (choice.waitingOnly)
+        where.append(QStringLiteral("copies > 0 AND (printed_at = 0 OR printed_maker <> maker "
+                                    "OR printed_name <> product_name OR printed_spec <> spec "
+                                    "OR printed_price <> %1)")
+                         .arg(labelPriceSql(rounding)));
+    if (!choice.departments.isEmpty()) {
+        QStringList marks;
+        for (const QString &department : choice.departments) {
+            marks.append(QStringLiteral("?"));
+            values.append(textValue(department.trimmed()));
+        }
+        where.append(QStringLiteral("department IN (%1)").arg(marks.join(u',')));
+    }
+    // Byte order is the shelf keys' order; a server's own collation would ignore punctuation.
+    const QString byBytes = server ? QStringLiteral(" COLLATE \"C\"") : QString();
+    if (!choice.shelfFrom.trimmed().isEmpty()) {
+        where.append(QStringLiteral("shelf_key%1 >= ?").arg(byBytes));
+        values.append(shelfSortKey(choice.shelfFrom));
+    }
+    if (!choice.shelfTo.trimmed().isEmpty()) {
+        where.append(QStringLiteral("shelf_key <> '' AND shelf_key%1 < ?").arg(byBytes));
+        values.append(shelfSortKey(choice.shelfTo) + QChar(u'\uFFFF'));
+    }
+    const QString select =
+        QStringLiteral("SELECT %1 FROM products").arg(kColumns)
+        + (where.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    const QString order =
+        QStringLiteral(" ORDER BY shelf_key = '', shelf_key%1, jan%1").arg(byBytes);
+
+    QList<Product> chosen;
+    const auto run = [&](const QString &sql, const QVariantList &bound) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        for (const QVariant &value : bound)
+            q.addBindValue(value);
+        if (!q.exec())
+            return fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        while (q.next())
+            chosen.append(productFrom(q));
+        return true;
+    };
+    if (!choice.jans) {
+        if (!run(select + order, values))
+            return std::nullopt;
+        return chosen;
+    }
+    // A pasted list may hold thousands: asked for in parts, put in shelf order here.
+    QStringList jans;
+    QSet<QString> seen;
+    for (const QString &jan : *choice.jans) {
+        const QString normal = normaliseJan(jan);
+        if (isValidJan(normal) && !seen.contains(normal)) {
+            seen.insert(normal);
+            jans.append(normal);
+        }
+    }
+    constexpr qsizetype kPart = 500;
+    for (qsizetype i = 0; i < jans.size(); i += kPart) {
+        const QStringList part = jans.mid(i, kPart);
+        QStringList marks;
+        QVariantList bound = values;
+        for (const QString &jan : part) {
+            marks.append(QStringLiteral("?"));
+            bound.append(jan);
+        }
+        const QString sql =
+            select + (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+            + QStringLiteral("jan IN (%1)").arg(marks.join(u','));
+        if (!run(sql, bound))
+            return std::nullopt;
+    }
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(chosen.size()));
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        keys.emplace_back(shelfSortKey(chosen.at(i).shelf), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        if (a.first.isEmpty() != b.first.isEmpty())
+            return b.first.isEmpty();
+        if (a.first != b.first)
+            return a.first < b.first;
+        return chosen.at(a.second).jan < chosen.at(b.second).jan;
+    });
+    QList<Product> ordered;
+    ordered.reserve(chosen.size());
+    for (const auto &key : keys)
+        ordered.append(chosen.at(key.second));
+    return ordered;
+}
+
+std::optional<QList<Product>> ProductMaster::waitingProducts(TaxRounding rounding)
+{
+    ProductChoice choice;
+    choice.waitingOnly = true;
+    return chooseProducts(choice, rounding);
+}
+
+std::optional<QList<Product>> ProductMaster::allProducts()
+{
+    return chooseProducts({}, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsInDepartments(const QStringList &departments)
+{
+    ProductChoice choice;
+    choice.departments = departments;
+    if (departments.isEmpty())
+        return QList<Product>();
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsInShelfRange(const QString &from,
+                                                                  const QString &to)
+{
+    ProductChoice choice;
+    choice.shelfFrom = from;
+    choice.shelfTo = to;
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsByJans(const QStringList &jans)
+{
+    ProductChoice choice;
+    choice.jans = jans;
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<int> ProductMaster::recordPrinted(const QList<PrintedLabel> &labels, qint64 atMs,
+                                                TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    if (!begin())
+        return std::nullopt;
+    // The texts are compared in the statement itself: a row another terminal changed after the
+    // job chose it does not match, and a server re-reads a row it had to wait for.
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("UPDATE products SET printed_maker = ?, printed_name = ?, "
+                                  "printed_spec = ?, printed_price = ?, printed_at = ? "
+                                  "WHERE jan = ? AND maker = ? AND product_name = ? AND spec = ? "
+                                  "AND %1 = ?")
+                       .arg(labelPriceSql(rounding)))) {
+        fail(QStringLiteral("印刷したことを商品マスタに記録できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    int recorded = 0;
+    for (const PrintedLabel &label : labels) {
+        const QString jan = normaliseJan(label.jan);
+        if (!isValidJan(jan))
+            continue;
+        for (const QVariant &value :
+             {textValue(label.maker), textValue(label.name), textValue(label.spec),
+              textValue(label.price), QVariant(qlonglong(atMs)), QVariant(jan),
+              textValue(label.maker), textValue(label.name), textValue(label.spec),
+              textValue(label.price)})
+            q.addBindValue(value);
+        if (!q.exec()) {
+            fail(QStringLiteral("印刷したことを商品マスタに記録できませんでした。"), q.lastError());
+            q.finish();
+            rollback();
+            return std::nullopt;
+        }
+        recorded += q.numRowsAffected() > 0 ? 1 : 0;
+    }
+    q.finish();
+    if (!commit())
+        return std::nullopt;
+    return recorded;
+}
+
+std::optional<qint64> ProductMaster::changeTaxRate(int from, int to, const QString &department,
+                                                   TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    if (from < 0 || from > 100 || to < 0 || to > 100) {
+        m_lastError = QStringLiteral("税率は 0 から 100 までの数です。");
+        return std::nullopt;
+    }
+    if (from == to)
+        return 0;
+    if (!begin())
+        return std::nullopt;
+    const int add = rounding == TaxRounding::Down ? 0 : rounding == TaxRounding::HalfUp ? 50 : 99;
+    QSqlQuery q(m_db);
+    const bool oneDepartment = !department.trimmed().isEmpty();
+    // printed_at 0 makes the product wait even where its price is listed with tax and stays.
+    const QString sql =
+        QStringLiteral("UPDATE products SET tax_rate = ?, printed_at = 0, price = CASE "
+                       "WHEN price_includes_tax = 1 AND net_price IS NOT NULL "
+                       "THEN CAST((net_price * (100 + ?) + %1) / 100 AS TEXT) ELSE price END "
+                       "WHERE tax_rate = ?%2")
+            .arg(add)
+            .arg(oneDepartment ? QStringLiteral(" AND department = ?") : QString());
+    if (!q.prepare(sql)) {
+        fail(QStringLiteral("税率を変更できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    q.addBindValue(to);
+    q.addBindValue(to);
+    q.addBindValue(from);
+    if (oneDepartment)
+        q.addBindValue(department.trimmed());
+    if (!q.exec()) {
+        fail(QStringLiteral("税率を変更できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    const qint64 changed = q.numRowsAffected();
+    q.finish();
+    if (!commit())
+        return std::nullopt;
+    m_searchIndexValid = false;
+    return changed;
+}
+
+bool ProductMaster::setBusyTimeout(int ms)
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery q(m_db);
+    return q.exec(m_engine == MasterEngine::SQLite
+                      ? QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)
+                      : QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+int ProductMaster::busyTimeout()
+{
+    if (!isOpen())
+        return -1;
+    QSqlQuery q(m_db);
+    if (m_engine == MasterEngine::SQLite) {
+        if (!q.exec(QStringLiteral("PRAGMA busy_timeout")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    // The server shows the setting in its own units ("100ms", "3s").
+    if (!q.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'lock_timeout'"))
+        || !q.next())
+        return -1;
+    return q.value(0).toInt();
 }

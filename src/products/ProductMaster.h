@@ -60,13 +60,34 @@ struct ImportOutcome {
     QString problem;        // why nothing was imported, in Japanese
 };
 
+// What one label of a print job carried: the texts and the price as printed.
+struct PrintedLabel {
+    QString jan;
+    QString maker;
+    QString name;
+    QString spec;
+    QString price;
+};
+
+// Which products a print job takes; the conditions given all hold. Every answer is in shelf
+// order (compareShelves, then JAN).
+struct ProductChoice {
+    // 印刷待ち: what the label would print now (maker, name, spec, priceForLabel) differs from
+    // what was last printed, or it never was; and it takes labels (copies > 0).
+    bool waitingOnly = false;
+    QStringList departments;          // any of these; empty for every department
+    QString shelfFrom;                // inclusive, in compareShelves's order; empty: from the first
+    QString shelfTo;                  // inclusive, with the shelves under it ("A-9" takes "A-9-2")
+    std::optional<QStringList> jans;  // only these (normalised as normaliseJan does)
+};
+
 // Called now and then during an import with the number of products done; false cancels.
 using ImportProgress = std::function<bool(qsizetype done)>;
 
 class ProductMaster {
 public:
     // The schema this program writes; files from version 1 on are migrated to it.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr int kSearchLimit = 100;
 
     ProductMaster();
@@ -87,7 +108,7 @@ public:
     // master, or (SQLite) another program's commit.
     QList<Product> search(const QString &text, int limit = kSearchLimit);
     // What another PC wrote to a shared server is seen from the next search on.
-    void refreshSearch() { searchIndexValid_ = false; }
+    void refreshSearch() { m_searchIndexValid = false; }
     // Adds or replaces the row of the product's JAN whole, in one statement, so of two
     // programs writing one JAN the later wins with every field. An invalid JAN is refused.
     bool store(const Product &product);
@@ -99,7 +120,32 @@ public:
                                  const ImportProgress &progress = {});
     qint64 count();
 
-    QString lastError() const { return lastError_; }
+    // Print jobs. Each answer is empty on a failure (lastError says which), and in shelf order.
+    // The rounding is the shop's (ProductSettings::rounding): the label's price depends on it.
+    std::optional<QList<Product>> chooseProducts(const ProductChoice &choice, TaxRounding rounding);
+    std::optional<QList<Product>> waitingProducts(TaxRounding rounding);
+    std::optional<QList<Product>> allProducts();
+    std::optional<QList<Product>> productsInDepartments(const QStringList &departments);
+    std::optional<QList<Product>> productsInShelfRange(const QString &from, const QString &to);
+    std::optional<QList<Product>> productsByJans(const QStringList &jans);
+    // Records what a job printed, in one transaction: only products whose texts and label price
+    // are still those given, so a product changed by another terminal since it was chosen stays
+    // waiting. The number of products recorded; empty on a failure (nothing is recorded then).
+    std::optional<int> recordPrinted(const QList<PrintedLabel> &labels, qint64 atMs,
+                                     TaxRounding rounding);
+    // 税率の変更: every product at rate `from` (of one department, or all when empty) takes
+    // rate `to`; a tax-inclusive price known with its tax-exclusive one is computed again, and
+    // each changed product waits for print. The number changed; empty on a failure.
+    std::optional<qint64> changeTaxRate(int from, int to, const QString &department,
+                                        TaxRounding rounding);
+
+    QString lastError() const { return m_lastError; }
+
+    // How long a statement waits for another program's lock from now on, in place of the
+    // connection's busyTimeoutMs: a lookup while the clerk types waits far less than a command.
+    bool setBusyTimeout(int ms);
+    // What the connection waits now, as the database itself reports it; -1 when it cannot say.
+    int busyTimeout();
 
 private:
     struct Statements;
@@ -110,9 +156,11 @@ private:
     bool begin();
     bool commit();
     void rollback();
-    bool upsert(const Product &product);
-    bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows);
-    QString upsertSql(qsizetype rows) const;
+    // What a write of a known JAN replaces: the whole row, or a label's texts and price.
+    enum class UpsertMode { Whole, Texts };
+    bool upsert(const Product &product, UpsertMode mode);
+    bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows, UpsertMode mode);
+    QString upsertSql(UpsertMode mode, qsizetype rows) const;
     bool importToServer(const QList<Product> &rows, const QSet<QString> &known,
                         const ImportProgress &progress, bool &cancelled);
     static constexpr qsizetype kImportBatch = 500;
@@ -128,15 +176,15 @@ private:
         QString key;
     };
     // In the order search answers: the most recently used first, then by JAN.
-    std::vector<SearchEntry> searchIndex_;
-    bool searchIndexValid_ = false;
-    qint64 searchIndexVersion_ = -1;
+    std::vector<SearchEntry> m_searchIndex;
+    bool m_searchIndexValid = false;
+    qint64 m_searchIndexVersion = -1;
 
-    QString connectionName_;
-    QSqlDatabase db_;
-    MasterEngine engine_ = MasterEngine::SQLite;
-    std::unique_ptr<Statements> statements_;
-    QString lastError_;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    MasterEngine m_engine = MasterEngine::SQLite;
+    std::unique_ptr<Statements> m_statements;
+    QString m_lastError;
 };
 
 // The text products are searched by: compatibility forms folded (full-width letters and

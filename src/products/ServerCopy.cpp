@@ -20,47 +20,47 @@ ServerCopy::~ServerCopy() { abort(); }
 
 bool ServerCopy::start(const QSqlDatabase &db, const QString &statement)
 {
-    error_.clear();
+    m_error.clear();
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // Qt names the driver's handle by the type behind libpq's typedef.
     if (!handle.isValid()
         || (qstrcmp(handle.typeName(), "pg_conn*") != 0
             && qstrcmp(handle.typeName(), "PGconn*") != 0)) {
-        error_ = QStringLiteral("not a PostgreSQL connection");
+        m_error = QStringLiteral("not a PostgreSQL connection");
         return false;
     }
     if (!libPqLoaded()) {
-        error_ = QStringLiteral("the PostgreSQL client library of Qt's driver is not loaded");
+        m_error = QStringLiteral("the PostgreSQL client library of Qt's driver is not loaded");
         return false;
     }
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     PGresult *result = PQexec(conn, statement.toUtf8().constData());
     const bool copying = PQresultStatus(result) == PGRES_COPY_IN;
     if (!copying)
-        error_ = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        m_error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     PQclear(result);
     if (!copying) {
         // Whatever else the server sent must be gone before Qt uses the connection again.
         while (PGresult *rest = PQgetResult(conn))
             PQclear(rest);
-        if (error_.isEmpty())
-            error_ = connectionError(conn);
+        if (m_error.isEmpty())
+            m_error = connectionError(conn);
         return false;
     }
-    conn_ = conn;
-    buffer_.clear();
-    buffer_.reserve(kSendChars + 4096);
-    firstField_ = true;
+    m_conn = conn;
+    m_buffer.clear();
+    m_buffer.reserve(kSendChars + 4096);
+    m_firstField = true;
     return true;
 }
 
 void ServerCopy::field(const QString *text)
 {
-    if (!firstField_)
-        buffer_ += u'\t';
-    firstField_ = false;
+    if (!m_firstField)
+        m_buffer += u'\t';
+    m_firstField = false;
     if (!text) {
-        buffer_ += QLatin1String("\\N");
+        m_buffer += QLatin1String("\\N");
         return;
     }
     // COPY's text format: only the backslash and the separators mean anything in a field.
@@ -76,61 +76,61 @@ void ServerCopy::field(const QString *text)
                                           : nullptr;
         if (!escape)
             continue;
-        buffer_.append(chars + plain, i - plain);
-        buffer_ += QLatin1String(escape);
+        m_buffer.append(chars + plain, i - plain);
+        m_buffer += QLatin1String(escape);
         plain = i + 1;
     }
-    buffer_.append(chars + plain, size - plain);
+    m_buffer.append(chars + plain, size - plain);
 }
 
 void ServerCopy::endRow()
 {
-    buffer_ += u'\n';
-    firstField_ = true;
+    m_buffer += u'\n';
+    m_firstField = true;
 }
 
 bool ServerCopy::send()
 {
-    if (!conn_)
+    if (!m_conn)
         return false;
-    if (buffer_.isEmpty())
+    if (m_buffer.isEmpty())
         return true;
-    const QByteArray bytes = buffer_.toUtf8();
-    buffer_.clear();
-    if (PQputCopyData(conn_, bytes.constData(), int(bytes.size())) != 1) {
-        error_ = connectionError(conn_);
+    const QByteArray bytes = m_buffer.toUtf8();
+    m_buffer.clear();
+    if (PQputCopyData(m_conn, bytes.constData(), int(bytes.size())) != 1) {
+        m_error = connectionError(m_conn);
         return false;
     }
     return true;
 }
 
-bool ServerCopy::sendIfFull() { return buffer_.size() < kSendChars || send(); }
+bool ServerCopy::sendIfFull() { return m_buffer.size() < kSendChars || send(); }
 
 bool ServerCopy::takeResult()
 {
     bool ok = true;
-    while (PGresult *result = PQgetResult(conn_)) {
+    while (PGresult *result = PQgetResult(m_conn)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK) {
             ok = false;
-            if (error_.isEmpty())
-                error_ = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (m_error.isEmpty())
+                m_error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         }
         PQclear(result);
     }
-    conn_ = nullptr;
+    m_conn = nullptr;
     return ok;
 }
 
 bool ServerCopy::finish()
 {
-    if (!conn_)
+    if (!m_conn)
         return false;
     if (!send()) {
         abort();
         return false;
     }
-    if (PQputCopyEnd(conn_, nullptr) != 1) {
-        error_ = connectionError(conn_);
+    if (PQputCopyEnd(m_conn, nullptr) != 1) {
+        m_error = connectionError(m_conn);
         takeResult();
         return false;
     }
@@ -139,11 +139,11 @@ bool ServerCopy::finish()
 
 void ServerCopy::abort()
 {
-    if (!conn_)
+    if (!m_conn)
         return;
-    buffer_.clear();
-    PQputCopyEnd(conn_, "import cancelled");
-    const QString kept = error_;
+    m_buffer.clear();
+    PQputCopyEnd(m_conn, "import cancelled");
+    const QString kept = m_error;
     takeResult();
-    error_ = kept;
+    m_error = kept;
 }

@@ -29,14 +29,14 @@ public:
     // can only be rolled back.
     void abort();
 
-    QString error() const { return error_; }
+    QString error() const { return m_error; }
 
 private:
     bool send();
     bool takeResult();
 
-    pg_conn *conn_ = nullptr;
-    QString buffer_;
-    QString error_;
-    bool firstField_ = true;
+    pg_conn *m_conn = nullptr;
+    QString m_buffer;
+    QString m_error;
+    bool m_firstField = true;
 };

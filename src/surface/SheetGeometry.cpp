@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-PageScale printPageScale(const SheetGeometry &g)
-{
-    return PageScale{g.scaleX, g.scaleY, g.originX, g.originY};
-}
-
 int labelColumn(int labelNumber) { return (labelNumber - 1) % kColumns; }
 
 int labelRow(int labelNumber) { return int(std::floor((labelNumber - 1) / double(kColumns))); }

@@ -1,18 +1,19 @@
 // The product master's part of the entry window: the fill from the JAN box, 商品検索, the
 // product list import with its sheets, and the master's settings.
 
+#include "catalog/ProductSheets.h"
+#include "files/LabelFile.h"
+#include "products/ProductList.h"
+#include "render/PreviewCommands.h"
+#include "render/SheetRenderer.h"
+#include "sheet/FieldEntry.h"
+#include "view/Dialogs.h"
 #include "window/ColumnMappingDialog.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
-#include "catalog/ProductSheets.h"
 #include "window/ProductSheetsDialog.h"
-#include "files/LabelFile.h"
-#include "products/ProductList.h"
-#include "render/PreviewCommands.h"
-#include "sheet/FieldEntry.h"
-#include "view/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -57,6 +59,11 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_productNotice = new QLabel(row);
     m_productNotice->setObjectName(QStringLiteral("商品マスタ案内"));
     h->addWidget(m_productNotice, 1);
+    // Beside the recovery's notes, which come and go: the master's state stays until it changes.
+    auto *masterState = new QLabel(this);
+    masterState->setObjectName(QStringLiteral("商品マスタ状態"));
+    statusBar()->addPermanentWidget(masterState);
+    m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
     m_products->setPasswordQuestion([this](const QString &prompt) -> std::optional<QString> {
         bool ok = false;
         const QString password =
@@ -115,8 +122,8 @@ void LabelEntryForm::fillFromMaster()
         setBoxText(box, recordField(r, box));
     }
     // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawPreview(previewSurface(), m_sheet, m_pattern, m_geometry);
-    highlightCurrentLabel(previewSurface(), m_geometry, m_sheet.current);
+    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
+    highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
     m_productNotice->setText(kFilledNotice);
     m_filledLabel = m_sheet.current;
 }
@@ -149,6 +156,9 @@ void LabelEntryForm::importProductList()
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return end();
     }
+    // Before a file is chosen: a master out of reach would take it and do nothing.
+    if (!m_products->master())
+        return end();
     const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
     if (!path)
         return end();

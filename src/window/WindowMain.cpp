@@ -13,10 +13,42 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt ends a start with no display in an abort and advice to reinstall, which helps nobody: a
+// program with windows needs a graphical session, and without one it can run under a virtual
+// display. Said in a sentence, with the exit status of any other wrong start.
+void noDisplayMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (g_qtHandler)
+            g_qtHandler(type, context, message);
+        return;
+    }
+    const QByteArray text =
+        QStringLiteral("画面を開けないため、起動できません。shelflabels のウィンドウには"
+                       "グラフィカルな画面のセッションが必要です。\n"
+                       "画面のない環境 (SSH での接続、コンテナー) では xvfb-run -a shelflabels "
+                       "のように仮想の画面で起動するか、--print-pdf で PDF に書き出してください。")
+            .toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
                                                                             const char *labelFile)
 {
+    g_qtHandler = qInstallMessageHandler(noDisplayMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
     setUpApplication(app);
 
     QtDialogs launcherDialogs;

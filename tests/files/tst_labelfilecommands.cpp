@@ -159,7 +159,6 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
 
     FileWindow w;
     record(w.sheet, 20).maker = QStringLiteral("消える");
-    scratchRecord(w.sheet, 2).maker = QStringLiteral("消える");
     w.pattern.style(LabelElement::Barcode).shown = kHiddenText;
     w.sheet.current = 9;
     w.view.rerunJanBoxFocus();
@@ -170,7 +169,6 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
     QCOMPARE(w.dialogs().fileFilters.last(), labelFileFilters());
     QVERIFY(w.dialogs().asked.isEmpty());
     QVERIFY(w.sheet.records == saved.sheet.records);
-    QVERIFY(scratchRecord(w.sheet, 2) == LabelRecord{});
     LayoutPattern expected = saved.pattern;
     expected.style(LabelElement::Barcode).shown = kHiddenText;  // the file does not hold it
     QVERIFY(w.pattern == expected);
@@ -189,16 +187,23 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
 void TestLabelFileCommands::openRefusesOtherFiles_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
     const QString empty = path(QStringLiteral("empty.csv"));
     QFile(empty).open(QIODevice::WriteOnly);
-    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"));
-    QTest::newRow("empty file") << empty;
-    QTest::newRow("vanished file") << path(QStringLiteral("vanished.csv"));
+    const QString vanished = path(QStringLiteral("vanished.csv"));
+    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"))
+                                           << QStringLiteral("ミルタ形式のデータではありません");
+    QTest::newRow("empty file") << empty << QStringLiteral("ミルタ形式のデータではありません");
+    // A file that is gone is named as gone, not as one of the wrong format.
+    QTest::newRow("vanished file")
+        << vanished
+        << QStringLiteral("「%1」が見つかりません。").arg(QDir::toNativeSeparators(vanished));
 }
 
 void TestLabelFileCommands::openRefusesOtherFiles()
 {
     QFETCH(QString, file);
+    QFETCH(QString, message);
     const QString own = path(QStringLiteral("own.csv"));
     FileWindow w;
     record(w.sheet, 3).productName = QStringLiteral("残る");
@@ -209,7 +214,7 @@ void TestLabelFileCommands::openRefusesOtherFiles()
 
     w.open(file);
     QCOMPARE(w.dialogs().asked.size(), 1);
-    QCOMPARE(w.dialogs().asked[0].text, QStringLiteral("ミルタ形式のデータではありません"));
+    QCOMPARE(w.dialogs().asked[0].text, message);
     QCOMPARE(w.dialogs().asked[0].title, QStringLiteral("エラー"));
     QCOMPARE(w.dialogs().asked[0].icon, MessageIcon::Critical);
     QVERIFY(w.sheet.records == sheetBefore.records);
@@ -527,10 +532,8 @@ void TestLabelFileCommands::newSheet()
     QCOMPARE(w.sheet.title, file);
 
     w.dialogs().yesNoAnswers.append(true);
-    scratchRecord(w.sheet, 5).jan = QStringLiteral("9");
     ::newSheet(w.sheet, w.savePath, w.view);
     QVERIFY(w.sheet.records == LabelSheet{}.records);
-    QVERIFY(w.sheet.scratch == LabelSheet{}.scratch);
     QCOMPARE(w.view.boxes[EntryBox::ProductName], QString());
     QCOMPARE(w.sheet.current, qint16(4));  // as the full clear leaves it
     QCOMPARE(w.sheet.title, QStringLiteral("無題"));

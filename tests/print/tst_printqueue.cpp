@@ -150,10 +150,10 @@ private slots:
     void refusedJobsAreTold();
 
 private:
-    // A job on the queue through the print command or the test page, as the window prints,
-    // the geometry becoming the chosen printer's; the job's rasterised page.
-    QImage printAndReceive(const QString &queue, bool testPage, LabelSheet &sheet,
-                           SheetGeometry &geometry, double *margin);
+    // A job on the queue through the print command or the test page, as the window prints, the
+    // sheet at the pattern's position; the job's rasterised page.
+    QImage printAndReceive(const QString &queue, bool testPage, const LabelSheet &sheet,
+                           double *margin);
     QImage receivedPage(int job);
     // Puts the queue back as the script set it up.
     void restoreBroken();
@@ -203,27 +203,27 @@ QImage TestPrintQueue::receivedPage(int job)
     return printed::rasterise(file, base, kRasterDpi);
 }
 
-QImage TestPrintQueue::printAndReceive(const QString &queue, bool testPage, LabelSheet &sheet,
-                                       SheetGeometry &geometry, double *margin)
+QImage TestPrintQueue::printAndReceive(const QString &queue, bool testPage, const LabelSheet &sheet,
+                                       double *margin)
 {
     auto printer = makeSessionPrinter();
-    FakeEntryView view{&sheet};
+    LabelSheet shown = sheet;
+    FakeEntryView view{&shown};
     ScriptedPrinterDialog dialog;
     dialog.answer = [&](QPrinter &p) {
         p.setPrinterName(queue);
         return true;
     };
-    const PrinterChosen chosen = [&](const QString &name) {
-        usePrinterPosition(geometry, kPatternX, kPatternY, name);
-    };
+    SheetGeometry geometry;
+    geometry.originX = kPatternX;
+    geometry.originY = kPatternY;
     const int before = jobsReceived();
     const LayoutPattern pattern = fixture::pattern();
     bool printed = false;
     if (testPage) {
-        printed = printTestPage(geometry, *printer, dialog, view, chosen);
+        printed = printTestPage(geometry, *printer, dialog, view);
     } else {
-        const PrintOutcome outcome =
-            printSheet(sheet, pattern, geometry, *printer, dialog, view, allLabels(), chosen);
+        const PrintOutcome outcome = printSheet(sheet, pattern, geometry, *printer, dialog, view);
         printed = outcome.result == PrintResult::Printed;
     }
     if (!printed || !view.scripted.asked.isEmpty()) {
@@ -252,12 +252,9 @@ void TestPrintQueue::testPageLandsWhereTheCalibrationSays()
     QFETCH(QString, queue);
     QFETCH(PrinterCalibration, calibration);
     restoreBroken();
-    LabelSheet sheet;
-    SheetGeometry geometry;
     double margin = 0;
-    const QImage page = printAndReceive(queue, true, sheet, geometry, &margin);
+    const QImage page = printAndReceive(queue, true, LabelSheet{}, &margin);
     QVERIFY(!page.isNull());
-    QCOMPARE(calibrationOf(geometry), calibration);
     QCOMPARE(lastPrinterSetting(), queue);
 
     // Label 1's corner on paper and the scale about it: the cells' sides along a row through
@@ -293,13 +290,11 @@ void TestPrintQueue::sheetDecodesAndIsPlacedAndScaled()
     // second lies where the calibration moves and scales the first's, about label 1's corner.
     LabelSheet sheet;
     const QSet<QString> expected = fillSheet(sheet);
-    SheetGeometry plain;
-    SheetGeometry calibrated;
     double margin = 0;
     double marginCalibrated = 0;
-    const QImage reference = printAndReceive(kBroken, false, sheet, plain, &margin);
+    const QImage reference = printAndReceive(kBroken, false, sheet, &margin);
     QVERIFY(!reference.isNull());
-    const QImage page = printAndReceive(kOffice, false, sheet, calibrated, &marginCalibrated);
+    const QImage page = printAndReceive(kOffice, false, sheet, &marginCalibrated);
     QVERIFY(!page.isNull());
     QCOMPARE(marginCalibrated, margin);
     for (const QString &job : {QStringLiteral("job-%1.pgm").arg(jobsReceived() - 1),

@@ -24,7 +24,7 @@ ProductListCheck readAndCheck(const QByteArray &bytes)
 
 }  // namespace
 
-class ProductListTest : public QObject {
+class TestProductList : public QObject {
     Q_OBJECT
 private slots:
     void encodingsAndSeparators_data();
@@ -41,7 +41,7 @@ private slots:
     void uniqueByJanKeepsPlaceAndLastTexts();
 };
 
-void ProductListTest::encodingsAndSeparators_data()
+void TestProductList::encodingsAndSeparators_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("encoding");
@@ -59,7 +59,7 @@ void ProductListTest::encodingsAndSeparators_data()
                                  << int(ListEncoding::Utf16);
 }
 
-void ProductListTest::encodingsAndSeparators()
+void TestProductList::encodingsAndSeparators()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, encoding);
@@ -78,7 +78,7 @@ void ProductListTest::encodingsAndSeparators()
     QCOMPARE(p.price, QStringLiteral("1,980"));
 }
 
-void ProductListTest::quotedFields()
+void TestProductList::quotedFields()
 {
     // A quoted name holding the separator, a doubled quote and a line end; the line numbers
     // of later rows count the physical lines.
@@ -101,7 +101,7 @@ void ProductListTest::quotedFields()
     QCOMPARE(open.problems, QStringList{QStringLiteral("2 行目: 引用符 (\") が閉じていません")});
 }
 
-void ProductListTest::headerNames_data()
+void TestProductList::headerNames_data()
 {
     QTest::addColumn<QString>("header");
     QTest::addColumn<QList<int>>("columns");  // JAN, maker, name, spec, price, net, rate
@@ -116,7 +116,7 @@ void ProductListTest::headerNames_data()
         << QStringLiteral("店番,JAN,仕入先,価格") << QList<int>{1, -1, -1, -1, 3, -1, -1};
 }
 
-void ProductListTest::headerNames()
+void TestProductList::headerNames()
 {
     QFETCH(QString, header);
     QFETCH(QList<int>, columns);
@@ -126,7 +126,7 @@ void ProductListTest::headerNames()
     QVERIFY(mapping->firstLineIsHeader);
 }
 
-void ProductListTest::unrecognisedHeaderNeedsMapping()
+void TestProductList::unrecognisedHeaderNeedsMapping()
 {
     // A list without a header, and one whose names this program does not know.
     for (const QString &text : {QStringLiteral("4901234567894,お茶,150\n"),
@@ -150,7 +150,7 @@ void ProductListTest::unrecognisedHeaderNeedsMapping()
              headerKey(QStringList{QStringLiteral("jan"), QStringLiteral("名前")}));
 }
 
-void ProductListTest::lineProblems_data()
+void TestProductList::lineProblems_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("problem");  // empty: the line is taken
@@ -182,7 +182,7 @@ void ProductListTest::lineProblems_data()
         << QStringLiteral("2 行目: メーカーの「농」は Shift-JIS で保存できない文字です");
 }
 
-void ProductListTest::lineProblems()
+void TestProductList::lineProblems()
 {
     QFETCH(QString, line);
     QFETCH(QString, problem);
@@ -202,19 +202,19 @@ void ProductListTest::lineProblems()
     }
 }
 
-void ProductListTest::taxColumns()
+void TestProductList::taxColumns()
 {
     const QString text =
         QStringLiteral("JAN,品名,税込,本体価格,税率\n"
                        "4901234567894,お茶,,198,10%\n"  // tax-exclusive only
                        "4900000000016,パン,120,,\n"     // tax-inclusive only
                        "4900000000023,水,,100,\n"  // tax-exclusive without a rate: no price at all
-                       "4500000000032,米,2000,1852,5\n"  // a rate not in use
+                       "4500000000032,米,2000,1852,150\n"  // no rate at all
                        "49012347,塩,108,100,８\n");
     const ProductListCheck check = readAndCheck(utf8(text));
     QCOMPARE(check.problems,
              (QStringList{QStringLiteral("4 行目: 本体価格に税率がありません"),
-                          QStringLiteral("5 行目: 税率が 8% でも 10% でもありません")}));
+                          QStringLiteral("5 行目: 税率「150」が 0〜100 の数ではありません")}));
     QCOMPARE(check.products.size(), 3);
     QCOMPARE(check.products.at(0).netPrice, std::optional<qint64>(198));
     QCOMPARE(check.products.at(0).taxRate, std::optional<int>(10));
@@ -223,7 +223,7 @@ void ProductListTest::taxColumns()
     QCOMPARE(check.products.at(2).taxRate, std::optional<int>(8));
 }
 
-void ProductListTest::unreadableFiles()
+void TestProductList::unreadableFiles()
 {
     QTemporaryDir dir;
     QVERIFY(!readProductListFile(dir.filePath(QStringLiteral("missing.csv"))).readable);
@@ -238,7 +238,7 @@ void ProductListTest::unreadableFiles()
     QVERIFY(!list.problem.isEmpty());
 }
 
-void ProductListTest::mappingText()
+void TestProductList::mappingText()
 {
     ColumnMapping mapping;
     mapping[ProductColumn::Jan] = 3;
@@ -252,7 +252,7 @@ void ProductListTest::mappingText()
         QVERIFY2(!mappingFromText(bad), qPrintable(bad));
 }
 
-void ProductListTest::uniqueByJanKeepsPlaceAndLastTexts()
+void TestProductList::uniqueByJanKeepsPlaceAndLastTexts()
 {
     Product a;
     a.jan = QStringLiteral("4901234567894");
@@ -267,5 +267,5 @@ void ProductListTest::uniqueByJanKeepsPlaceAndLastTexts()
     QCOMPARE(unique.at(1).jan, b.jan);
 }
 
-QTEST_GUILESS_MAIN(ProductListTest)
+QTEST_GUILESS_MAIN(TestProductList)
 #include "tst_productlist.moc"

@@ -63,10 +63,10 @@ Product usedAt(Product p, qint64 lastUsed)
 
 }  // namespace
 
-class ProductMasterTest : public QObject {
+class TestProductMaster : public QObject {
     Q_OBJECT
 public:
-    explicit ProductMasterTest(MasterEngine engine) : engine_(engine) {}
+    explicit TestProductMaster(MasterEngine engine) : m_engine(engine) {}
     bool skippedAll = false;
 
 private slots:
@@ -89,6 +89,14 @@ private slots:
     void laterWriterWinsWhole();
     void concurrentWritersNeverMixARow();
     void migratesFromVersionOne();
+    void migratesFromVersionThreeKeepingEveryProduct();
+    void storesShelfSaleAndPrintedFields();
+    void labelTextsKeepShelfAndPrinted();
+    void waitingUntilPrintedAsItIsNow();
+    void recordsOnlyWhatWasPrinted();
+    void choosesInShelfOrder_data();
+    void choosesInShelfOrder();
+    void changesTaxRate();
     void newerSchema();
     void lockedDatabaseIsReported();
     void faultDuringAnImportKeepsTheMaster_data();
@@ -102,19 +110,19 @@ private:
     QSqlDatabase raw();
     void exec(const QString &sql);
 
-    MasterEngine engine_;
+    MasterEngine m_engine;
     QTemporaryDir dir_;
     QString caseFile_;
     QString pgDatabase_;
     int caseNumber_ = 0;
 };
 
-MasterConnection ProductMasterTest::connection() const
+MasterConnection TestProductMaster::connection() const
 {
     MasterConnection c;
-    c.engine = engine_;
+    c.engine = m_engine;
     c.busyTimeoutMs = 200;
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         c.sqlitePath = caseFile_;
     } else {
         c.host = qEnvironmentVariable("SHELFLABELS_TEST_PGHOST");
@@ -125,16 +133,16 @@ MasterConnection ProductMasterTest::connection() const
     return c;
 }
 
-QSqlDatabase ProductMasterTest::raw()
+QSqlDatabase TestProductMaster::raw()
 {
     const QString name = QStringLiteral("raw");
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
     const MasterConnection c = connection();
     QSqlDatabase db = QSqlDatabase::addDatabase(
-        engine_ == MasterEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+        m_engine == MasterEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
         name);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         db.setDatabaseName(c.sqlitePath);
     } else {
         db.setHostName(c.host);
@@ -147,17 +155,17 @@ QSqlDatabase ProductMasterTest::raw()
     return db;
 }
 
-void ProductMasterTest::exec(const QString &sql)
+void TestProductMaster::exec(const QString &sql)
 {
     QSqlQuery q(raw());
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
 }
 
-void ProductMasterTest::initTestCase()
+void TestProductMaster::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         return;
     if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPORT")) {
         skippedAll = true;
@@ -187,16 +195,16 @@ void ProductMasterTest::initTestCase()
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
 }
 
-void ProductMasterTest::init()
+void TestProductMaster::init()
 {
     caseFile_ = dir_.filePath(QStringLiteral("case%1/products.sqlite").arg(++caseNumber_));
-    if (engine_ == MasterEngine::PostgreSQL) {
+    if (m_engine == MasterEngine::PostgreSQL) {
         exec(QStringLiteral("DROP TABLE IF EXISTS products"));
         exec(QStringLiteral("DROP TABLE IF EXISTS schema_version"));
     }
 }
 
-void ProductMasterTest::cleanup()
+void TestProductMaster::cleanup()
 {
     if (QSqlDatabase::contains(QStringLiteral("raw"))) {
         QSqlDatabase::database(QStringLiteral("raw")).close();
@@ -204,14 +212,14 @@ void ProductMasterTest::cleanup()
     }
 }
 
-void ProductMasterTest::cleanupTestCase()
+void TestProductMaster::cleanupTestCase()
 {
     if (pgDatabase_.isEmpty())
         return;
     dropTestServerDatabase(pgDatabase_);
 }
 
-void ProductMasterTest::createsSchemaOnFirstUse()
+void TestProductMaster::createsSchemaOnFirstUse()
 {
     {
         ProductMaster master;
@@ -223,7 +231,7 @@ void ProductMasterTest::createsSchemaOnFirstUse()
     QSqlQuery q(raw());
     QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
     QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
     }
@@ -234,7 +242,7 @@ void ProductMasterTest::createsSchemaOnFirstUse()
     QCOMPARE(again.count(), 1);
 }
 
-void ProductMasterTest::storeAndFind()
+void TestProductMaster::storeAndFind()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -252,7 +260,7 @@ void ProductMasterTest::storeAndFind()
     QCOMPARE(master.count(), 2);
 }
 
-void ProductMasterTest::refusesInvalidJans()
+void TestProductMaster::refusesInvalidJans()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -267,7 +275,7 @@ void ProductMasterTest::refusesInvalidJans()
     QVERIFY(!outcome.committed);
 }
 
-void ProductMasterTest::search_data()
+void TestProductMaster::search_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
@@ -287,7 +295,7 @@ void ProductMasterTest::search_data()
         << QStringLiteral("500") << QStringList{QStringLiteral("水500")};
 }
 
-void ProductMasterTest::search()
+void TestProductMaster::search()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
@@ -309,7 +317,7 @@ void ProductMasterTest::search()
     QCOMPARE(found, names);
 }
 
-void ProductMasterTest::searchLimitAndOrder()
+void TestProductMaster::searchLimitAndOrder()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -328,7 +336,7 @@ void ProductMasterTest::searchLimitAndOrder()
     QCOMPARE(master.search(QStringLiteral("商品149")).size(), 1);
 }
 
-void ProductMasterTest::importCountsAddedAndReplaced()
+void TestProductMaster::importCountsAddedAndReplaced()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -353,7 +361,7 @@ void ProductMasterTest::importCountsAddedAndReplaced()
     QCOMPARE(master.find(QStringLiteral("49012347"))->productName, QStringLiteral("岩塩"));
 }
 
-void ProductMasterTest::importIsAllOrNothing()
+void TestProductMaster::importIsAllOrNothing()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -384,7 +392,7 @@ void ProductMasterTest::importIsAllOrNothing()
     QCOMPARE(master.count(), 2501);
 }
 
-void ProductMasterTest::importStoresEveryRowAsListed_data()
+void TestProductMaster::importStoresEveryRowAsListed_data()
 {
     QTest::addColumn<QList<Product>>("before");  // what the master holds
     QTest::addColumn<QList<Product>>("list");
@@ -437,7 +445,7 @@ void ProductMasterTest::importStoresEveryRowAsListed_data()
 
 // However the rows are split and sent, each reads back whole as the list's last line gave it,
 // and the counts are the list's own.
-void ProductMasterTest::importStoresEveryRowAsListed()
+void TestProductMaster::importStoresEveryRowAsListed()
 {
     QFETCH(QList<Product>, before);
     QFETCH(QList<Product>, list);
@@ -459,7 +467,7 @@ void ProductMasterTest::importStoresEveryRowAsListed()
     QCOMPARE(master.search(stored.last().productName).first().jan, stored.last().jan);
 }
 
-void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
+void TestProductMaster::labelTextsKeepTaxWhileThePriceMatches()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
@@ -497,7 +505,7 @@ void ProductMasterTest::labelTextsKeepTaxWhileThePriceMatches()
     QCOMPARE(master.count(), 2);
 }
 
-void ProductMasterTest::laterWriterWinsWhole()
+void TestProductMaster::laterWriterWinsWhole()
 {
     ProductMaster first;
     ProductMaster second;
@@ -516,7 +524,7 @@ void ProductMasterTest::laterWriterWinsWhole()
     QCOMPARE(second.find(kJan), std::optional<Product>(a));
 }
 
-void ProductMasterTest::concurrentWritersNeverMixARow()
+void TestProductMaster::concurrentWritersNeverMixARow()
 {
     {
         ProductMaster creator;
@@ -569,10 +577,10 @@ void ProductMasterTest::concurrentWritersNeverMixARow()
     QVERIFY(last == a || last == b);
 }
 
-void ProductMasterTest::migratesFromVersionOne()
+void TestProductMaster::migratesFromVersionOne()
 {
     // A master as the first version wrote it, before products had a search key.
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         QDir().mkpath(QFileInfo(caseFile_).absolutePath());
     exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
     exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"));
@@ -595,7 +603,288 @@ void ProductMasterTest::migratesFromVersionOne()
     QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
 }
 
-void ProductMasterTest::newerSchema()
+void TestProductMaster::migratesFromVersionThreeKeepingEveryProduct()
+{
+    if (m_engine == MasterEngine::SQLite)
+        QDir().mkpath(QFileInfo(caseFile_).absolutePath());
+    exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+    exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (3)"));
+    exec(QStringLiteral(
+        "CREATE TABLE products (jan TEXT PRIMARY KEY, maker TEXT NOT NULL DEFAULT '',"
+        " product_name TEXT NOT NULL DEFAULT '', spec TEXT NOT NULL DEFAULT '',"
+        " lot TEXT NOT NULL DEFAULT '', price TEXT NOT NULL DEFAULT '',"
+        " net_price BIGINT, tax_rate INTEGER, last_used BIGINT NOT NULL DEFAULT 0,"
+        " search_key TEXT NOT NULL DEFAULT '')"));
+    // Up to version 3 the tax-exclusive price and rate gave the label's price over a listed one.
+    exec(QStringLiteral("INSERT INTO products VALUES ('4901234567894', 'ハウス食品', 'カレー', "
+                        "'', '', '1,980', 198, 10, 7, 'ハウス食品\nカレー')"));
+    exec(QStringLiteral("INSERT INTO products VALUES ('49012347', '', '塩', '1kg', 'L', '120', "
+                        "NULL, NULL, 0, '\n塩')"));
+    cleanup();
+
+    ProductMaster master;
+    QCOMPARE(int(master.open(connection()).status), int(MasterOpenStatus::Opened));
+    QCOMPARE(master.count(), 2);
+    const Product curry = *master.find(kJan);
+    QCOMPARE(curry.productName, QStringLiteral("カレー"));
+    QCOMPARE(curry.lastUsed, 7);
+    QVERIFY(!curry.priceIncludesTax);
+    QCOMPARE(priceForLabel(curry, TaxRounding::Down), QStringLiteral("217"));
+    QCOMPARE(curry.copies, 1);
+    QCOMPARE(curry.printedAt, 0);
+    const Product salt = *master.find(QStringLiteral("49012347"));
+    QVERIFY(salt.priceIncludesTax);
+    QCOMPARE(salt.spec, QStringLiteral("1kg"));
+    QCOMPARE(salt.lot, QStringLiteral("L"));
+    QCOMPARE(priceForLabel(salt, TaxRounding::Down), QStringLiteral("120"));
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 2);  // never printed
+    QSqlQuery q(raw());
+    QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 4);
+}
+
+void TestProductMaster::storesShelfSaleAndPrintedFields()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product p = withTax(product(kJan, QStringLiteral("お茶")), 139, 8);
+    p.department = QStringLiteral("12");
+    p.shelf = QStringLiteral("Ａ－１０");
+    p.copies = 3;
+    p.printedMaker = QStringLiteral("伊藤園");
+    p.printedName = QStringLiteral("お茶");
+    p.printedSpec = QStringLiteral("500ml");
+    p.printedPrice = QStringLiteral("150");
+    p.printedAt = 1'790'000'000'000;
+    p.priceIncludesTax = false;
+    p.salePrice = 120;
+    p.saleFrom = QDate(2027, 1, 10);
+    p.saleTo = QDate(2027, 1, 31);
+    p.content = QStringLiteral("1.5L");
+    p.unit = QStringLiteral("本");
+    QVERIFY(master.store(p));
+    QCOMPARE(master.find(kJan), std::optional<Product>(p));
+    // Stored whole again, an empty sale and no shelf come back as such.
+    Product plain = product(kJan, QStringLiteral("お茶"));
+    plain.copies = 0;
+    QVERIFY(master.store(plain));
+    QCOMPARE(master.find(kJan), std::optional<Product>(plain));
+}
+
+void TestProductMaster::labelTextsKeepShelfAndPrinted()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product p = product(kJan, QStringLiteral("お茶"));
+    p.department = QStringLiteral("3");
+    p.shelf = QStringLiteral("B-2");
+    p.copies = 4;
+    p.content = QStringLiteral("500ml");
+    QVERIFY(master.store(p));
+    QVERIFY(master.recordPrinted({{kJan, p.maker, p.productName, p.spec, p.price}}, 99,
+                                 TaxRounding::Down));
+    // Saving a sheet writes the label's texts; where the product sits and what was printed stay.
+    Product label = product(kJan, QStringLiteral("緑茶"));
+    QVERIFY(master.storeLabelTexts({label}, TaxRounding::Down, 500));
+    const Product stored = *master.find(kJan);
+    QCOMPARE(stored.productName, QStringLiteral("緑茶"));
+    QCOMPARE(stored.department, p.department);
+    QCOMPARE(stored.shelf, p.shelf);
+    QCOMPARE(stored.copies, 4);
+    QCOMPARE(stored.content, p.content);
+    QCOMPARE(stored.printedName, QStringLiteral("お茶"));
+    QCOMPARE(stored.printedAt, 99);
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);  // its name changed
+}
+
+void TestProductMaster::waitingUntilPrintedAsItIsNow()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product listed = product(sampleJan(1), QStringLiteral("お茶"));
+    Product net = withTax(product(sampleJan(2), QStringLiteral("パン")), 101, 8);
+    net.priceIncludesTax = false;
+    Product never = product(sampleJan(3), QStringLiteral("袋"));
+    never.copies = 0;
+    for (const Product &p : {listed, net, never})
+        QVERIFY(master.store(p));
+    const auto waitingJans = [&](TaxRounding rounding) {
+        QStringList jans;
+        const QList<Product> waiting = master.waitingProducts(rounding).value();
+        for (const Product &p : waiting)
+            jans.append(p.jan);
+        return jans;
+    };
+    QCOMPARE(waitingJans(TaxRounding::Down), (QStringList{listed.jan, net.jan}));
+
+    // 101 yen and 8 %: 109.08, printed as 109 by a shop rounding down.
+    QCOMPARE(*master.recordPrinted(
+                 {{listed.jan, listed.maker, listed.productName, listed.spec, listed.price},
+                  {net.jan, net.maker, net.productName, net.spec,
+                   priceForLabel(net, TaxRounding::Down)}},
+                 1000, TaxRounding::Down),
+             2);
+    QCOMPARE(waitingJans(TaxRounding::Down), QStringList{});
+    // The label's price is the shop's rounding of the tax-exclusive one: rounding up it is 110.
+    QCOMPARE(waitingJans(TaxRounding::Up), QStringList{net.jan});
+
+    // A new price, a new spec: waiting again; the same texts stored again: not.
+    Product repriced = *master.find(listed.jan);
+    repriced.price = QStringLiteral("160");
+    QVERIFY(master.store(repriced));
+    // A sheet saved with the price the label showed keeps the product as it was printed.
+    Product label = net;
+    label.price = QStringLiteral("109");
+    QVERIFY(master.storeLabelTexts({label}, TaxRounding::Down, 2000));
+    QCOMPARE(waitingJans(TaxRounding::Down), QStringList{listed.jan});
+    Product spec = *master.find(net.jan);
+    spec.spec = QStringLiteral("6枚");
+    QVERIFY(master.store(spec));
+    QCOMPARE(waitingJans(TaxRounding::Down), (QStringList{listed.jan, net.jan}));
+}
+
+void TestProductMaster::recordsOnlyWhatWasPrinted()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const Product tea = product(sampleJan(1), QStringLiteral("お茶"));
+    const Product rice = product(sampleJan(2), QStringLiteral("米"));
+    QVERIFY(master.store(tea));
+    QVERIFY(master.store(rice));
+    // Another terminal changed the rice after the job chose it: its old texts are not recorded.
+    const std::optional<int> recorded = master.recordPrinted(
+        {{tea.jan, tea.maker, tea.productName, tea.spec, tea.price},
+         {rice.jan, rice.maker, rice.productName, rice.spec, QStringLiteral("999")},
+         {QStringLiteral("4901234567890"), {}, {}, {}, {}},
+         {sampleJan(9), {}, {}, {}, {}}},
+        1234, TaxRounding::Down);
+    QCOMPARE(recorded, std::optional<int>(1));
+    QCOMPARE(master.find(tea.jan)->printedAt, 1234);
+    QCOMPARE(master.find(tea.jan)->printedPrice, tea.price);
+    QCOMPARE(master.find(rice.jan)->printedAt, 0);
+    QCOMPARE(master.count(), 2);  // a JAN it does not know is not added
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);
+}
+
+void TestProductMaster::choosesInShelfOrder_data()
+{
+    QTest::addColumn<QStringList>("departments");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("jans");  // empty: any JAN
+    QTest::addColumn<QString>("shelves");   // of the products chosen, in order
+    QTest::newRow("all") << QStringList{} << QString() << QString() << QStringList{}
+                         << QStringLiteral("A-2,A-9,A-9-1,Ａ-10,B-1,");
+    QTest::newRow("one department") << QStringList{QStringLiteral("2")} << QString() << QString()
+                                    << QStringList{} << QStringLiteral("A-9,B-1");
+    QTest::newRow("two departments")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")} << QString() << QString()
+        << QStringList{} << QStringLiteral("A-2,A-9,A-9-1,B-1");
+    QTest::newRow("shelf range takes the shelves under its end")
+        << QStringList{} << QStringLiteral("A-3") << QStringLiteral("A-9") << QStringList{}
+        << QStringLiteral("A-9,A-9-1");
+    QTest::newRow("shelf range from only") << QStringList{} << QStringLiteral("a-10") << QString()
+                                           << QStringList{} << QStringLiteral("Ａ-10,B-1");
+    QTest::newRow("JAN list in shelf order")
+        << QStringList{} << QString() << QString()
+        << QStringList{sampleJan(5), sampleJan(1), QStringLiteral("４５００００００００００１"),
+                       QStringLiteral("not a JAN")}
+        << QStringLiteral("A-2,B-1,");
+    QTest::newRow("JAN list and department")
+        << QStringList{QStringLiteral("2")} << QString() << QString()
+        << QStringList{sampleJan(5), sampleJan(1)} << QStringLiteral("B-1");
+}
+
+void TestProductMaster::choosesInShelfOrder()
+{
+    QFETCH(QStringList, departments);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, jans);
+    QFETCH(QString, shelves);
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const QList<std::pair<QString, QString>> placed = {
+        {QStringLiteral("B-1"), QStringLiteral("2")},
+        {QStringLiteral("A-2"), QStringLiteral("1")},
+        {QStringLiteral("Ａ-10"), QStringLiteral("3")},
+        {QStringLiteral("A-9"), QStringLiteral("2")},
+        {QString(), QStringLiteral("3")},
+        {QStringLiteral("A-9-1"), QStringLiteral("1")}};
+    // sampleJan(5) is on B-1, sampleJan(1) on A-2, sampleJan(0) on no shelf.
+    const QList<int> numbers = {5, 1, 3, 4, 0, 2};
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        Product p = product(sampleJan(numbers.at(i)), QStringLiteral("品%1").arg(i));
+        p.shelf = placed.at(i).first;
+        p.department = placed.at(i).second;
+        QVERIFY(master.store(p));
+    }
+    ProductChoice choice;
+    choice.departments = departments;
+    choice.shelfFrom = from;
+    choice.shelfTo = to;
+    if (!jans.isEmpty())
+        choice.jans = jans;
+    const std::optional<QList<Product>> chosen = master.chooseProducts(choice, TaxRounding::Down);
+    QVERIFY2(chosen, qPrintable(master.lastError()));
+    QStringList got;
+    for (const Product &p : *chosen)
+        got.append(p.shelf);
+    QCOMPARE(got.join(u','), shelves);
+    if (departments.isEmpty() && from.isEmpty() && jans.isEmpty())
+        QCOMPARE(master.allProducts()->size(), placed.size());
+}
+
+void TestProductMaster::changesTaxRate()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    // Food at 8 % in department 1: one listed before tax, one with tax and its net price known,
+    // one with tax only; a 10 % product; an 8 % product of another department.
+    Product net = withTax(product(sampleJan(1), QStringLiteral("パン")), 101, 8);
+    net.priceIncludesTax = false;
+    net.department = QStringLiteral("1");
+    Product both = withTax(product(sampleJan(2), QStringLiteral("米")), 200, 8);
+    both.price = QStringLiteral("216");
+    both.department = QStringLiteral("1");
+    Product listed = product(sampleJan(3), QStringLiteral("卵"));
+    listed.taxRate = 8;
+    listed.department = QStringLiteral("1");
+    Product ten = withTax(product(sampleJan(4), QStringLiteral("酒")), 1000, 10);
+    ten.department = QStringLiteral("1");
+    Product other = withTax(product(sampleJan(5), QStringLiteral("茶")), 100, 8);
+    other.priceIncludesTax = false;
+    other.department = QStringLiteral("2");
+    for (const Product &p : {net, both, listed, ten, other}) {
+        QVERIFY(master.store(p));
+        QVERIFY(master.recordPrinted(
+            {{p.jan, p.maker, p.productName, p.spec, priceForLabel(p, TaxRounding::Down)}}, 10,
+            TaxRounding::Down));
+    }
+    QVERIFY(master.waitingProducts(TaxRounding::Down)->isEmpty());
+
+    QCOMPARE(master.changeTaxRate(8, 0, QStringLiteral("1"), TaxRounding::Down),
+             std::optional<qint64>(3));
+    QCOMPARE(priceForLabel(*master.find(net.jan), TaxRounding::Down), QStringLiteral("101"));
+    QCOMPARE(master.find(both.jan)->price, QStringLiteral("200"));
+    QCOMPARE(master.find(listed.jan)->price, listed.price);  // no price before tax to go from
+    QCOMPARE(master.find(listed.jan)->taxRate, std::optional<int>(0));
+    QCOMPARE(master.find(ten.jan)->taxRate, std::optional<int>(10));
+    QCOMPARE(master.find(other.jan)->taxRate, std::optional<int>(8));
+    QStringList waiting;
+    const QList<Product> products = master.waitingProducts(TaxRounding::Down).value();
+    for (const Product &p : products)
+        waiting.append(p.jan);
+    waiting.sort();
+    QCOMPARE(waiting, (QStringList{net.jan, both.jan, listed.jan}));
+    // Every department; then nothing is left at 8 %.
+    QCOMPARE(master.changeTaxRate(8, 10, QString(), TaxRounding::HalfUp), std::optional<qint64>(1));
+    QCOMPARE(priceForLabel(*master.find(other.jan), TaxRounding::HalfUp), QStringLiteral("110"));
+    QCOMPARE(master.changeTaxRate(8, 10, QString(), TaxRounding::HalfUp), std::optional<qint64>(0));
+    QVERIFY(!master.changeTaxRate(8, 101, QString(), TaxRounding::Down));
+}
+
+void TestProductMaster::newerSchema()
 {
     {
         ProductMaster master;
@@ -608,7 +897,7 @@ void ProductMasterTest::newerSchema()
 
     ProductMaster master;
     const MasterOpenResult opened = master.open(connection());
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         // The newer file is kept whole beside a new master.
         QCOMPARE(int(opened.status), int(MasterOpenStatus::Recreated));
         QVERIFY(opened.movedTo.contains(QStringLiteral("products.newer-")));
@@ -627,14 +916,14 @@ void ProductMasterTest::newerSchema()
     }
 }
 
-void ProductMasterTest::lockedDatabaseIsReported()
+void TestProductMaster::lockedDatabaseIsReported()
 {
     ProductMaster master;
     QVERIFY(master.open(connection()).usable());
     // Another program holds the write lock for longer than the master waits.
     QSqlDatabase other = raw();
     QSqlQuery lock(other);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QVERIFY(lock.exec(QStringLiteral("INSERT INTO products (jan) VALUES ('49012347')")));
     } else {
@@ -643,10 +932,10 @@ void ProductMasterTest::lockedDatabaseIsReported()
     }
     QVERIFY(!master.store(product(kJan, QStringLiteral("お茶"))));
     QVERIFY(!master.lastError().isEmpty());
-    if (engine_ == MasterEngine::SQLite)
+    if (m_engine == MasterEngine::SQLite)
         QVERIFY(master.lastError().contains(QStringLiteral("使用中")));
     QVERIFY(!master.importProducts({product(kJan, QStringLiteral("お茶"))}).committed);
-    if (engine_ == MasterEngine::SQLite) {
+    if (m_engine == MasterEngine::SQLite) {
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         // Opening a file another program holds exclusively waits, then says so.
         const QString heldPath = dir_.filePath(QStringLiteral("held%1.sqlite").arg(caseNumber_));
@@ -674,17 +963,17 @@ void ProductMasterTest::lockedDatabaseIsReported()
     QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
 }
 
-void ProductMasterTest::faultDuringAnImportKeepsTheMaster_data()
+void TestProductMaster::faultDuringAnImportKeepsTheMaster_data()
 {
     QTest::addColumn<bool>("diskFull");
     QTest::newRow("program killed halfway") << false;
     QTest::newRow("disk full") << true;
 }
 
-void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
+void TestProductMaster::faultDuringAnImportKeepsTheMaster()
 {
     QFETCH(bool, diskFull);
-    if (diskFull && engine_ != MasterEngine::SQLite)
+    if (diskFull && m_engine != MasterEngine::SQLite)
         QSKIP("The server's disk is the server's; only the embedded file fills this disk");
     const Product known = product(kJan, QStringLiteral("元の品名"));
     {
@@ -733,7 +1022,7 @@ void ProductMasterTest::faultDuringAnImportKeepsTheMaster()
     QVERIFY(master.store(product(sampleJan(1), QStringLiteral("後から"))));
 }
 
-void ProductMasterTest::damagedFileMovedAside_data()
+void TestProductMaster::damagedFileMovedAside_data()
 {
     QTest::addColumn<int>("damage");
     QTest::newRow("not a database") << 0;
@@ -741,9 +1030,9 @@ void ProductMasterTest::damagedFileMovedAside_data()
     QTest::newRow("pages overwritten") << 2;
 }
 
-void ProductMasterTest::damagedFileMovedAside()
+void TestProductMaster::damagedFileMovedAside()
 {
-    if (engine_ != MasterEngine::SQLite)
+    if (m_engine != MasterEngine::SQLite)
         QSKIP("A server's database is no file of this program");
     QFETCH(int, damage);
     {
@@ -794,7 +1083,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool postgres =
         qEnvironmentVariable("SHELFLABELS_TEST_ENGINE") == QLatin1String("postgresql");
-    ProductMasterTest test(postgres ? MasterEngine::PostgreSQL : MasterEngine::SQLite);
+    TestProductMaster test(postgres ? MasterEngine::PostgreSQL : MasterEngine::SQLite);
     const int failed = QTest::qExec(&test, argc, argv);
     if (failed == 0 && test.skippedAll)
         return 77;

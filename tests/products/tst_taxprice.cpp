@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-class TaxPriceTest : public QObject {
+class TestTaxPrice : public QObject {
     Q_OBJECT
 private slots:
     void taxInclusive_data();
@@ -17,7 +17,7 @@ private slots:
     void roundingNames();
 };
 
-void TaxPriceTest::taxInclusive_data()
+void TestTaxPrice::taxInclusive_data()
 {
     QTest::addColumn<qint64>("net");
     QTest::addColumn<int>("rate");
@@ -37,7 +37,7 @@ void TaxPriceTest::taxInclusive_data()
                            << qint64(135802468);
 }
 
-void TaxPriceTest::taxInclusive()
+void TestTaxPrice::taxInclusive()
 {
     QFETCH(qint64, net);
     QFETCH(int, rate);
@@ -49,7 +49,7 @@ void TaxPriceTest::taxInclusive()
     QCOMPARE(::taxInclusive(net, rate, TaxRounding::Up), up);
 }
 
-void TaxPriceTest::parseYen_data()
+void TestTaxPrice::parseYen_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("yen");  // -1: not a price
@@ -69,7 +69,7 @@ void TaxPriceTest::parseYen_data()
     QTest::newRow("too large") << QStringLiteral("99999999999999") << qint64(-1);
 }
 
-void TaxPriceTest::parseYen()
+void TestTaxPrice::parseYen()
 {
     QFETCH(QString, text);
     QFETCH(qint64, yen);
@@ -77,26 +77,38 @@ void TaxPriceTest::parseYen()
     QCOMPARE(parsed.value_or(-1), yen);
 }
 
-void TaxPriceTest::parseTaxRate_data()
+void TestTaxPrice::parseTaxRate_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("rate");  // 0: refused
+    QTest::addColumn<int>("rate");  // -1: refused
     QTest::newRow("8") << QStringLiteral("8") << 8;
     QTest::newRow("10%") << QStringLiteral("10%") << 10;
     QTest::newRow("full width") << QStringLiteral("８％") << 8;
     QTest::newRow("fraction") << QStringLiteral("0.1") << 10;
-    QTest::newRow("5 is no rate in use") << QStringLiteral("5") << 0;
-    QTest::newRow("word") << QStringLiteral("軽減") << 0;
+    QTest::newRow("fraction of 8") << QStringLiteral("0.08") << 8;
+    QTest::newRow("percent with a point") << QStringLiteral("8.0") << 8;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("zero percent") << QStringLiteral("0%") << 0;
+    QTest::newRow("any whole rate") << QStringLiteral("5") << 5;
+    QTest::newRow("a hundred") << QStringLiteral("100") << 100;
+    QTest::newRow("tax free") << QStringLiteral("非課税") << 0;
+    QTest::newRow("reduced") << QStringLiteral("軽減") << 8;
+    QTest::newRow("reduced mark") << QStringLiteral("※") << 8;
+    QTest::newRow("over a hundred") << QStringLiteral("101") << -1;
+    QTest::newRow("negative") << QStringLiteral("-8") << -1;
+    QTest::newRow("part of a percent") << QStringLiteral("7.5") << -1;
+    QTest::newRow("text") << QStringLiteral("高い") << -1;
+    QTest::newRow("empty") << QString() << -1;
 }
 
-void TaxPriceTest::parseTaxRate()
+void TestTaxPrice::parseTaxRate()
 {
     QFETCH(QString, text);
     QFETCH(int, rate);
-    QCOMPARE(::parseTaxRate(text).value_or(0), rate);
+    QCOMPARE(::parseTaxRate(text).value_or(-1), rate);
 }
 
-void TaxPriceTest::priceForLabel()
+void TestTaxPrice::priceForLabel()
 {
     Product p;
     p.price = QStringLiteral("1,980");
@@ -104,11 +116,25 @@ void TaxPriceTest::priceForLabel()
     p.netPrice = 198;
     QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));  // no rate known
     p.taxRate = 10;
+    // A listed tax-inclusive price wins over the one its tax-exclusive price gives.
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
+    p.priceIncludesTax = false;
     QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
     QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
+    p.priceIncludesTax = true;
+    p.price.clear();
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
+    p.taxRate = 0;
+    QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("198"));
+    // A sale price is in the regular price's form: with tax added when that was before tax.
+    p.salePrice = 150;
+    QCOMPARE(salePriceForLabel(p, TaxRounding::Down), QStringLiteral("150"));
+    p.priceIncludesTax = false;
+    p.taxRate = 8;
+    QCOMPARE(salePriceForLabel(p, TaxRounding::Down), QStringLiteral("162"));
 }
 
-void TaxPriceTest::roundingNames()
+void TestTaxPrice::roundingNames()
 {
     QCOMPARE(taxRoundingName(TaxRounding::Down), QStringLiteral("切り捨て"));
     for (const QString &name : taxRoundingNames())
@@ -116,5 +142,5 @@ void TaxPriceTest::roundingNames()
     QVERIFY(!taxRoundingFromName(QStringLiteral("銀行丸め")));
 }
 
-QTEST_GUILESS_MAIN(TaxPriceTest)
+QTEST_GUILESS_MAIN(TestTaxPrice)
 #include "tst_taxprice.moc"
