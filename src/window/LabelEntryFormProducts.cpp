@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -58,6 +59,11 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_productNotice = new QLabel(row);
     m_productNotice->setObjectName(QStringLiteral("商品マスタ案内"));
     h->addWidget(m_productNotice, 1);
+    // Beside the recovery's notes, which come and go: the master's state stays until it changes.
+    auto *masterState = new QLabel(this);
+    masterState->setObjectName(QStringLiteral("商品マスタ状態"));
+    statusBar()->addPermanentWidget(masterState);
+    m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
     m_products->setPasswordQuestion([this](const QString &prompt) -> std::optional<QString> {
         bool ok = false;
         const QString password =
@@ -150,6 +156,9 @@ void LabelEntryForm::importProductList()
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return end();
     }
+    // Before a file is chosen: a master out of reach would take it and do nothing.
+    if (!m_products->master())
+        return end();
     const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
     if (!path)
         return end();
