@@ -164,7 +164,9 @@ enum ImportField : quint32 {
     GivesSaleTo = 1u << 11,
     GivesContent = 1u << 12,
     GivesUnit = 1u << 13,
+    GivesLastUse = 1u << 14,  // lists never do: a product stored whole, with its last use
 };
+// Every field a list may give.
 inline constexpr quint32 kGivesAll = (1u << 14) - 1;
 
 struct ImportRow {
