@@ -60,6 +60,21 @@ std::unique_ptr<Workbook> openWorkbook(const QString &path, QString *problem)
     return nullptr;
 }
 
+bool Workbook::readSheet(int index, const std::function<bool(SheetRow &)> &onRow)
+{
+    m_problem.clear();
+    const std::unique_ptr<SheetRows> rows = openSheet(index);
+    if (!rows)
+        return false;
+    SheetRow row;
+    while (rows->next(row)) {
+        if (!onRow(row))
+            return true;
+    }
+    m_problem = rows->problem();
+    return m_problem.isEmpty();
+}
+
 QString damagedWorkbookMessage(const QString &path)
 {
     return QStringLiteral("「%1」は表計算のファイルとして読めません。壊れているか、途中で切れて"

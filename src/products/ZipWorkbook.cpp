@@ -45,6 +45,8 @@ public:
         return xmlWhole && zipWhole && !m_failed;
     }
     void fail() { m_failed = true; }
+    qint64 position() const { return m_file.pos(); }
+    qint64 size() const { return m_file.usize(); }
 
 private:
     QuaZipFile m_file;
@@ -295,43 +297,13 @@ public:
         return entry.finish(true) && !m_sheetParts.isEmpty();
     }
 
-    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
-    {
-        m_problem.clear();
-        if (index < 0 || index >= m_sheetParts.size())
-            return damaged();
-        if (!m_stylesRead && !(readStyles() && readSharedStrings()))
-            return damaged();
-        m_stylesRead = true;
-        ZipXml entry(*m_zip);
-        if (!entry.open(m_sheetParts.at(index)))
-            return damaged();
-        QXmlStreamReader &xml = entry.xml();
-        int lastRow = 0;
-        bool stopped = false;
-        while (!stopped && !xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
-                continue;
-            SheetRow row;
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row.number = r.isEmpty() ? lastRow + 1 : r.toInt(&ok);
-            if (!ok || row.number < 1 || row.number > kMaxSheetRows) {
-                entry.fail();
-                break;
-            }
-            lastRow = row.number;
-            if (!readRow(xml, row)) {
-                entry.fail();
-                break;
-            }
-            dropTrailingEmpty(row.cells);
-            if (!blankRow(row.cells))
-                stopped = !onRow(row);
-        }
-        return entry.finish(!stopped) || damaged();
-    }
+    std::unique_ptr<SheetRows> openSheet(int index) override;
+
+    // One row element's cells, as the shop sees them.
+    bool readRow(QXmlStreamReader &xml, SheetRow &row) { return readRowCells(xml, row); }
+
+    const QString &path() const { return m_path; }
+    QuaZip &zip() { return *m_zip; }
 
 private:
     bool damaged()
@@ -442,7 +414,7 @@ private:
         return entry.finish(true);
     }
 
-    bool readRow(QXmlStreamReader &xml, SheetRow &row)
+    bool readRowCells(QXmlStreamReader &xml, SheetRow &row)
     {
         int lastColumn = -1;
         while (xml.readNextStartElement()) {
@@ -531,6 +503,62 @@ private:
     qint64 m_textUnits = 0;
 };
 
+class XlsxSheetRows : public SheetRows {
+public:
+    XlsxSheetRows(XlsxWorkbook &book) : m_book(book), m_entry(book.zip()) {}
+    bool open(const QString &part) { return m_entry.open(part); }
+
+    bool next(SheetRow &row) override
+    {
+        if (m_ended)
+            return false;
+        QXmlStreamReader &xml = m_entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
+                continue;
+            row.cells.clear();
+            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            bool ok = true;
+            row.number = r.isEmpty() ? m_lastRow + 1 : r.toInt(&ok);
+            if (!ok || row.number < 1 || row.number > kMaxSheetRows || !m_book.readRow(xml, row)) {
+                m_entry.fail();
+                break;
+            }
+            m_lastRow = row.number;
+            dropTrailingEmpty(row.cells);
+            if (!blankRow(row.cells))
+                return true;
+        }
+        m_ended = true;
+        if (!m_entry.finish(true))
+            m_problem = damagedWorkbookMessage(m_book.path());
+        return false;
+    }
+    qint64 done() const override { return m_entry.position(); }
+    qint64 total() const override { return m_entry.size(); }
+
+private:
+    XlsxWorkbook &m_book;
+    ZipXml m_entry;
+    int m_lastRow = 0;
+    bool m_ended = false;
+};
+
+std::unique_ptr<SheetRows> XlsxWorkbook::openSheet(int index)
+{
+    m_problem.clear();
+    if (index >= 0 && index < m_sheetParts.size()
+        && (m_stylesRead || (readStyles() && readSharedStrings()))) {
+        m_stylesRead = true;
+        auto rows = std::make_unique<XlsxSheetRows>(*this);
+        if (rows->open(m_sheetParts.at(index)))
+            return rows;
+    }
+    damaged();
+    return nullptr;
+}
+
 // ---- OpenDocument ----
 
 const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -564,77 +592,9 @@ public:
         return entry.finish(true) && !m_sheetNames.isEmpty();
     }
 
-    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
-    {
-        m_problem.clear();
-        ZipXml entry(*m_zip);
-        if (index < 0 || index >= m_sheetNames.size() || !entry.open(QStringLiteral("content.xml")))
-            return damaged();
-        QXmlStreamReader &xml = entry.xml();
-        int table = -1;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("table")
-                && xml.namespaceUri() == kTableNs) {
-                if (++table == index)
-                    break;
-                xml.skipCurrentElement();
-            }
-        }
-        if (table != index)
-            return entry.finish(true) || damaged();
-        qint64 rowNumber = 1;
-        bool stopped = false;
-        const bool whole = readRows(xml, rowNumber, onRow, stopped);
-        if (!whole)
-            entry.fail();
-        return entry.finish(!stopped) || damaged();
-    }
-
-private:
-    bool damaged()
-    {
-        m_problem = damagedWorkbookMessage(m_path);
-        return false;
-    }
-
-    // The rows of a table or of a group of its rows, until that element ends.
-    bool readRows(QXmlStreamReader &xml, qint64 &rowNumber,
-                  const std::function<bool(SheetRow &)> &onRow, bool &stopped)
-    {
-        while (!stopped && xml.readNextStartElement()) {
-            if (xml.namespaceUri() != kTableNs) {
-                xml.skipCurrentElement();
-            } else if (xml.name() == QLatin1String("table-row")) {
-                const qint64 repeat =
-                    std::max<qint64>(1, xml.attributes()
-                                            .value(kTableNs, QLatin1String("number-rows-repeated"))
-                                            .toLongLong());
-                SheetRow row;
-                if (!readCells(xml, row.cells))
-                    return false;
-                if (!blankRow(row.cells)) {
-                    dropTrailingEmpty(row.cells);
-                    for (qint64 k = 0; k < repeat && !stopped; ++k) {
-                        if (rowNumber + k > kMaxSheetRows)
-                            return false;
-                        SheetRow copy = row;
-                        copy.number = int(rowNumber + k);
-                        stopped = !onRow(copy);
-                    }
-                }
-                rowNumber += std::min<qint64>(repeat, kMaxSheetRows + 1);
-            } else if (xml.name() == QLatin1String("table-header-rows")
-                       || xml.name() == QLatin1String("table-rows")
-                       || xml.name() == QLatin1String("table-row-group")) {
-                if (!readRows(xml, rowNumber, onRow, stopped))
-                    return false;
-            } else {
-                xml.skipCurrentElement();
-            }
-        }
-        return stopped || !xml.hasError();
-    }
+    std::unique_ptr<SheetRows> openSheet(int index) override;
+    const QString &path() const { return m_path; }
+    QuaZip &zip() { return *m_zip; }
 
     bool readCells(QXmlStreamReader &xml, QStringList &cells)
     {
@@ -701,6 +661,7 @@ private:
         return shown;
     }
 
+private:
     void readParagraph(QXmlStreamReader &xml, QString &text)
     {
         while (!xml.atEnd()) {
@@ -740,6 +701,117 @@ private:
     QString m_path;
     std::unique_ptr<QuaZip> m_zip;
 };
+
+// A table's rows from content.xml, with the rows a repeat count stands for given one by one.
+// Groups of rows (header rows, row groups) are read through as the rows they hold.
+class OdsSheetRows : public SheetRows {
+public:
+    explicit OdsSheetRows(OdsWorkbook &book) : m_book(book), m_entry(book.zip()) {}
+
+    // Open on the table at index: false when the entry cannot be read up to it.
+    bool open(int index)
+    {
+        if (!m_entry.open(QStringLiteral("content.xml")))
+            return false;
+        QXmlStreamReader &xml = m_entry.xml();
+        int table = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("table")
+                && xml.namespaceUri() == kTableNs) {
+                if (++table == index)
+                    return true;
+                xml.skipCurrentElement();
+            }
+        }
+        return false;
+    }
+
+    bool next(SheetRow &row) override
+    {
+        if (m_copies > 0) {
+            --m_copies;
+            row = m_repeated;
+            row.number = ++m_repeated.number;
+            return true;
+        }
+        if (m_ended)
+            return false;
+        QXmlStreamReader &xml = m_entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement()) {
+                if (m_depth == 0)
+                    break;  // the table's end
+                --m_depth;
+                continue;
+            }
+            if (!xml.isStartElement())
+                continue;
+            if (xml.namespaceUri() != kTableNs) {
+                xml.skipCurrentElement();
+            } else if (xml.name() == QLatin1String("table-row")) {
+                const qint64 repeat =
+                    std::max<qint64>(1, xml.attributes()
+                                            .value(kTableNs, QLatin1String("number-rows-repeated"))
+                                            .toLongLong());
+                row.cells.clear();
+                if (!m_book.readCells(xml, row.cells)) {
+                    m_entry.fail();
+                    break;
+                }
+                const qint64 first = m_nextNumber;
+                m_nextNumber += std::min<qint64>(repeat, kMaxSheetRows + 1);
+                if (blankRow(row.cells))
+                    continue;
+                if (first + repeat - 1 > kMaxSheetRows) {
+                    m_entry.fail();
+                    break;
+                }
+                dropTrailingEmpty(row.cells);
+                row.number = int(first);
+                if (repeat > 1) {
+                    m_repeated = row;
+                    m_copies = repeat - 1;
+                }
+                return true;
+            } else if (xml.name() == QLatin1String("table-header-rows")
+                       || xml.name() == QLatin1String("table-rows")
+                       || xml.name() == QLatin1String("table-row-group")) {
+                ++m_depth;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        m_ended = true;
+        if (xml.hasError())
+            m_entry.fail();
+        if (!m_entry.finish(true))
+            m_problem = damagedWorkbookMessage(m_book.path());
+        return false;
+    }
+    qint64 done() const override { return m_entry.position(); }
+    qint64 total() const override { return m_entry.size(); }
+
+private:
+    OdsWorkbook &m_book;
+    ZipXml m_entry;
+    int m_depth = 0;
+    qint64 m_nextNumber = 1;
+    SheetRow m_repeated;
+    qint64 m_copies = 0;
+    bool m_ended = false;
+};
+
+std::unique_ptr<SheetRows> OdsWorkbook::openSheet(int index)
+{
+    m_problem.clear();
+    auto rows = std::make_unique<OdsSheetRows>(*this);
+    if (index >= 0 && index < m_sheetNames.size() && rows->open(index))
+        return rows;
+    m_problem = damagedWorkbookMessage(m_path);
+    return nullptr;
+}
 
 bool manifestEncrypted(QuaZip &zip)
 {
