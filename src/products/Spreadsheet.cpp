@@ -100,6 +100,10 @@ QString cellName(int column, int row)
 QString exactNumberText(QStringView text, int exponentShift)
 {
     text = text.trimmed();
+    // The common case, a JAN or a price in whole yen, is already as shown.
+    if (exponentShift == 0 && !text.isEmpty() && text.size() <= kShownDigits && text.front() != u'0'
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text.toString();
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))

@@ -12,6 +12,10 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <cmath>
+#include <expat.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unzip.h>
 
 namespace {
@@ -46,6 +50,8 @@ public:
     }
     void fail() { m_failed = true; }
     qint64 position() const { return m_file.pos(); }
+    // The entry's bytes as they unpack, for a parser of its own.
+    QIODevice &device() { return m_file; }
     qint64 size() const { return m_file.usize(); }
 
 private:
@@ -299,8 +305,10 @@ public:
 
     std::unique_ptr<SheetRows> openSheet(int index) override;
 
-    // One row element's cells, as the shop sees them.
-    bool readRow(QXmlStreamReader &xml, SheetRow &row) { return readRowCells(xml, row); }
+    // A cell's text as the shop sees it, from its type (t), style (s), its value (v) and its
+    // inline text (is); false for a cell no spreadsheet writes.
+    bool shownValue(QStringView type, int style, const QString &value,
+                    const std::optional<QString> &inlineText, QString &shown) const;
 
     const QString &path() const { return m_path; }
     QuaZip &zip() { return *m_zip; }
@@ -414,83 +422,6 @@ private:
         return entry.finish(true);
     }
 
-    bool readRowCells(QXmlStreamReader &xml, SheetRow &row)
-    {
-        int lastColumn = -1;
-        while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("c")) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const QXmlStreamAttributes a = xml.attributes();
-            int column = lastColumn + 1;
-            int cellRow = row.number;
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !parseCellReference(ref, column, cellRow))
-                return false;
-            if (column >= kMaxSheetColumns)
-                return false;
-            lastColumn = column;
-            const QStringView type = a.value(QLatin1String("t"));
-            const int style = a.value(QLatin1String("s")).toInt();
-            QString value;
-            QString inlineText;
-            bool hasInline = false;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("v")) {
-                    value = xml.readElementText();
-                } else if (xml.name() == QLatin1String("is")) {
-                    hasInline = true;
-                    if (!readStringItem(xml, inlineText))
-                        return false;
-                } else {
-                    xml.skipCurrentElement();  // the formula itself, extensions
-                }
-            }
-            if (xml.hasError())
-                return false;
-            QString shown;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const qsizetype i = value.toLongLong(&ok);
-                if (!ok || i < 0 || i >= m_sharedStrings.size())
-                    return false;
-                shown = m_sharedStrings.at(i);
-            } else if (type == QLatin1String("inlineStr")) {
-                shown = hasInline ? inlineText : unescapeOoxml(value);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                shown = unescapeOoxml(value);
-            } else if (type == QLatin1String("b")) {
-                shown = value.isEmpty()               ? QString()
-                        : value == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                      : QStringLiteral("FALSE");
-            } else if (type == QLatin1String("d")) {
-                shown = isoDateText(value);
-            } else if (!value.isEmpty()) {
-                const NumberShown how = style >= 0 && style < m_cellShown.size()
-                                            ? m_cellShown.at(style)
-                                            : NumberShown::Plain;
-                if (how == NumberShown::Date || how == NumberShown::Time)
-                    shown = serialDate(value, m_date1904, how);
-                else if (how == NumberShown::Percent)
-                    shown = exactNumberText(value, 2) + u'%';
-                else
-                    shown = exactNumberText(value);
-                if (shown.isEmpty() || shown == QLatin1String("%"))
-                    shown = value.trimmed();
-            }
-            if (shown.isEmpty())
-                continue;
-            while (row.cells.size() < column)
-                row.cells.append(QString());
-            if (column < row.cells.size())
-                row.cells[column] = shown;
-            else
-                row.cells.append(shown);
-        }
-        return !xml.hasError();
-    }
-
     QString m_path;
     std::unique_ptr<QuaZip> m_zip;
     QStringList m_sheetParts;
@@ -503,46 +434,246 @@ private:
     qint64 m_textUnits = 0;
 };
 
+bool XlsxWorkbook::shownValue(QStringView type, int style, const QString &value,
+                              const std::optional<QString> &inlineText, QString &shown) const
+{
+    shown.clear();
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const qsizetype i = value.toLongLong(&ok);
+        if (!ok || i < 0 || i >= m_sharedStrings.size())
+            return false;
+        shown = m_sharedStrings.at(i);
+    } else if (type == QLatin1String("inlineStr")) {
+        shown = inlineText ? *inlineText : unescapeOoxml(value);
+    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        shown = unescapeOoxml(value);
+    } else if (type == QLatin1String("b")) {
+        shown = value.isEmpty()               ? QString()
+                : value == QLatin1String("1") ? QStringLiteral("TRUE")
+                                              : QStringLiteral("FALSE");
+    } else if (type == QLatin1String("d")) {
+        shown = isoDateText(value);
+    } else if (!value.isEmpty()) {
+        const NumberShown how =
+            style >= 0 && style < m_cellShown.size() ? m_cellShown.at(style) : NumberShown::Plain;
+        if (how == NumberShown::Date || how == NumberShown::Time)
+            shown = serialDate(value, m_date1904, how);
+        else if (how == NumberShown::Percent)
+            shown = exactNumberText(value, 2) + u'%';
+        else
+            shown = exactNumberText(value);
+        if (shown.isEmpty() || shown == QLatin1String("%"))
+            shown = value.trimmed();
+    }
+    return true;
+}
+
+// A worksheet part, parsed by expat as it unpacks: the sheet is the one large part of a
+// workbook, and expat reads it several times faster than QXmlStreamReader. Rows complete in a
+// chunk wait in a queue until asked for.
 class XlsxSheetRows : public SheetRows {
 public:
-    XlsxSheetRows(XlsxWorkbook &book) : m_book(book), m_entry(book.zip()) {}
+    explicit XlsxSheetRows(XlsxWorkbook &book) : m_book(book), m_entry(book.zip())
+    {
+        // Without namespace processing: expat then hands over the names as written, short ones.
+        m_parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &XlsxSheetRows::started, &XlsxSheetRows::ended);
+        XML_SetCharacterDataHandler(m_parser, &XlsxSheetRows::characters);
+    }
+    ~XlsxSheetRows() override { XML_ParserFree(m_parser); }
+    XlsxSheetRows(const XlsxSheetRows &) = delete;
+    XlsxSheetRows &operator=(const XlsxSheetRows &) = delete;
+
     bool open(const QString &part) { return m_entry.open(part); }
 
     bool next(SheetRow &row) override
     {
-        if (m_ended)
+        while (m_ready.isEmpty() && !m_finished)
+            parseMore();
+        if (m_ready.isEmpty())
             return false;
-        QXmlStreamReader &xml = m_entry.xml();
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
-                continue;
-            row.cells.clear();
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row.number = r.isEmpty() ? m_lastRow + 1 : r.toInt(&ok);
-            if (!ok || row.number < 1 || row.number > kMaxSheetRows || !m_book.readRow(xml, row)) {
-                m_entry.fail();
-                break;
-            }
-            m_lastRow = row.number;
-            dropTrailingEmpty(row.cells);
-            if (!blankRow(row.cells))
-                return true;
-        }
-        m_ended = true;
-        if (!m_entry.finish(true))
-            m_problem = damagedWorkbookMessage(m_book.path());
-        return false;
+        row = m_ready.takeFirst();
+        return true;
     }
     qint64 done() const override { return m_entry.position(); }
     qint64 total() const override { return m_entry.size(); }
 
 private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    void parseMore()
+    {
+        const qint64 got = m_entry.device().read(m_chunk.data(), kChunk);
+        const bool last = got <= 0;
+        if (XML_Parse(m_parser, m_chunk.constData(), int(std::max<qint64>(got, 0)), last)
+                == XML_STATUS_ERROR
+            || m_broken || got < 0) {
+            m_ready.clear();
+            m_entry.fail();
+            m_finished = true;
+        } else if (last) {
+            m_finished = true;
+        }
+        if (m_finished && !m_entry.finish(true)) {
+            m_ready.clear();
+            m_problem = damagedWorkbookMessage(m_book.path());
+        }
+    }
+
+    // An element's name without the prefix a writer may give the namespace ("x:row").
+    static std::string_view localName(const XML_Char *name)
+    {
+        const std::string_view full(name);
+        const std::size_t cut = full.rfind(':');
+        return cut == std::string_view::npos ? full : full.substr(cut + 1);
+    }
+    static const XML_Char *attribute(const XML_Char **attributes, std::string_view wanted)
+    {
+        for (int i = 0; attributes[i]; i += 2)
+            if (std::string_view(attributes[i]) == wanted)
+                return attributes[i + 1];
+        return nullptr;
+    }
+    void fail()
+    {
+        m_broken = true;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    static void XMLCALL started(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        const std::string_view local = localName(name);
+        if (self->m_phonetic > 0) {
+            ++self->m_phonetic;
+        } else if (local == "row") {
+            self->startRow(attributes);
+        } else if (local == "c" && self->m_inRow) {
+            self->startCell(attributes);
+        } else if (self->m_inCell) {
+            if (local == "v") {
+                self->m_collect = &self->m_value;
+            } else if (local == "is") {
+                self->m_inline.emplace();
+            } else if (local == "rPh") {
+                self->m_phonetic = 1;  // a reading beside the text, not the text
+            } else if (local == "t" && self->m_inline) {
+                self->m_collect = &self->m_text;
+                self->m_text.clear();
+            }
+        }
+    }
+
+    static void XMLCALL ended(void *data, const XML_Char *name)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        if (self->m_phonetic > 0) {
+            --self->m_phonetic;
+            return;
+        }
+        const std::string_view local = localName(name);
+        self->m_collect = nullptr;
+        if (local == "t" && self->m_inline) {
+            *self->m_inline += unescapeOoxml(QString::fromUtf8(self->m_text));
+        } else if (local == "c" && self->m_inCell) {
+            self->endCell();
+        } else if (local == "row" && self->m_inRow) {
+            self->endRow();
+        }
+    }
+
+    static void XMLCALL characters(void *data, const XML_Char *text, int length)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        if (!self->m_collect)
+            return;
+        self->m_collect->append(text, std::size_t(length));
+        if (self->m_collect->size() > std::size_t(kMaxWorkbookTextUnits))
+            self->fail();
+    }
+
+    void startRow(const XML_Char **attributes)
+    {
+        m_inRow = true;
+        m_row.cells.clear();
+        m_lastColumn = -1;
+        bool ok = true;
+        const XML_Char *r = attribute(attributes, "r");
+        m_row.number = r ? QByteArrayView(r).toInt(&ok) : m_lastRow + 1;
+        if (!ok || m_row.number < 1 || m_row.number > kMaxSheetRows)
+            fail();
+        m_lastRow = m_row.number;
+    }
+
+    void startCell(const XML_Char **attributes)
+    {
+        m_inCell = true;
+        m_value.clear();
+        m_inline.reset();
+        int column = m_lastColumn + 1;
+        int row = m_row.number;
+        if (const XML_Char *ref = attribute(attributes, "r")) {
+            if (!parseCellReference(QString::fromUtf8(ref), column, row))
+                return fail();
+        }
+        if (column >= kMaxSheetColumns)
+            return fail();
+        m_lastColumn = m_column = column;
+        const XML_Char *type = attribute(attributes, "t");
+        m_type = type ? QString::fromUtf8(type) : QString();
+        const XML_Char *style = attribute(attributes, "s");
+        m_style = style ? QByteArrayView(style).toInt() : 0;
+    }
+
+    void endCell()
+    {
+        m_inCell = false;
+        QString shown;
+        if (!m_book.shownValue(m_type, m_style, QString::fromUtf8(m_value), m_inline, shown))
+            return fail();
+        if (shown.isEmpty())
+            return;
+        QStringList &cells = m_row.cells;
+        while (cells.size() < m_column)
+            cells.append(QString());
+        if (m_column < cells.size())
+            cells[m_column] = shown;
+        else
+            cells.append(shown);
+    }
+
+    void endRow()
+    {
+        m_inRow = false;
+        dropTrailingEmpty(m_row.cells);
+        if (!blankRow(m_row.cells))
+            m_ready.append(std::move(m_row));
+        m_row = SheetRow();
+    }
+
     XlsxWorkbook &m_book;
     ZipXml m_entry;
+    XML_Parser m_parser = nullptr;
+    QByteArray m_chunk = QByteArray(kChunk, Qt::Uninitialized);
+    QList<SheetRow> m_ready;
+    bool m_finished = false;
+    bool m_broken = false;
+
+    SheetRow m_row;
+    bool m_inRow = false;
     int m_lastRow = 0;
-    bool m_ended = false;
+    int m_lastColumn = -1;
+    bool m_inCell = false;
+    int m_column = 0;
+    QString m_type;
+    int m_style = 0;
+    std::string m_value;
+    std::string m_text;
+    std::optional<QString> m_inline;
+    std::string *m_collect = nullptr;
+    int m_phonetic = 0;
 };
 
 std::unique_ptr<SheetRows> XlsxWorkbook::openSheet(int index)
