@@ -3,19 +3,18 @@
 
 #include "catalog/ProductSheets.h"
 #include "files/LabelFile.h"
+#include "products/Product.h"
 #include "products/ProductList.h"
+#include "products/ProductSettings.h"
 #include "products/ProductSource.h"
 #include "render/PreviewCommands.h"
 #include "render/SheetRenderer.h"
 #include "sheet/FieldEntry.h"
 #include "view/Dialogs.h"
-#include "window/ColumnMappingDialog.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
-#include "window/ProductSearchDialog.h"
-#include "window/ProductSettingsDialog.h"
-#include "window/ProductSheetsDialog.h"
 #include "window/QtImportPreview.h"
+#include "window/QtProductDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -71,14 +69,8 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     masterState->setObjectName(QStringLiteral("商品マスタ状態"));
     statusBar()->addPermanentWidget(masterState);
     m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
-    m_products->setPasswordQuestion([this](const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString password =
-            QInputDialog::getText(this, kMasterTitle, prompt, QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return password;
-    });
+    m_products->setPasswordQuestion(
+        [this](const QString &prompt) { return productDialogs().askPassword(prompt); });
     return row;
 }
 
@@ -114,7 +106,7 @@ void LabelEntryForm::installProductCommands()
 
 void LabelEntryForm::fillFromMaster()
 {
-    LabelRecord &r = currentRecord(m_sheet);
+    LabelRecord &r = currentRecord(sheet());
     // Only an empty label is filled: what the clerk typed is never replaced.
     for (const EntryBox box : kFilledBoxes) {
         if (!recordField(r, box).isEmpty())
@@ -129,10 +121,10 @@ void LabelEntryForm::fillFromMaster()
         setBoxText(box, recordField(r, box));
     }
     // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
-    highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
+    drawSheet(previewSurface(), sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     m_productNotice->setText(kFilledNotice);
-    m_filledLabel = m_sheet.current;
+    m_filledLabel = sheet().current;
 }
 
 void LabelEntryForm::searchProducts()
@@ -145,15 +137,26 @@ void LabelEntryForm::searchProducts()
         return;
     }
     const TaxRounding rounding = m_products->settings().rounding;
-    ProductSearchDialog dialog(*master, rounding, this);
-    if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
+    if (const std::optional<Product> chosen = productDialogs().searchProduct(*master, rounding)) {
         // As Enter in the price box: the label is complete and the next one is shown.
-        currentRecord(m_sheet) = labelFromProduct(*dialog.chosen(), rounding);
-        if (m_sheet.current < kLabelCount)
-            ++m_sheet.current;
+        currentRecord(sheet()) = labelFromProduct(*chosen, rounding);
+        if (sheet().current < kLabelCount)
+            ++sheet().current;
         loadEntryBoxes();
     }
     endInJanBox();
+}
+
+ProductDialogs &LabelEntryForm::productDialogs()
+{
+    if (!m_productDialogs)
+        m_productDialogs = std::make_unique<QtProductDialogs>(this);
+    return *m_productDialogs;
+}
+
+void LabelEntryForm::setProductDialogs(std::unique_ptr<ProductDialogs> dialogs)
+{
+    m_productDialogs = std::move(dialogs);
 }
 
 void LabelEntryForm::setImportPreview(std::unique_ptr<ImportPreviewDialog> preview)
@@ -220,10 +223,9 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         const QString key = headerKey(list.header());
         mapping = list.recognised ? list.recognised : rememberedMapping(key);
         if (!mapping) {
-            ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
-            if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+            mapping = productDialogs().mapColumns(list.header(), ColumnMapping{});
+            if (!mapping || !mapping->usable())
                 return end();
-            mapping = ask.mapping();
             rememberMapping(key, *mapping);
         }
         const ImportPreviewAnswer answer =
@@ -284,17 +286,16 @@ void LabelEntryForm::importProductListFrom(const QString &path)
 
 void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QStringList &added)
 {
-    ProductSheetsDialog dialog(products, added, m_sheet.current, this);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QList<Product>> checked =
+        productDialogs().chooseSheetProducts(products, added, sheet().current);
+    if (!checked || checked->isEmpty())
         return;
-    const QList<Product> chosen = dialog.checked();
-    if (chosen.isEmpty())
-        return;
-    const int from = m_sheet.current;
+    const QList<Product> &chosen = *checked;
+    const int from = sheet().current;
     const qsizetype here = kLabelCount - from + 1;
     bool typed = false;
     for (int n = from; n <= kLabelCount && n - from < chosen.size(); ++n)
-        typed = typed || record(m_sheet, n) != LabelRecord();
+        typed = typed || record(sheet(), n) != LabelRecord();
     if (typed
         && !m_dialogs->askYesNo(QStringLiteral("ラベル %1 から先の入力済みの内容を、商品で置き換え"
                                                "ます。よろしいですか?")
@@ -306,11 +307,11 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
         // The further sheets are named after the first: NAME.csv is this sheet, NAME-2.csv on.
         const std::optional<QString> name = m_dialogs->saveFileName(
             labelFileFilters(),
-            m_savePath.isEmpty() ? QString() : QFileInfo(m_savePath).absolutePath());
+            savePath().isEmpty() ? QString() : QFileInfo(savePath()).absolutePath());
         if (!name)
             return;
         const SheetFilesOutcome files =
-            writeSheetFiles(*name, 2, chosen.mid(here), m_pattern, rounding);
+            writeSheetFiles(*name, 2, chosen.mid(here), pattern(), rounding);
         if (!files.problem.isEmpty()) {
             m_dialogs->showMessage(files.problem, kErrorTitle, MessageIcon::Critical);
             return;
@@ -320,14 +321,15 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
                                    .arg(files.written.join(u'\n')),
                                QStringLiteral("シートを作る"), MessageIcon::Information);
     }
-    fillSheetFrom(m_sheet, from, chosen, rounding);
+    fillSheetFrom(sheet(), from, chosen, rounding);
 }
 
 void LabelEntryForm::editProductSettings()
 {
-    ProductSettingsDialog dialog(m_products->settings(), this);
-    if (dialog.exec() == QDialog::Accepted && !(dialog.settings() == m_products->settings())) {
-        const ProductSettings chosen = dialog.settings();
+    const std::optional<ProductSettings> edited =
+        productDialogs().editSettings(m_products->settings());
+    if (edited && !(*edited == m_products->settings())) {
+        const ProductSettings chosen = *edited;
         if (const std::optional<QString> problem = saveProductSettings(chosen))
             m_dialogs->showMessage(*problem, kErrorTitle, MessageIcon::Critical);
         m_products->useSettings(chosen);
