@@ -10,6 +10,7 @@
 #include "view/Dialogs.h"
 #include "window/ColumnMappingDialog.h"
 #include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
@@ -121,8 +122,9 @@ void LabelEntryForm::fillFromMaster()
         recordField(r, box) = recordField(filled, box);
         setBoxText(box, recordField(r, box));
     }
-    // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
+    // The focus is on its way to the next box: the sheet is redrawn here, not through Text1,
+    // and only as far as the fill changed it (a whole redraw was most of this Enter).
+    m_picture->redrawSheet(m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
     highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
     m_productNotice->setText(kFilledNotice);
     m_filledLabel = m_sheet.current;
