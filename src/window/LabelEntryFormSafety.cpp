@@ -120,7 +120,7 @@ bool LabelEntryForm::saveAndRecord(const std::function<bool()> &save)
     if (!save())
         return false;
     m_document->markSaved();
-    m_products->recordLabels(sheet());
+    m_products->recordLabels(sheet(), [this](int n) { return typedForItsJan(sheet(), n); });
     return true;
 }
 
