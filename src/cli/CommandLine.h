@@ -2,6 +2,7 @@
 // The program's command line: the windows, a label data file to open in them, or the PDF
 // export that prints the sheet without any window, for automation and machines with no display.
 
+#include "catalog/PrintJob.h"
 #include "print/LabelRange.h"
 
 #include <QString>
@@ -11,7 +12,16 @@
 class QTextStream;
 
 struct CommandLine {
-    enum class Action { Windows, Help, PrintPdf, TestPage, ImportProducts, Invalid };
+    enum class Action {
+        Windows,
+        Help,
+        PrintPdf,
+        TestPage,
+        ImportProducts,
+        PrintJob,
+        ListWaiting,
+        Invalid
+    };
     Action action = Action::Windows;
     QString labelFile;       // Windows: the file to open, PrintPdf: the first file; may be empty
     QStringList labelFiles;  // PrintPdf: one page each, in order; none for one empty sheet
@@ -22,6 +32,10 @@ struct CommandLine {
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
+    JobSelection selection;  // PrintJob: the products; its JAN list is read from janListFile
+    QString janListFile;     // PrintJob: --jans
+    int startCell = 1;       // PrintJob: --start
+    bool markPrinted = false;  // PrintJob: record what was printed once the PDF is in place
 };
 
 // Exit statuses of the export.
@@ -29,6 +43,7 @@ inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitPdfNotWritten = 1;
 inline constexpr int kExitBadInput = 2;  // a file that is no label data file, or a bad command line
 inline constexpr int kExitProblemsFound = 3;  // --strict: the preflight found problems
+inline constexpr int kExitNothingChosen = 4;  // a job from the master chose no label
 
 // Below about 82 dpi a module of an EAN-13 is narrower than one device pixel: its bars leave the
 // pixel grid and the symbol no longer scans, so the export refuses such a page rather than
@@ -67,4 +82,12 @@ int runTestPage(const CommandLine &command, QTextStream &err);
 // wrong command line with the usage, and returns the exit status; returns nothing when the
 // windows should start. Only the export makes an application, a QGuiApplication on Qt's
 // offscreen platform unless QT_QPA_PLATFORM names one: no display and no print system.
+// For the job from the master, the export's own steps: where the PDF goes (empty, the line
+// written, when the output is refused), whether an existing file there may be replaced, the
+// finished PDF into its place (the exit status), one line on standard error.
+std::optional<QString> exportOutputPath(const QString &given, QTextStream &err);
+bool exportMayReplace(const QString &path);
+int writeExportPdf(const QString &path, const QByteArray &bytes, QTextStream &err);
+void exportErrorLine(QTextStream &err, const QString &text);
+
 std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv);

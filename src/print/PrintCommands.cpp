@@ -47,6 +47,12 @@ std::unique_ptr<QPrinter> makeSessionPrinter()
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw)
 {
+    return printPages(printer, 1, [&draw](DrawingSurface &surface, int) { draw(surface); });
+}
+
+std::optional<QString> printPages(QPrinter &printer, int pages,
+                                  const std::function<void(DrawingSurface &surface, int page)> &draw)
+{
     // A file has no unprintable edge: its page starts at the paper's corner, as the labels do.
     const bool toFile = isPdf(printer);
     printer.setFullPage(toFile);
@@ -65,9 +71,14 @@ std::optional<QString> printOnePage(QPrinter &printer,
     {
         PainterSurface surface(&printer, true);
         if (surface.begin()) {
-            surface.setScaleMillimetres();
             try {
-                draw(surface);
+                for (int page = 0; page < pages && drawn; ++page) {
+                    if (page > 0)
+                        drawn = printer.newPage();
+                    surface.setScaleMillimetres();
+                    if (drawn)
+                        draw(surface, page);
+                }
             } catch (...) {
                 // What was drawn is still sent, as the user would want the labels that made it.
                 drawn = false;

@@ -31,6 +31,10 @@ std::unique_ptr<QPrinter> makeSessionPrinter();
 // its file and replaces it only once it is whole. The message for the user when it failed.
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw);
+// As printOnePage, with pages pages in one job, page k (0 on) drawn by draw: one document the
+// printer takes at once, or one PDF file.
+std::optional<QString> printPages(QPrinter &printer, int pages,
+                                  const std::function<void(DrawingSurface &surface, int page)> &draw);
 
 // One page on the printer as it is set up, without asking: output mode printer, the sheet at
 // zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's

@@ -1,0 +1,83 @@
+#include "catalog/JobOutput.h"
+
+#include "render/PdfFile.h"
+#include "render/SheetRenderer.h"
+
+namespace {
+
+QString failureLine(int page, int label)
+{
+    return QStringLiteral("%1 枚目 ラベル%2: 描画に失敗したため、途中までしか印刷できませんでした")
+        .arg(page)
+        .arg(label);
+}
+
+}  // namespace
+
+void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const LayoutPattern &pattern,
+                 SheetGeometry &geometry, QStringList &failures)
+{
+    LabelSheet sheet = job.page(k);
+    sheet.outputMode = OutputMode::Printer;
+    const SheetDrawReport report = drawSheet(surface, sheet, pattern, geometry);
+    for (const int n : report.failed)
+        failures.append(failureLine(k + 1, n));
+}
+
+PreflightReport preflightJob(const PrintJob &job, const LayoutPattern &pattern,
+                             const SheetGeometry &geometry, const PreflightOptions &options,
+                             const std::function<bool(int pagesDone)> &progress)
+{
+    PreflightReport all;
+    JobPages pages(job);
+    LabelSheet sheet;
+    while (pages.next(sheet)) {
+        const PreflightReport one = preflightSheet(sheet, pattern, geometry, allLabels(), options);
+        for (PreflightProblem problem : one.problems) {
+            problem.page = pages.number();
+            all.problems.append(problem);
+        }
+        if (progress && !progress(pages.number()))
+            break;
+    }
+    return all;
+}
+
+BackgroundJobPreflight::BackgroundJobPreflight(const PrintJob &job, const LayoutPattern &pattern,
+                                               const SheetGeometry &geometry,
+                                               const PreflightOptions &options)
+    : m_job(job), m_pattern(pattern), m_geometry(geometry), m_options(options)
+{
+}
+
+void BackgroundJobPreflight::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_thread = std::thread(
+        [this] { m_report = preflightJob(m_job, m_pattern, m_geometry, m_options); });
+}
+
+const PreflightReport &BackgroundJobPreflight::report()
+{
+    start();
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_report;
+}
+
+JobDrawing drawJobPdf(const PrintJob &job, const LayoutPattern &pattern,
+                      const SheetGeometry &geometry, int dpi,
+                      const std::function<void(int page)> &pageDrawn)
+{
+    JobDrawing drawing;
+    SheetGeometry g = geometry;
+    drawing.bytes =
+        drawPdfPages(job.pageCount(), dpi, [&](DrawingSurface &surface, int k) {
+            drawJobPage(surface, job, k, pattern, g, drawing.failures);
+            if (pageDrawn)
+                pageDrawn(k);
+        });
+    return drawing;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A job's pages as one PDF (a printer's job is the window's, through drawJobPage), and the check before printing over every
+// page: each sheet made, drawn or checked and dropped before the next, so memory stays what one
+// page needs however long the job.
+
+#include "catalog/PrintJob.h"
+#include "pattern/LayoutPattern.h"
+#include "print/Preflight.h"
+#include "surface/SheetGeometry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <thread>
+
+class DrawingSurface;
+
+// The check of every page at the printer's resolution; each problem carries its page, so the
+// lines read "3 枚目 ラベル12: ...". progress is told of each page checked and may stop the
+// check by returning false (the report then holds what was found so far).
+PreflightReport preflightJob(const PrintJob &job, const LayoutPattern &pattern,
+                             const SheetGeometry &geometry, const PreflightOptions &options,
+                             const std::function<bool(int pagesDone)> &progress = {});
+
+// preflightJob on a thread of its own while the calling thread draws: the checks cost about what
+// the drawing costs. The job must not change until reports() has returned.
+class BackgroundJobPreflight {
+public:
+    BackgroundJobPreflight(const PrintJob &job, const LayoutPattern &pattern,
+                           const SheetGeometry &geometry, const PreflightOptions &options);
+    ~BackgroundJobPreflight() { report(); }
+    BackgroundJobPreflight(const BackgroundJobPreflight &) = delete;
+    BackgroundJobPreflight &operator=(const BackgroundJobPreflight &) = delete;
+
+    // Starts the checks, once; later calls do nothing.
+    void start();
+    // Once every page is checked; starts them if nothing has.
+    const PreflightReport &report();
+
+private:
+    const PrintJob &m_job;
+    LayoutPattern m_pattern;
+    SheetGeometry m_geometry;
+    PreflightOptions m_options;
+    PreflightReport m_report;
+    bool m_started = false;
+    std::thread m_thread;
+};
+
+struct JobDrawing {
+    QByteArray bytes;      // the PDF; empty when it could not be made
+    QStringList failures;  // "3 枚目 ラベル12: 描画に失敗したため、..." for labels drawn part-way
+};
+
+// The job as one PDF of A4 pages at dpi, each page drawn as the print command draws a sheet;
+// pageDrawn, when given, is told of each page (0 on) as soon as it is drawn.
+JobDrawing drawJobPdf(const PrintJob &job, const LayoutPattern &pattern,
+                      const SheetGeometry &geometry, int dpi,
+                      const std::function<void(int page)> &pageDrawn = {});
+
+// Sheet k (0 on) of the job drawn as the print command draws a sheet, on a surface set to
+// millimetres at the page's corner; labels drawn part-way go into failures ("3 枚目 ラベル12: ...").
+void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const LayoutPattern &pattern,
+                 SheetGeometry &geometry, QStringList &failures);
