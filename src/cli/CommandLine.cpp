@@ -2,24 +2,29 @@
 
 #include "cli/JobCommandLine.h"
 #include "cli/ProductCommandLine.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "print/Preflight.h"
 #include "print/PrintSettings.h"
 #include "print/TestPage.h"
 #include "render/PdfFile.h"
+#include "startup/Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -347,31 +352,32 @@ namespace {
 // and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
 // The checks start once the first page is drawn: before that both threads would wait for
 // fontconfig and for each new font at that lock, and a one-page export then checks its page
-// while the PDF's fonts are embedded.
+// while the PDF's fonts are embedded. Pages wait for their check in a short queue, so that a
+// job of thousands of pages holds only a few sheets at a time.
 class BackgroundPreflight {
 public:
-    BackgroundPreflight(const QList<PdfSheet> &pages, const LabelSelection &labels, int dpi)
-        // Copies of their own: the drawing sets output mode and zoom on its pages meanwhile.
-        : m_pages(pages.cbegin(), pages.cend()), m_reports(pages.size()), m_labels(labels),
-          m_dpi(dpi)
-    {
-    }
+    BackgroundPreflight(const LabelSelection &labels, int dpi) : m_labels(labels), m_dpi(dpi) {}
     ~BackgroundPreflight() { reports(); }
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
+
+    // A page to check, in page order; waits while the queue is full and the checks run.
+    void add(const PdfSheet &page)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_started)
+            m_room.wait(lock, [this] { return m_queue.size() < kQueued; });
+        m_queue.push_back(page);
+        m_queued.notify_one();
+    }
 
     // Starts the checks, once; later calls do nothing.
     void start()
     {
         if (m_started)
             return;
-        m_thread = std::thread([this] {
-            for (std::size_t k = 0; k < m_pages.size(); ++k) {
-                const PdfSheet &page = m_pages[k];
-                m_reports[qsizetype(k)] = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                         m_labels, PreflightOptions{m_dpi});
-            }
-        });
+        m_thread = std::thread([this] { check(); });
+        std::lock_guard lock(m_mutex);
         m_started = true;
     }
 
@@ -379,18 +385,109 @@ public:
     QList<PreflightReport> reports()
     {
         start();
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_queued.notify_one();
         if (m_thread.joinable())
             m_thread.join();
         return m_reports;
     }
 
 private:
-    std::vector<PdfSheet> m_pages;
+    static constexpr std::size_t kQueued = 4;
+
+    void check()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_queued.wait(lock, [this] { return !m_queue.empty() || m_done; });
+            if (m_queue.empty())
+                return;
+            const PdfSheet page = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_room.notify_one();
+            lock.unlock();
+            PreflightReport report = preflightSheet(page.sheet, page.pattern, page.geometry,
+                                                    m_labels, PreflightOptions{m_dpi});
+            // Only this thread appends, and reports() reads them once it has joined.
+            m_reports.append(std::move(report));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_room;
+    std::deque<PdfSheet> m_queue;
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
     int m_dpi;
     bool m_started = false;
+    bool m_done = false;
     std::thread m_thread;
+};
+
+// Where the export's pages go as they are drawn: the temporary that replaces the output file,
+// or, for standard output, an unnamed temporary file copied out once the PDF may be written.
+class ExportOutput {
+public:
+    explicit ExportOutput(const QString &path) : m_path(path)
+    {
+        if (path != kStandardOutput)
+            m_replacement.emplace(path);
+    }
+
+    // The device the pages go to; the error text when there is none.
+    std::optional<QString> open()
+    {
+        if (m_replacement)
+            return m_replacement->create();
+        m_spool.setFileTemplate(QDir::temp().filePath(QStringLiteral("shelflabels-XXXXXX.pdf")));
+        if (!m_spool.open())
+            return QStringLiteral("一時ファイルを作れませんでした。%1").arg(m_spool.errorString());
+        return std::nullopt;
+    }
+    QIODevice *device()
+    {
+        return m_replacement ? m_replacement->device() : static_cast<QIODevice *>(&m_spool);
+    }
+
+    // Puts the finished PDF in its place; the exit status.
+    int commit(QTextStream &err)
+    {
+        if (m_replacement) {
+            if (const std::optional<QString> error = m_replacement->commit()) {
+                errorLine(err, *error);
+                return kExitPdfNotWritten;
+            }
+            return kExitPrinted;
+        }
+        if (!m_spool.flush() || !isCompletePdf(m_spool) || !m_spool.seek(0)) {
+            errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+            return kExitPdfNotWritten;
+        }
+        for (;;) {
+            const QByteArray chunk = m_spool.read(qint64(256) * 1024);
+            if (chunk.isEmpty())
+                break;
+            if (!writeStandardOutput(chunk)) {
+                errorLine(err, QStringLiteral("標準出力に PDF を書き込めませんでした。%1")
+                                   .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                return kExitPdfNotWritten;
+            }
+        }
+        if (m_spool.error() != QFileDevice::NoError) {
+            errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+            return kExitPdfNotWritten;
+        }
+        return kExitPrinted;
+    }
+
+private:
+    QString m_path;
+    std::optional<PdfReplacement> m_replacement;
+    QTemporaryFile m_spool;
 };
 
 }  // namespace
@@ -408,43 +505,57 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         errorLine(err, loaded.message);
     start.geometry.widerModules = widerModulesSetting();
 
-    // Every file is read before anything is drawn: one that is no label data file leaves the
-    // output as it was.
-    QList<PdfSheet> pages;
+    // The files are read one at a time, each drawn into the temporary as soon as it is read: a
+    // job of thousands of sheets holds only a few of them. One that is no label data file ends
+    // the export with nothing written, as the temporary never takes the output's place.
     const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
                                   ? QStringList{command.labelFile}
                                   : command.labelFiles;
-    for (const QString &file : files) {
-        PdfSheet page = start;
-        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
-        if (status == LabelFileStatus::NotLabelFile) {
-            errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
-            return kExitBadInput;
-        }
-        if (status == LabelFileStatus::Damaged)
-            errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
-        pages.append(page);
-    }
-    if (pages.isEmpty())
-        pages.append(start);
-
-    // What the print command's preflight would show, label by label; the file's name in front
-    // once there is more than one page.
-    for (PdfSheet &page : pages)
-        page.sheet = withOnlyLabels(page.sheet, command.labels);
-    BackgroundPreflight preflight(pages, command.labels, command.dpi);
+    const qsizetype pageCount = std::max<qsizetype>(1, files.size());
+    BackgroundPreflight preflight(command.labels, command.dpi);
     const bool writable = mayWriteTo(*pdfPath);
-    const PdfDocument document =
-        writable ? drawSheetsPdf(pages, command.dpi, [&](int) { preflight.start(); })
-                 : PdfDocument{};
+    ExportOutput output(*pdfPath);
+    // An output that cannot be opened is reported once the files are read and checked, as a
+    // file that is no label data file is the more basic fault.
+    const std::optional<QString> openError = writable ? output.open() : std::nullopt;
+    std::optional<PdfPageStream> stream;
+    if (writable && !openError)
+        stream.emplace(output.device(), command.dpi);
+    bool drawn = true;
+    QList<SheetDrawReport> drawReports;
+    for (qsizetype k = 0; k < pageCount; ++k) {
+        PdfSheet page = start;
+        if (k < files.size()) {
+            const QString &file = files.at(k);
+            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+            if (status == LabelFileStatus::NotLabelFile) {
+                errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+                return kExitBadInput;
+            }
+            if (status == LabelFileStatus::Damaged)
+                errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
+        }
+        // What the print command's preflight would show, label by label.
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+        preflight.add(page);
+        if (stream && drawn) {
+            SheetDrawReport report;
+            drawn = drawSheetPage(*stream, page, report);
+            drawReports.append(report);
+        }
+        preflight.start();
+    }
+    if (stream)
+        drawn = stream->finish() && drawn;
+
+    // The file's name in front once there is more than one page.
     const QList<PreflightReport> reports = preflight.reports();
     bool problems = false;
-    for (qsizetype k = 0; k < pages.size(); ++k) {
+    for (qsizetype k = 0; k < reports.size(); ++k) {
         const PreflightReport &report = reports.at(k);
         problems = problems || !report.clean();
         for (const QString &line : report.lines())
-            errorLine(err,
-                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+            errorLine(err, pageCount > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
     }
     if (problems && command.strict) {
         errorLine(err, QStringLiteral("--strict のため、PDF は書き出しませんでした。"));
@@ -455,12 +566,20 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         reportNotReplaced(*pdfPath, err);
         return kExitPdfNotWritten;
     }
-    if (const int status = writePdf(*pdfPath, document.bytes, err); status != kExitPrinted)
+    if (openError) {
+        errorLine(err, *openError);
+        return kExitPdfNotWritten;
+    }
+    if (!drawn) {
+        errorLine(err, QStringLiteral("PDF を作れませんでした。"));
+        return kExitPdfNotWritten;
+    }
+    if (const int status = output.commit(err); status != kExitPrinted)
         return status;
-    for (qsizetype k = 0; k < document.reports.size(); ++k)
-        for (const int n : document.reports.at(k).failed)
+    for (qsizetype k = 0; k < drawReports.size(); ++k)
+        for (const int n : drawReports.at(k).failed)
             errorLine(err,
-                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                      (pageCount > 1 ? files.at(k) + QStringLiteral(": ") : QString())
                           + QStringLiteral(
                                 "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
                                 .arg(n));

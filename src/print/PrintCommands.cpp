@@ -64,7 +64,10 @@ std::optional<QString> printPages(QPrinter &printer, int pages,
         replacement.emplace(target);
         if (std::optional<QString> error = replacement->create())
             return error;
-        printer.setOutputFileName(replacement->temporaryPath());
+        // Qt's PDF engine opens its file by name; the descriptor's own name in /proc reaches
+        // the file the replacement created even if a link took the temporary's name meanwhile.
+        printer.setOutputFileName(
+            QStringLiteral("/proc/self/fd/%1").arg(replacement->descriptor()));
     }
     bool drawn = true;
     bool ended = false;

@@ -1,6 +1,7 @@
 #include "render/PdfFile.h"
 
 #include "surface/PainterSurface.h"
+#include "textio/Leftovers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,9 +12,11 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,11 +37,15 @@ QString resolvedTarget(const QString &target)
 
 }  // namespace
 
-bool isCompletePdf(const QByteArray &bytes)
+namespace {
+
+// The check of isCompletePdf on the file's first bytes, its last ones and the size.
+bool isCompletePdf(const QByteArray &head, const QByteArray &last, qint64 size,
+                   const std::function<QByteArray(qint64 at)> &fourAt)
 {
-    if (!bytes.startsWith("%PDF-"))
+    if (!head.startsWith("%PDF-"))
         return false;
-    const QByteArray tail = bytes.right(64).trimmed();
+    const QByteArray tail = last.trimmed();
     if (!tail.endsWith("%%EOF"))
         return false;
     const qsizetype at = tail.lastIndexOf("startxref");
@@ -46,7 +53,68 @@ bool isCompletePdf(const QByteArray &bytes)
         return false;
     bool ok = false;
     const qint64 xref = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed().toLongLong(&ok);
-    return ok && xref > 0 && xref < bytes.size() && bytes.mid(xref, 4) == "xref";
+    return ok && xref > 0 && xref < size && fourAt(xref) == "xref";
+}
+
+}  // namespace
+
+bool isCompletePdf(const QByteArray &bytes)
+{
+    return isCompletePdf(bytes.left(5), bytes.right(64), bytes.size(),
+                         [&](qint64 at) { return bytes.mid(at, 4); });
+}
+
+bool isCompletePdf(QIODevice &device)
+{
+    const qint64 size = device.size();
+    const auto readAt = [&](qint64 at, qint64 length) {
+        return device.seek(at) ? device.read(length) : QByteArray();
+    };
+    return isCompletePdf(readAt(0, 5), readAt(std::max<qint64>(0, size - 64), 64), size,
+                         [&](qint64 at) { return readAt(at, 4); });
+}
+
+PdfPageStream::PdfPageStream(QIODevice *device, int dpi)
+    : m_writer(std::make_unique<QPdfWriter>(device))
+{
+    m_writer->setResolution(dpi);
+    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(), QPageLayout::Millimeter));
+    m_surface = std::make_unique<PainterSurface>(m_writer.get(), true);
+}
+
+PdfPageStream::~PdfPageStream() { finish(); }
+
+bool PdfPageStream::drawPage(const std::function<void(DrawingSurface &surface)> &draw)
+{
+    if (!m_ok || m_finished)
+        return false;
+    if (m_pages == 0)
+        m_ok = m_surface->begin();
+    else
+        m_ok = m_writer->newPage();
+    if (!m_ok)
+        return false;
+    ++m_pages;
+    try {
+        m_surface->setScaleMillimetres();
+        draw(*m_surface);
+    } catch (...) {
+        m_ok = false;
+    }
+    return m_ok;
+}
+
+bool PdfPageStream::finish()
+{
+    if (m_finished)
+        return m_ok;
+    m_finished = true;
+    if (m_pages == 0)
+        m_ok = m_ok && m_surface->begin();
+    const bool ended = m_surface->endDocument();
+    m_ok = m_ok && ended;
+    return m_ok;
 }
 
 QByteArray drawPdfPages(int pages, int dpi,
@@ -55,31 +123,24 @@ QByteArray drawPdfPages(int pages, int dpi,
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bool ended = false;
+    bool drawn = true;
     {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(dpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(), QPageLayout::Millimeter));
-        PainterSurface surface(&writer, true);
-        if (surface.begin()) {
-            bool drawn = true;
-            try {
-                for (int page = 0; page < pages && drawn; ++page) {
-                    if (page > 0)
-                        drawn = writer.newPage();
-                    surface.setScaleMillimetres();
-                    drawPage(surface, page);
-                }
-            } catch (...) {
-                drawn = false;
-            }
-            ended = surface.endDocument() && drawn;
-        }
+        PdfPageStream stream(&buffer, dpi);
+        for (int page = 0; page < pages && drawn; ++page)
+            drawn = stream.drawPage([&](DrawingSurface &surface) { drawPage(surface, page); });
+        drawn = stream.finish() && drawn;
     }
-    if (!ended || !isCompletePdf(bytes))
+    if (!drawn || !isCompletePdf(bytes))
         bytes.clear();
     return bytes;
+}
+
+bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &report)
+{
+    return stream.drawPage([&](DrawingSurface &surface) {
+        page.sheet.outputMode = OutputMode::Printer;
+        report = drawSheet(surface, page.sheet, page.pattern, page.geometry);
+    });
 }
 
 PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
@@ -119,7 +180,10 @@ PdfReplacement::PdfReplacement(const QString &target) : m_target(resolvedTarget(
 
 PdfReplacement::~PdfReplacement()
 {
-    if (!m_committed && !m_temporary.isEmpty())
+    if (m_committed || m_temporary.isEmpty())
+        return;
+    m_file.close();
+    if (stillOurs())
         QFile::remove(m_temporary);
 }
 
@@ -129,54 +193,69 @@ QString PdfReplacement::failure(const QString &reason) const
         .arg(QDir::toNativeSeparators(m_target), reason);
 }
 
+bool PdfReplacement::stillOurs() const
+{
+    struct stat named {};
+    if (::lstat(QFile::encodeName(m_temporary).constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    return named.st_dev == m_device && named.st_ino == m_inode;
+}
+
 std::optional<QString> PdfReplacement::create()
 {
     const QFileInfo target(m_target);
+    removeLeftovers(target.dir().path(),
+                    [&](const QString &name) { return isPdfLeftoverOf(name, target.fileName()); });
     // A name of its own in the target's folder, so that the rename never crosses file systems;
-    // created anew (never an existing file) with the permissions a new file gets.
+    // created anew (never an existing file, never through a link) with the permissions a new
+    // file gets, and kept open: nothing opens it by name again.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name =
             QStringLiteral(".%1.%2.part")
                 .arg(target.fileName())
                 .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        QFile file(target.dir().filePath(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            m_temporary = file.fileName();
-            if (target.exists())
-                file.setPermissions(target.permissions());
+        m_file.setFileName(target.dir().filePath(name));
+        if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+            m_temporary = m_file.fileName();
+            struct stat created {};
+            if (::fstat(m_file.handle(), &created) != 0)
+                return failure(systemReason(errno));
+            m_device = created.st_dev;
+            m_inode = created.st_ino;
+            struct stat old {};
+            if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
+                ::fchmod(m_file.handle(), old.st_mode & 07777);
             return std::nullopt;
         }
-        if (!QFileInfo::exists(file.fileName()))
-            return failure(file.errorString());
+        if (!QFileInfo::exists(m_file.fileName()))
+            return failure(m_file.errorString());
     }
     return failure(QStringLiteral("一時ファイルを作れませんでした。"));
 }
 
 std::optional<QString> PdfReplacement::write(const QByteArray &bytes)
 {
-    QFile file(m_temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failure(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return failure(file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
+    if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+        return failure(m_file.errorString());
     return std::nullopt;
 }
 
 std::optional<QString> PdfReplacement::commit()
 {
-    QFile file(m_temporary);
-    if (!file.open(QIODevice::ReadWrite))
-        return failure(file.errorString());
-    if (!isCompletePdf(file.readAll()))
+    if (!m_file.isOpen())
+        return failure(QStringLiteral("一時ファイルを作れませんでした。"));
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return failure(m_file.errorString());
+    if (!isCompletePdf(m_file))
         return failure(QStringLiteral("書き出した PDF が途中で切れています。"));
     // On disk before it takes the old file's place: a power cut must not leave an empty file
     // under the target's name.
-    if (::fsync(file.handle()) != 0)
+    if (::fsync(m_file.handle()) != 0)
         return failure(systemReason(errno));
-    file.close();
+    m_file.close();
+    if (!stillOurs())
+        return failure(QStringLiteral("一時ファイルが別のファイルに置き換えられました。"));
+    pauseBeforeRenameForTesting();
     if (std::rename(QFile::encodeName(m_temporary).constData(),
                     QFile::encodeName(m_target).constData())
         != 0)

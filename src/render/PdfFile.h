@@ -5,24 +5,69 @@
 #include "render/SheetRenderer.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sys/types.h>
+
+class PainterSurface;
+class QIODevice;
+class QPdfWriter;
 
 // A PDF that a reader can open: the header, and a cross-reference table where the trailer says
 // it starts, followed by the end-of-file marker. A file cut short anywhere fails this.
 bool isCompletePdf(const QByteArray &bytes);
+// The same of a file's bytes, read through an open device without reading it whole.
+bool isCompletePdf(QIODevice &device);
+
+struct PdfSheet {
+    LabelSheet sheet;
+    LayoutPattern pattern;
+    SheetGeometry geometry;
+};
 
 struct PdfPage {
     QByteArray bytes;  // empty when the painter could not start or end cleanly
     SheetDrawReport report;
 };
 
-// A PDF of pages A4 portrait pages with no margins at dpi, page k (0 on) drawn by drawPage on
-// the printer surface, set to millimetres with (0, 0) at the paper's corner. Empty when the
-// painter could not start or end cleanly or a drawing threw.
+// A PDF drawn page by page into a device that the caller keeps open: A4 portrait pages with no
+// margins at dpi, each page on the printer surface set to millimetres with (0, 0) at the paper's
+// corner. Qt's writer sends a page to the device once the next one begins, so memory does not
+// grow with the pages.
+class PdfPageStream {
+public:
+    PdfPageStream(QIODevice *device, int dpi);
+    ~PdfPageStream();
+    PdfPageStream(const PdfPageStream &) = delete;
+    PdfPageStream &operator=(const PdfPageStream &) = delete;
+
+    // Draws the next page; false once the painter could not start, a page could not begin or a
+    // drawing threw (later pages are then not drawn).
+    bool drawPage(const std::function<void(DrawingSurface &surface)> &draw);
+    // Ends the document (an empty page when none was drawn); true when every page was drawn
+    // and the end went well. The device is left open, its last bytes perhaps still buffered.
+    bool finish();
+    int pages() const { return m_pages; }
+
+private:
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<PainterSurface> m_surface;
+    int m_pages = 0;
+    bool m_ok = true;
+    bool m_finished = false;
+};
+
+// A PDF of pages pages, as PdfPageStream draws them, in memory. Empty when the painter could
+// not start or end cleanly or a drawing threw.
 QByteArray drawPdfPages(int pages, int dpi,
                         const std::function<void(DrawingSurface &surface, int page)> &drawPage);
+
+// One sheet on the next page of a stream as the print command prints it: output mode printer,
+// the sheet at zoom 1.0.
+bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &report);
 
 // The page the print command prints, as a PDF of one A4 portrait page with no margins at dpi:
 // output mode printer, the sheet at zoom 1.0. When it fails the output mode and zoom are as they
@@ -32,11 +77,6 @@ PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeome
 
 // Several sheets, each with its own pattern, one page each in order, as drawSheetPdf draws one;
 // pageDrawn, when given, is told of each page as soon as it is drawn.
-struct PdfSheet {
-    LabelSheet sheet;
-    LayoutPattern pattern;
-    SheetGeometry geometry;
-};
 struct PdfDocument {
     QByteArray bytes;                // empty when it failed
     QList<SheetDrawReport> reports;  // one per page
@@ -54,9 +94,14 @@ public:
     PdfReplacement(const PdfReplacement &) = delete;
     PdfReplacement &operator=(const PdfReplacement &) = delete;
 
-    // Creates the temporary in the target's folder; the error text when it cannot.
+    // Creates the temporary in the target's folder, open for writing, and removes a leftover of
+    // an earlier export to the same target that no running program holds; the error text when
+    // it cannot.
     std::optional<QString> create();
-    // The temporary, for writers that open the file themselves (a printer's PDF output).
+    // The temporary, open from its creation on: writers draw into it through this descriptor
+    // and never open it again by name, which a link put in its place would redirect.
+    QIODevice *device() { return &m_file; }
+    int descriptor() const { return m_file.handle(); }
     QString temporaryPath() const { return m_temporary; }
     // Writes bytes into the temporary, each write and the flush checked.
     std::optional<QString> write(const QByteArray &bytes);
@@ -65,9 +110,14 @@ public:
 
 private:
     QString failure(const QString &reason) const;
+    // Whether the temporary's name still stands for the file this object created.
+    bool stillOurs() const;
 
     QString m_target;
     QString m_temporary;
+    QFile m_file;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     bool m_committed = false;
 };
 
