@@ -1,6 +1,5 @@
 #include "catalog/JobOutput.h"
 
-#include "render/PdfFile.h"
 #include "render/SheetRenderer.h"
 
 namespace {
@@ -67,17 +66,26 @@ const PreflightReport &BackgroundJobPreflight::report()
     return m_report;
 }
 
-JobDrawing drawJobPdf(const PrintJob &job, const LayoutPattern &pattern,
-                      const SheetGeometry &geometry, int dpi,
-                      const std::function<void(int page)> &pageDrawn)
+std::optional<QString> JobPdfFile::draw(const PrintJob &job, const LayoutPattern &pattern,
+                                        const SheetGeometry &geometry, int dpi,
+                                        const std::function<void(int page)> &pageDrawn)
 {
-    JobDrawing drawing;
+    if (std::optional<QString> error = m_replacement.create())
+        return error;
     SheetGeometry g = geometry;
-    drawing.bytes =
-        drawPdfPages(job.pageCount(), dpi, [&](DrawingSurface &surface, int k) {
-            drawJobPage(surface, job, k, pattern, g, drawing.failures);
-            if (pageDrawn)
+    bool drawn = true;
+    {
+        PdfPageStream stream(m_replacement.device(), dpi);
+        for (int k = 0; k < job.pageCount() && drawn; ++k) {
+            drawn = stream.drawPage([&](DrawingSurface &surface) {
+                drawJobPage(surface, job, k, pattern, g, m_failures);
+            });
+            if (drawn && pageDrawn)
                 pageDrawn(k);
-        });
-    return drawing;
+        }
+        drawn = stream.finish() && drawn;
+    }
+    if (!drawn)
+        return QStringLiteral("PDF を作れませんでした。");
+    return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "catalog/PrintJob.h"
 #include "pattern/LayoutPattern.h"
 #include "print/Preflight.h"
+#include "render/PdfFile.h"
 #include "surface/SheetGeometry.h"
 
 #include <QByteArray>
@@ -49,16 +50,27 @@ private:
     std::thread m_thread;
 };
 
-struct JobDrawing {
-    QByteArray bytes;      // the PDF; empty when it could not be made
-    QStringList failures;  // "3 枚目 ラベル12: 描画に失敗したため、..." for labels drawn part-way
-};
+// The job as one PDF file of A4 pages at dpi, each page drawn as the print command draws a sheet
+// and written to a temporary beside the target as it is drawn; the target is replaced only by
+// commit(), so a job stopped or failed at any point leaves the old file as it was.
+class JobPdfFile {
+public:
+    explicit JobPdfFile(const QString &target) : m_replacement(target) {}
 
-// The job as one PDF of A4 pages at dpi, each page drawn as the print command draws a sheet;
-// pageDrawn, when given, is told of each page (0 on) as soon as it is drawn.
-JobDrawing drawJobPdf(const PrintJob &job, const LayoutPattern &pattern,
-                      const SheetGeometry &geometry, int dpi,
-                      const std::function<void(int page)> &pageDrawn = {});
+    // Draws every page into the temporary; pageDrawn, when given, is told of each page (0 on) as
+    // soon as it is drawn. The message for the user when it failed.
+    std::optional<QString> draw(const PrintJob &job, const LayoutPattern &pattern,
+                                const SheetGeometry &geometry, int dpi,
+                                const std::function<void(int page)> &pageDrawn = {});
+    // Puts the PDF drawn in the target's place.
+    std::optional<QString> commit() { return m_replacement.commit(); }
+    // "3 枚目 ラベル12: 描画に失敗したため、..." for labels drawn part-way.
+    const QStringList &failures() const { return m_failures; }
+
+private:
+    PdfReplacement m_replacement;
+    QStringList m_failures;
+};
 
 // Sheet k (0 on) of the job drawn as the print command draws a sheet, on a surface set to
 // millimetres at the page's corner; labels drawn part-way go into failures ("3 枚目 ラベル12: ...").

@@ -4,7 +4,6 @@
 #include "products/ProductMaster.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -30,13 +29,6 @@ bool shelfLess(const Product &a, const Product &b)
 {
     const int byShelf = compareShelves(a.shelf, b.shelf);
     return byShelf != 0 ? byShelf < 0 : a.jan < b.jan;
-}
-
-bool inShelfRange(const std::pair<QString, QString> &range, const QString &shelf)
-{
-    if (!range.first.isEmpty() && compareShelves(shelf, range.first) < 0)
-        return false;
-    return range.second.isEmpty() || compareShelves(shelf, range.second) <= 0;
 }
 
 }  // namespace
@@ -193,48 +185,25 @@ void sortByShelf(QList<Product> &products)
     std::stable_sort(products.begin(), products.end(), shelfLess);
 }
 
-bool selectionMatches(const JobSelection &selection, const Product &product)
+JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection,
+                         TaxRounding rounding)
 {
-    if (!selection.departments.isEmpty() && !selection.departments.contains(product.department))
-        return false;
-    if (selection.shelves && !inShelfRange(*selection.shelves, product.shelf))
-        return false;
-    return !selection.jans || selection.jans->contains(product.jan);
-}
-
-JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection)
-{
+    ProductChoice asked;
+    asked.waitingOnly = selection.base == JobSelection::Base::Waiting;
+    asked.departments = selection.departments;
+    if (selection.shelves) {
+        asked.shelfFrom = selection.shelves->first;
+        asked.shelfTo = selection.shelves->second;
+    }
+    asked.jans = selection.jans;
     JobChoice choice;
-    std::optional<QList<Product>> candidates;
-    if (selection.base == JobSelection::Base::Waiting)
-        candidates = master.waitingProducts();
-    else if (selection.jans)
-        candidates = master.productsByJans(*selection.jans);
-    else if (!selection.departments.isEmpty())
-        candidates = master.productsInDepartments(selection.departments);
-    else if (selection.shelves)
-        candidates = master.productsOnShelves(selection.shelves->first, selection.shelves->second);
-    else
-        candidates = master.allProducts();
-    if (!candidates) {
+    std::optional<QList<Product>> products = master.chooseProducts(asked, rounding);
+    if (!products) {
         choice.problem =
             QStringLiteral("商品マスタを読めませんでした。%1").arg(master.lastError());
         return choice;
     }
-    // The master chose by one filter at most; the others narrow what it gave.
-    const QSet<QString> listed =
-        selection.jans ? QSet<QString>(selection.jans->cbegin(), selection.jans->cend())
-                       : QSet<QString>();
-    for (Product &p : *candidates) {
-        if (!selection.departments.isEmpty() && !selection.departments.contains(p.department))
-            continue;
-        if (selection.shelves && !inShelfRange(*selection.shelves, p.shelf))
-            continue;
-        if (selection.jans && !listed.contains(p.jan))
-            continue;
-        choice.products.append(std::move(p));
-    }
-    sortByShelf(choice.products);
+    choice.products = std::move(*products);
     choice.ok = true;
     return choice;
 }
@@ -244,8 +213,22 @@ QString jobSummary(const PrintJob &job)
     return QStringLiteral("ラベル %1 枚、%2 ページ").arg(job.labelCount()).arg(job.pageCount());
 }
 
-JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, qint64 nowMs)
+JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRounding rounding,
+                              qint64 nowMs)
 {
-    (void)master; (void)job; (void)nowMs;
-    return {};
+    QList<PrintedLabel> labels;
+    for (const JobItem &item : job.printedItems())
+        labels.append(PrintedLabel{item.product.jan, item.label.maker, item.label.productName,
+                                   item.label.spec, item.label.price});
+    JobRecording recording;
+    const std::optional<int> recorded = master.recordPrinted(labels, nowMs, rounding);
+    if (!recorded) {
+        recording.problem = QStringLiteral("印刷済みとして記録できませんでした。%1")
+                                .arg(master.lastError());
+        return recording;
+    }
+    recording.ok = true;
+    recording.recorded = *recorded;
+    recording.changedMeanwhile = int(labels.size()) - *recorded;
+    return recording;
 }

@@ -98,7 +98,6 @@ private:
 
 // Products in shelf order: 棚番 naturally ("A-2" before "A-10"), then JAN.
 void sortByShelf(QList<Product> &products);
-bool selectionMatches(const JobSelection &selection, const Product &product);
 
 struct JobChoice {
     bool ok = false;
@@ -106,7 +105,9 @@ struct JobChoice {
     QString problem;          // the master could not be read: why, in Japanese
 };
 // The products the selection chooses from the master, in shelf order.
-JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection);
+// The rounding is the shop's: whether a product waits depends on the price its label prints.
+JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection,
+                         TaxRounding rounding);
 
 struct JobRecording {
     bool ok = false;
@@ -116,7 +117,8 @@ struct JobRecording {
 };
 // What the job printed, as printed, at nowMs, in one transaction: a product another program
 // changed since the job chose it stays waiting, since what it would print now was not printed.
-JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, qint64 nowMs);
+JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRounding rounding,
+                              qint64 nowMs);
 
 // "ラベル 76 枚、3 ページ"
 QString jobSummary(const PrintJob &job);

@@ -228,6 +228,11 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     const std::optional<QString> pdfPath = exportOutputPath(command.pdfPath, err);
     if (!pdfPath)
         return kExitBadInput;
+    if (*pdfPath == kStandardOutput) {
+        exportErrorLine(err, QStringLiteral("商品マスタからの PDF は標準出力には書き出せません。"
+                                            "ファイル名を指定してください。"));
+        return kExitBadInput;
+    }
 
     JobSelection selection = command.selection;
     if (!command.janListFile.isEmpty()) {
@@ -249,7 +254,7 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     std::optional<OpenedMaster> opened = openMaster(err);
     if (!opened)
         return kExitPdfNotWritten;
-    const JobChoice choice = chooseProducts(*opened->master, selection);
+    const JobChoice choice = chooseProducts(*opened->master, selection, opened->rounding);
     if (!choice.ok) {
         exportErrorLine(err, choice.problem);
         return kExitPdfNotWritten;
@@ -271,9 +276,10 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     const bool writable = exportMayReplace(*pdfPath);
     BackgroundJobPreflight preflight(job, pattern, geometry,
                                      PreflightOptions{command.dpi, true, geometry.widerModules});
-    const JobDrawing drawing =
-        writable ? drawJobPdf(job, pattern, geometry, command.dpi, [&](int) { preflight.start(); })
-                 : JobDrawing{};
+    JobPdfFile pdf(*pdfPath);
+    const std::optional<QString> drawError =
+        writable ? pdf.draw(job, pattern, geometry, command.dpi, [&](int) { preflight.start(); })
+                 : std::nullopt;
     const PreflightReport &report = preflight.report();
     for (const QString &line : report.lines())
         exportErrorLine(err, line);
@@ -286,14 +292,16 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
                                  .arg(*pdfPath));
         return kExitPdfNotWritten;
     }
-    if (const int status = writeExportPdf(*pdfPath, drawing.bytes, err); status != kExitPrinted)
-        return status;
-    for (const QString &line : drawing.failures)
+    if (const std::optional<QString> error = drawError ? drawError : pdf.commit()) {
+        exportErrorLine(err, *error);
+        return kExitPdfNotWritten;
+    }
+    for (const QString &line : pdf.failures())
         exportErrorLine(err, line);
     exportErrorLine(err, jobSummary(job));
     if (command.markPrinted) {
         const JobRecording recorded =
-            recordJobPrinted(*opened->master, job, QDateTime::currentMSecsSinceEpoch());
+            recordJobPrinted(*opened->master, job, opened->rounding, QDateTime::currentMSecsSinceEpoch());
         if (!recorded.ok) {
             exportErrorLine(err, recorded.problem);
             return kExitPdfNotWritten;
@@ -311,7 +319,7 @@ int runListWaiting(const CommandLine &, QTextStream &out, QTextStream &err)
     std::optional<OpenedMaster> opened = openMaster(err);
     if (!opened)
         return kExitPdfNotWritten;
-    const JobChoice choice = chooseProducts(*opened->master, JobSelection{});
+    const JobChoice choice = chooseProducts(*opened->master, JobSelection{}, opened->rounding);
     if (!choice.ok) {
         exportErrorLine(err, choice.problem);
         return kExitPdfNotWritten;

@@ -243,7 +243,7 @@ bool PrintJobWindow::choose()
                                         kErrorTitle, MessageIcon::Exclamation);
         return false;
     }
-    const JobChoice choice = chooseProducts(*master, chosen);
+    const JobChoice choice = chooseProducts(*master, chosen, m_services.products->settings().rounding);
     if (!choice.ok) {
         m_services.dialogs->showMessage(choice.problem, kErrorTitle, MessageIcon::Critical);
         return false;
@@ -385,12 +385,10 @@ void PrintJobWindow::writePdf()
         target += QStringLiteral(".pdf");
     if (!checkedBeforePrinting(kPdfDpi))
         return;
-    const JobDrawing drawing = drawJobPdf(m_job, m_pattern, m_geometry, kPdfDpi);
-    std::optional<QString> error;
-    if (drawing.bytes.isEmpty())
-        error = QStringLiteral("PDF を作れませんでした。");
-    else
-        error = replaceWithPdf(target, drawing.bytes);
+    JobPdfFile pdf(target);
+    std::optional<QString> error = pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi);
+    if (!error)
+        error = pdf.commit();
     if (error) {
         m_services.dialogs->showMessage(*error, kErrorTitle, MessageIcon::Critical);
         return;
@@ -412,7 +410,7 @@ void PrintJobWindow::askAndRecord()
         return;
     }
     const JobRecording recorded =
-        recordJobPrinted(*master, m_job, QDateTime::currentMSecsSinceEpoch());
+        recordJobPrinted(*master, m_job, m_services.products->settings().rounding, QDateTime::currentMSecsSinceEpoch());
     if (!recorded.ok) {
         m_services.dialogs->showMessage(recorded.problem, kErrorTitle, MessageIcon::Critical);
         return;
