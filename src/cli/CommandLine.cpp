@@ -47,6 +47,8 @@ bool isHelp(const QString &arg)
     return arg == QLatin1String("--help") || arg == QLatin1String("-h");
 }
 
+bool isVersion(const QString &arg) { return arg == QLatin1String("--version"); }
+
 CommandLine invalid(const QString &problem)
 {
     CommandLine c;
@@ -169,6 +171,11 @@ CommandLine parseCommandLine(const QStringList &args)
         help.action = CommandLine::Action::Help;
         return help;
     }
+    if (std::any_of(args.cbegin(), args.cend(), isVersion)) {
+        CommandLine version;
+        version.action = CommandLine::Action::Version;
+        return version;
+    }
     if (std::optional<CommandLine> job = parseJobCommandLine(args))
         return *job;
     if (std::optional<CommandLine> products = parseProductCommandLine(args))
@@ -232,6 +239,8 @@ CommandLine parseCommandLine(const QStringList &args)
     return c;
 }
 
+QString versionText() { return QStringLiteral("shelflabels " SHELFLABELS_VERSION); }
+
 QString commandLineHelp()
 {
     return QStringLiteral(
@@ -246,6 +255,7 @@ QString commandLineHelp()
                "                                印字位置を合わせるテスト印刷のページを PDF "
                "に書き出します\n"
                "  shelflabels --help            この説明を表示します\n"
+               "  shelflabels --version         版を表示します\n"
                "\n"
                "--print-pdf は起動時と同じ data.txt の書式でシートを作り、ラベルファイルがあれば\n"
                "開いてから、印刷コマンドと同じ 1 ページを書き出します。ページの座標は用紙の角から\n"
@@ -527,9 +537,14 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         PdfSheet page = start;
         if (k < files.size()) {
             const QString &file = files.at(k);
-            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern);
+            QString problem;
+            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
             if (status == LabelFileStatus::NotLabelFile) {
-                errorLine(err, QStringLiteral("%1: %2").arg(file, kNotLabelFileMessage));
+                // The reason names the file itself when it is one of its own (not found, a
+                // folder).
+                errorLine(err, problem == kNotLabelFileMessage
+                                   ? QStringLiteral("%1: %2").arg(file, problem)
+                                   : problem);
                 return kExitBadInput;
             }
             if (status == LabelFileStatus::Damaged)
@@ -610,12 +625,15 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     case CommandLine::Action::Help:
         QTextStream(stdout) << commandLineHelp();
         return kExitPrinted;
+    case CommandLine::Action::Version:
+        QTextStream(stdout) << versionText() << Qt::endl;
+        return kExitPrinted;
     case CommandLine::Action::Invalid:
         // Without any application object: a wrong command line on a machine with no display
-        // gets the usage, not an abort in the platform's start-up.
+        // gets its reason, not an abort in the platform's start-up; the reason alone, since a
+        // page of usage after it buries the one line that matters.
         QTextStream(stderr) << withVisibleControls(command.problem) << Qt::endl
-                            << Qt::endl
-                            << commandLineHelp();
+                            << kSeeHelp << Qt::endl;
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
     case CommandLine::Action::TestPage:

@@ -15,6 +15,7 @@ struct CommandLine {
     enum class Action {
         Windows,
         Help,
+        Version,
         PrintPdf,
         TestPage,
         ImportProducts,
@@ -57,6 +58,10 @@ inline const QString kStandardOutput = QStringLiteral("-");
 // The arguments after the program's name, with Qt's own options already taken out.
 CommandLine parseCommandLine(const QStringList &args);
 QString commandLineHelp();
+// "shelflabels 1.1.0": what --version prints.
+QString versionText();
+// What follows the reason a command line is wrong, instead of the whole usage.
+inline const QString kSeeHelp = QStringLiteral("詳しくは shelflabels --help");
 
 // The arguments after the program's name, decoded as the system decodes file names, without
 // the options Qt's application object takes for itself (-platform NAME, -style NAME ...).

@@ -7,6 +7,9 @@
 #include "textio/ShiftJis.h"
 #include "textio/TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 constexpr int kRecordItems = 7;
@@ -144,15 +147,47 @@ LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &start
     return contents;
 }
 
+namespace {
+
+// Why a file that could not be read is no label file: "no Mirta data" would send the clerk
+// looking at the file's contents when the name or the folder is what is wrong.
+QString unreadableReason(const QString &path, const TextFileContent &file)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (file.status) {
+    case TextFileStatus::Missing:
+        return QStringLiteral("「%1」が見つかりません。").arg(name);
+    case TextFileStatus::TooLarge:
+        return QStringLiteral(
+                   "「%1」はラベルデータファイルにしては大きすぎるため、読み込みません。")
+            .arg(name);
+    case TextFileStatus::Unreadable:
+        if (QFileInfo(path).isDir())
+            return QStringLiteral(
+                       "「%1」はフォルダーです。ラベルデータファイルを指定してください。")
+                .arg(name);
+        return QStringLiteral("「%1」を読み込めませんでした。\n%2").arg(name, file.errorText);
+    case TextFileStatus::Read:
+        break;
+    }
+    return kNotLabelFileMessage;
+}
+
+}  // namespace
+
 LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern)
 {
     const TextFileContent file = readShiftJisFile(path);
     if (file.status != TextFileStatus::Read) {
         LabelFileContents none;
         none.pattern = startPattern;
+        none.problem = unreadableReason(path, file);
         return none;
     }
-    return parseLabelFile(file.text, startPattern);
+    LabelFileContents contents = parseLabelFile(file.text, startPattern);
+    if (contents.status == LabelFileStatus::NotLabelFile)
+        contents.problem = kNotLabelFileMessage;
+    return contents;
 }
 
 void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, LayoutPattern &pattern)
@@ -163,11 +198,15 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
     sheet.current = 1;
 }
 
-LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern)
+LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+                              QString *problem)
 {
     const LabelFileContents contents = readLabelFile(path, pattern);
-    if (contents.status == LabelFileStatus::NotLabelFile)
+    if (contents.status == LabelFileStatus::NotLabelFile) {
+        if (problem)
+            *problem = contents.problem;
         return contents.status;
+    }
     applyLabelFile(contents, sheet, pattern);
     sheet.title = contents.status == LabelFileStatus::Complete ? path : kUntitled;
     return contents.status;

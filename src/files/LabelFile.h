@@ -48,6 +48,9 @@ enum class LabelFileStatus {
 
 struct LabelFileContents {
     LabelFileStatus status = LabelFileStatus::NotLabelFile;
+    // NotLabelFile: why, for the user; a file that could not be read at all (not found, a
+    // folder, far too large, refused by the system) says so instead of naming the format.
+    QString problem;
     std::array<LabelRecord, kLabelCount> records{};
     // The pattern the file was read onto, with what its block sets; what the block does not
     // hold (the barcode's shown state) is that of the starting pattern.
@@ -65,4 +68,6 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
 
 // For use without a window (the PDF export): reads path into sheet and pattern as opening does,
 // title included ("無題" for a damaged file). A NotLabelFile result leaves both untouched.
-LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern);
+// problem, when given, receives the reason of a NotLabelFile result.
+LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
+                              QString *problem = nullptr);

@@ -73,7 +73,7 @@ bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
 {
     const LabelFileContents contents = readLabelFile(path, pattern);
     if (contents.status == LabelFileStatus::NotLabelFile) {
-        view.dialogs().showMessage(kNotLabelFileMessage, kErrorTitle, MessageIcon::Critical);
+        view.dialogs().showMessage(contents.problem, kErrorTitle, MessageIcon::Critical);
         return false;
     }
     applyLabelFile(contents, sheet, pattern);

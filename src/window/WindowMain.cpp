@@ -1,21 +1,53 @@
 // The windows' part of the program, loaded by the executable when it opens them (see
 // startup/WindowEntry.h): the launcher, the entry window and the recovery of an unsaved sheet.
 
+#include "files/Recovery.h"
+#include "startup/Startup.h"
+#include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
 #include "window/LauncherForm.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
-#include "startup/Startup.h"
-#include "files/Recovery.h"
-#include "startup/WindowEntry.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-extern "C" __attribute__((visibility("default"))) int
-shelflabelsRunWindows(int argc, char **argv, const char *labelFile)
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt ends a start with no display in an abort and advice to reinstall, which helps nobody: a
+// program with windows needs a graphical session, and without one it can run under a virtual
+// display. Said in a sentence, with the exit status of any other wrong start.
+void noDisplayMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (type != QtFatalMsg) {
+        if (g_qtHandler)
+            g_qtHandler(type, context, message);
+        return;
+    }
+    const QByteArray text =
+        QStringLiteral("画面を開けないため、起動できません。shelflabels のウィンドウには"
+                       "グラフィカルな画面のセッションが必要です。\n"
+                       "画面のない環境 (SSH での接続、コンテナー) では xvfb-run -a shelflabels "
+                       "のように仮想の画面で起動するか、--print-pdf で PDF に書き出してください。")
+            .toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
+                                                                            const char *labelFile)
+{
+    g_qtHandler = qInstallMessageHandler(noDisplayMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
     setUpApplication(app);
 
     QtDialogs launcherDialogs;

@@ -4,15 +4,15 @@
 #include "ExportRun.h"
 #include "PrintedPage.h"
 #include "cli/CommandLine.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
 #include "render/PdfFile.h"
+#include "startup/Startup.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,13 +45,15 @@ struct ProgramRun {
     QByteArray err;
 };
 
-ProgramRun runProgram(const QString &configDir, const QStringList &args, qint64 fileSizeLimit = 0)
+ProgramRun runProgram(const QString &configDir, const QStringList &args, qint64 fileSizeLimit = 0,
+                      const QProcessEnvironment &extra = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    env.insert(extra);
     process.setProcessEnvironment(env);
     if (fileSizeLimit > 0)
         // A disk that fills up: writes past the limit fail with EFBIG instead of killing the
@@ -111,6 +113,8 @@ private slots:
     void standardOutput();
     void controlCharactersEscaped();
     void wrongCommandLineWithoutDisplay();
+    void windowsWithoutDisplay_data();
+    void windowsWithoutDisplay();
     void qtOptionsTakenOut_data();
     void qtOptionsTakenOut();
 
@@ -324,17 +328,23 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
 
 void TestCommandLine::noLabelFileWritesNothing_data()
 {
-    QTest::addColumn<QByteArray>("contents");  // empty: the file does not exist
-    QTest::newRow("no marker") << QByteArray("\"not a sheet\"\r\n1,2,3\r\n");
-    QTest::newRow("missing file") << QByteArray();
+    QTest::addColumn<QByteArray>("contents");  // empty: the file does not exist; "/": a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no marker") << QByteArray("\"not a sheet\"\r\n1,2,3\r\n")
+                               << kNotLabelFileMessage;
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("が見つかりません。");
+    QTest::newRow("a folder") << QByteArray("/") << QStringLiteral("はフォルダーです。");
 }
 
 void TestCommandLine::noLabelFileWritesNothing()
 {
     QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
     const QString input =
         m_dir.filePath(QStringLiteral("input-%1.csv").arg(QLatin1String(QTest::currentDataTag())));
-    if (!contents.isEmpty()) {
+    if (contents == "/") {
+        QVERIFY(QDir().mkpath(input));
+    } else if (!contents.isEmpty()) {
         QFile f(input);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contents);
@@ -343,7 +353,8 @@ void TestCommandLine::noLabelFileWritesNothing()
     const Export e = exportPdf({QStringLiteral("--print-pdf"), pdf, input});
     QCOMPARE(e.status, kExitBadInput);
     QCOMPARE(e.errorLines.size(), 1);
-    QVERIFY(e.errorLines.first().contains(kNotLabelFileMessage));
+    QVERIFY2(e.errorLines.first().contains(reason), qPrintable(e.errorLines.first()));
+    QVERIFY(e.errorLines.first().contains(input));
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -533,11 +544,48 @@ void TestCommandLine::wrongCommandLineWithoutDisplay()
           QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")}}) {
         const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")), args);
         QCOMPARE(run.status, kExitBadInput);
-        const QString err = QString::fromUtf8(run.err);
-        QVERIFY2(err.contains(QStringLiteral("使い方"))
-                     && err.contains(QStringLiteral("--print-pdf")),
-                 qPrintable(err));
+        // The reason and where to read more: not a page of usage that buries the reason.
+        const QStringList lines =
+            QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), parseCommandLine(args).problem);
+        QCOMPARE(lines.at(1), QStringLiteral("詳しくは shelflabels --help"));
     }
+    const ProgramRun version =
+        runProgram(m_dir.filePath(QStringLiteral("config")), {QStringLiteral("--version")});
+    QCOMPARE(version.status, kExitPrinted);
+    QVERIFY2(QRegularExpression(QStringLiteral("^shelflabels \\d+\\.\\d+\\.\\d+\n$"))
+                 .match(QString::fromUtf8(version.out))
+                 .hasMatch(),
+             version.out.constData());
+}
+
+void TestCommandLine::windowsWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; empty: not set
+    QTest::addColumn<QString>("display");   // DISPLAY; empty: not set
+    QTest::newRow("no display at all") << QString() << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral("xcb") << QStringLiteral(":97");
+}
+
+void TestCommandLine::windowsWithoutDisplay()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
+    QProcessEnvironment extra;
+    if (!platform.isEmpty())
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        extra.insert(QStringLiteral("DISPLAY"), display);
+    // The windows, wanted where none can open: a sentence and an exit status, not an abort.
+    const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")), {}, 0, extra);
+    QCOMPARE(run.status, kExitBadInput);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("グラフィカルな画面"))
+                 && err.contains(QStringLiteral("xvfb-run -a")),
+             qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Reinstalling")), qPrintable(err));
 }
 
 void TestCommandLine::qtOptionsTakenOut_data()

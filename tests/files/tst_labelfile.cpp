@@ -8,6 +8,7 @@
 #include "textio/ItemWriter.h"
 #include "textio/ShiftJis.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -276,20 +277,36 @@ void TestLabelFile::readsRecordLines()
 void TestLabelFile::refusesFilesWithoutMarker_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");  // what the message for the clerk says
     const QString empty = m_dir.filePath(QStringLiteral("empty.csv"));
     putBytes(empty, {});
-    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"));
-    QTest::newRow("empty file") << empty;
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("gone.csv"));
-    QTest::newRow("a folder") << m_dir.path();
+    // A hundred megabytes with no marker, which is not read into memory to find that out.
+    const QString huge = m_dir.filePath(QStringLiteral("huge.csv"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(100) * 1024 * 1024));
+    }
+    const QString gone = m_dir.filePath(QStringLiteral("gone.csv"));
+    QTest::newRow("another program's CSV")
+        << fixture(QStringLiteral("files_other_program.csv")) << kNotLabelFileMessage;
+    QTest::newRow("empty file") << empty << kNotLabelFileMessage;
+    QTest::newRow("missing file")
+        << gone << QStringLiteral("「%1」が見つかりません。").arg(QDir::toNativeSeparators(gone));
+    QTest::newRow("a folder") << m_dir.path() << QStringLiteral("はフォルダーです。");
+    QTest::newRow("100 MB") << huge << QStringLiteral("大きすぎる");
+    // Opens, but every read fails with an I/O error: the system's reason is passed on.
+    QTest::newRow("unreadable") << QStringLiteral("/proc/self/mem")
+                                << QStringLiteral("を読み込めませんでした。\n");
 }
 
 void TestLabelFile::refusesFilesWithoutMarker()
 {
     QFETCH(QString, path);
+    QFETCH(QString, reason);
     const LayoutPattern start = startupPattern();
     const LabelFileContents read = readLabelFile(path, start);
     QCOMPARE(read.status, LabelFileStatus::NotLabelFile);
+    QVERIFY2(read.problem.contains(reason), qPrintable(read.problem));
     QCOMPARE(describe(read.records), QString());
     QVERIFY(read.pattern == start);
 }

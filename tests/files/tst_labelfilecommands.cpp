@@ -189,16 +189,23 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
 void TestLabelFileCommands::openRefusesOtherFiles_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
     const QString empty = path(QStringLiteral("empty.csv"));
     QFile(empty).open(QIODevice::WriteOnly);
-    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"));
-    QTest::newRow("empty file") << empty;
-    QTest::newRow("vanished file") << path(QStringLiteral("vanished.csv"));
+    const QString vanished = path(QStringLiteral("vanished.csv"));
+    QTest::newRow("another program's CSV") << fixture(QStringLiteral("files_other_program.csv"))
+                                           << QStringLiteral("ミルタ形式のデータではありません");
+    QTest::newRow("empty file") << empty << QStringLiteral("ミルタ形式のデータではありません");
+    // A file that is gone is named as gone, not as one of the wrong format.
+    QTest::newRow("vanished file")
+        << vanished
+        << QStringLiteral("「%1」が見つかりません。").arg(QDir::toNativeSeparators(vanished));
 }
 
 void TestLabelFileCommands::openRefusesOtherFiles()
 {
     QFETCH(QString, file);
+    QFETCH(QString, message);
     const QString own = path(QStringLiteral("own.csv"));
     FileWindow w;
     record(w.sheet, 3).productName = QStringLiteral("残る");
@@ -209,7 +216,7 @@ void TestLabelFileCommands::openRefusesOtherFiles()
 
     w.open(file);
     QCOMPARE(w.dialogs().asked.size(), 1);
-    QCOMPARE(w.dialogs().asked[0].text, QStringLiteral("ミルタ形式のデータではありません"));
+    QCOMPARE(w.dialogs().asked[0].text, message);
     QCOMPARE(w.dialogs().asked[0].title, QStringLiteral("エラー"));
     QCOMPARE(w.dialogs().asked[0].icon, MessageIcon::Critical);
     QVERIFY(w.sheet.records == sheetBefore.records);
