@@ -677,9 +677,4 @@ std::optional<QString> exportOutputPath(const QString &given, QTextStream &err)
 
 bool exportMayReplace(const QString &path) { return mayWriteTo(path); }
 
-int writeExportPdf(const QString &path, const QByteArray &bytes, QTextStream &err)
-{
-    return writePdf(path, bytes, err);
-}
-
 void exportErrorLine(QTextStream &err, const QString &text) { errorLine(err, text); }

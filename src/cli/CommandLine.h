@@ -83,16 +83,15 @@ int runPrintPdf(const CommandLine &command, QTextStream &err);
 // --test-page: the calibration page at the origin the Load gives, as a PDF.
 int runTestPage(const CommandLine &command, QTextStream &err);
 
+// For the job from the master, the export's own steps: where the PDF goes (empty, the line
+// written, when the output is refused), whether an existing file there may be replaced, and
+// one line on standard error.
+std::optional<QString> exportOutputPath(const QString &given, QTextStream &err);
+bool exportMayReplace(const QString &path);
+void exportErrorLine(QTextStream &err, const QString &text);
+
 // For main(), before any application object exists: runs --print-pdf and --help, and reports a
 // wrong command line with the usage, and returns the exit status; returns nothing when the
 // windows should start. Only the export makes an application, a QGuiApplication on Qt's
 // offscreen platform unless QT_QPA_PLATFORM names one: no display and no print system.
-// For the job from the master, the export's own steps: where the PDF goes (empty, the line
-// written, when the output is refused), whether an existing file there may be replaced, the
-// finished PDF into its place (the exit status), one line on standard error.
-std::optional<QString> exportOutputPath(const QString &given, QTextStream &err);
-bool exportMayReplace(const QString &path);
-int writeExportPdf(const QString &path, const QByteArray &bytes, QTextStream &err);
-void exportErrorLine(QTextStream &err, const QString &text);
-
 std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv);
