@@ -44,7 +44,6 @@ QImage previewPicture()
 SheetGeometry atZoom(SheetGeometry g, double zoom)
 {
     g.zoom = zoom;
-    g.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
     return g;
 }
 
@@ -92,15 +91,14 @@ void BenchRender::preview()
     PainterSurface surface(&picture, false);
     const SheetGeometry g = atZoom(m_geometry, zoom);
     LabelSheet sheet = m_sheet;
-    sheet.outputMode = OutputMode::Preview;
     PreviewRedraw redraw;
     // The window has drawn the sheet before, with its texts shaped: without this the first of
     // a short run of iterations shapes them all and the figure swings with the run's length.
-    redraw.draw(surface, sheet, m_pattern, g);
+    redraw.draw(surface, sheet, m_pattern, g, previewOptions(zoom));
     QBENCHMARK
     {
         redraw.forget();
-        redraw.draw(surface, sheet, m_pattern, g);
+        redraw.draw(surface, sheet, m_pattern, g, previewOptions(zoom));
         surface.finish();
     }
     QVERIFY(redraw.lastWasWhole());
@@ -116,15 +114,14 @@ void BenchRender::oneLabelChanged()
     PainterSurface surface(&picture, false);
     const SheetGeometry g = atZoom(m_geometry, zoom);
     LabelSheet sheet = m_sheet;
-    sheet.outputMode = OutputMode::Preview;
     PreviewRedraw redraw;
-    redraw.draw(surface, sheet, m_pattern, g);
+    redraw.draw(surface, sheet, m_pattern, g, previewOptions(zoom));
     bool other = false;
     QBENCHMARK
     {
         record(sheet, 5).price = other ? QStringLiteral("298") : QStringLiteral("198");
         other = !other;
-        redraw.draw(surface, sheet, m_pattern, g);
+        redraw.draw(surface, sheet, m_pattern, g, previewOptions(zoom));
         surface.finish();
     }
     QVERIFY(!redraw.lastWasWhole());

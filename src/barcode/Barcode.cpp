@@ -2,6 +2,7 @@
 
 #include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
+#include "surface/Units.h"
 #include "textio/Digits.h"
 
 #include <QVarLengthArray>
@@ -50,34 +51,13 @@ int floorToInt(double v)
     return int(f);
 }
 
-struct ScaleFactors {
-    double x;
-    double y;
-};
-
-// Size of one unit of the scale in units of 1/1440 inch. Millimetres count as 56.7 units, not
-// 1440 / 25.4: the bar positions on the printer's pixel grid are defined with that rounded
-// factor. Pixels need no conversion at all; inches and user scales have no factor and take the
-// fractional path.
-std::optional<ScaleFactors> twipsPerUnit(ScaleMode mode)
+// The bar drawing's figure for the scale (see barTwipsPerUnit); none where it has none.
+std::optional<TwipsPerUnit> twipsPerUnit(ScaleMode mode)
 {
-    switch (mode) {
-    case ScaleMode::Twips:
-        return ScaleFactors{1, 1};
-    case ScaleMode::Points:
-        return ScaleFactors{20, 20};
-    case ScaleMode::Characters:
-        return ScaleFactors{120, 240};
-    case ScaleMode::Centimetres:
-        return ScaleFactors{567, 567};
-    case ScaleMode::Millimetres:
-        return ScaleFactors{56.7, 56.7};
-    case ScaleMode::Pixels:
-    case ScaleMode::Inches:
-    case ScaleMode::User:
-        break;
-    }
-    return std::nullopt;
+    const TwipsPerUnit f = barTwipsPerUnit(mode);
+    if (f.x == 0)
+        return std::nullopt;
+    return f;
 }
 
 Colour moduleColour(QChar module) { return module == u'0' ? kWhite : kBlack; }
@@ -97,7 +77,7 @@ std::optional<PixelGeometry> pixelGeometry(const DrawingSurface &surface, ScaleM
     if (saved == ScaleMode::Pixels)
         return PixelGeometry{floorToInt(right - left) / modules, floorToInt(left), floorToInt(top),
                              floorToInt(bottom - top)};
-    const std::optional<ScaleFactors> f = twipsPerUnit(saved);
+    const std::optional<TwipsPerUnit> f = twipsPerUnit(saved);
     const double px = surface.pixelSizeX(), py = surface.pixelSizeY();
     if (!f || !(px > 0) || !(py > 0))
         return std::nullopt;
@@ -226,12 +206,12 @@ int widerModulePixels(const DrawingSurface &surface, const QString &text, double
     const ScaleMode saved = surface.scaleMode();
     const std::optional<PixelGeometry> g =
         pixelGeometry(surface, saved, modules, left, 0, right, 0);
-    const std::optional<ScaleFactors> f = twipsPerUnit(saved);
+    const std::optional<TwipsPerUnit> f = twipsPerUnit(saved);
     const double px = surface.pixelSizeX();
     if (!g || !f || !(px > 0))
         return 0;
     // Physical millimetres per pixel, not the rounded factor the bar positions use.
-    const int wide = int(std::ceil(kMinimumModuleMm * 1440.0 / 25.4 / px - 1e-9));
+    const int wide = int(std::ceil(kMinimumModuleMm * kTwipsPerInch / kMmPerInch / px - 1e-9));
     if (g->moduleWidth >= wide)
         return 0;
     const int drawnQuiet = int(kQuietZone.size());

@@ -14,11 +14,9 @@ QString failureLine(int page, int label)
 }  // namespace
 
 void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const LayoutPattern &pattern,
-                 SheetGeometry &geometry, QStringList &failures)
+                 const SheetGeometry &geometry, const DrawOptions &options, QStringList &failures)
 {
-    LabelSheet sheet = job.page(k);
-    sheet.outputMode = OutputMode::Printer;
-    const SheetDrawReport report = drawSheet(surface, sheet, pattern, geometry);
+    const SheetDrawReport report = drawSheet(surface, job.page(k), pattern, geometry, options);
     for (const int n : report.failed)
         failures.append(failureLine(k + 1, n));
 }
@@ -54,8 +52,8 @@ void BackgroundJobPreflight::start()
     if (m_started)
         return;
     m_started = true;
-    m_thread = std::thread(
-        [this] { m_report = preflightJob(m_job, m_pattern, m_geometry, m_options); });
+    m_thread =
+        std::thread([this] { m_report = preflightJob(m_job, m_pattern, m_geometry, m_options); });
 }
 
 const PreflightReport &BackgroundJobPreflight::report()
@@ -68,17 +66,17 @@ const PreflightReport &BackgroundJobPreflight::report()
 
 std::optional<QString> JobPdfFile::draw(const PrintJob &job, const LayoutPattern &pattern,
                                         const SheetGeometry &geometry, int dpi,
+                                        const DrawOptions &options,
                                         const std::function<void(int page)> &pageDrawn)
 {
     if (std::optional<QString> error = m_replacement.create())
         return error;
-    SheetGeometry g = geometry;
     bool drawn = true;
     {
         PdfPageStream stream(m_replacement.device(), dpi);
         for (int k = 0; k < job.pageCount() && drawn; ++k) {
             drawn = stream.drawPage([&](DrawingSurface &surface) {
-                drawJobPage(surface, job, k, pattern, g, m_failures);
+                drawJobPage(surface, job, k, pattern, geometry, options, m_failures);
             });
             if (drawn && pageDrawn)
                 pageDrawn(k);

@@ -1,7 +1,7 @@
 #pragma once
-// A job's pages as one PDF (a printer's job is the window's, through drawJobPage), and the check before printing over every
-// page: each sheet made, drawn or checked and dropped before the next, so memory stays what one
-// page needs however long the job.
+// A job's pages as one PDF (a printer's job is the window's, through drawJobPage), and the check
+// before printing over every page: each sheet made, drawn or checked and dropped before the next,
+// so memory stays what one page needs however long the job.
 
 #include "catalog/PrintJob.h"
 #include "pattern/LayoutPattern.h"
@@ -61,6 +61,7 @@ public:
     // soon as it is drawn. The message for the user when it failed.
     std::optional<QString> draw(const PrintJob &job, const LayoutPattern &pattern,
                                 const SheetGeometry &geometry, int dpi,
+                                const DrawOptions &options = printerOptions(),
                                 const std::function<void(int page)> &pageDrawn = {});
     // Puts the PDF drawn in the target's place.
     std::optional<QString> commit() { return m_replacement.commit(); }
@@ -73,6 +74,7 @@ private:
 };
 
 // Sheet k (0 on) of the job drawn as the print command draws a sheet, on a surface set to
-// millimetres at the page's corner; labels drawn part-way go into failures ("3 枚目 ラベル12: ...").
+// millimetres at the page's corner; labels drawn part-way go into failures ("3 枚目 ラベル12:
+// ...").
 void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const LayoutPattern &pattern,
-                 SheetGeometry &geometry, QStringList &failures);
+                 const SheetGeometry &geometry, const DrawOptions &options, QStringList &failures);

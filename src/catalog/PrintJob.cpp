@@ -69,8 +69,8 @@ QStringList readDepartments(const QString &text)
 std::optional<std::pair<QString, QString>> readShelfRange(const QString &text)
 {
     const QString t = text.trimmed();
-    for (const QString &separator : {QStringLiteral("〜"), QStringLiteral("～"),
-                                     QStringLiteral("~"), QStringLiteral("..")}) {
+    for (const QString &separator :
+         {QStringLiteral("〜"), QStringLiteral("～"), QStringLiteral("~"), QStringLiteral("..")}) {
         const qsizetype at = t.indexOf(separator);
         if (at >= 0)
             return std::pair{t.left(at).trimmed(), t.mid(at + separator.size()).trimmed()};
@@ -185,8 +185,7 @@ void sortByShelf(QList<Product> &products)
     std::stable_sort(products.begin(), products.end(), shelfLess);
 }
 
-JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection,
-                         TaxRounding rounding)
+JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection, TaxRounding rounding)
 {
     ProductChoice asked;
     asked.waitingOnly = selection.base == JobSelection::Base::Waiting;
@@ -199,8 +198,7 @@ JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection,
     JobChoice choice;
     std::optional<QList<Product>> products = master.chooseProducts(asked, rounding);
     if (!products) {
-        choice.problem =
-            QStringLiteral("商品マスタを読めませんでした。%1").arg(master.lastError());
+        choice.problem = QStringLiteral("商品マスタを読めませんでした。%1").arg(master.lastError());
         return choice;
     }
     choice.products = std::move(*products);
@@ -223,8 +221,8 @@ JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRou
     JobRecording recording;
     const std::optional<int> recorded = master.recordPrinted(labels, nowMs, rounding);
     if (!recorded) {
-        recording.problem = QStringLiteral("印刷済みとして記録できませんでした。%1")
-                                .arg(master.lastError());
+        recording.problem =
+            QStringLiteral("印刷済みとして記録できませんでした。%1").arg(master.lastError());
         return recording;
     }
     recording.ok = true;

@@ -366,7 +366,10 @@ namespace {
 // job of thousands of pages holds only a few sheets at a time.
 class BackgroundPreflight {
 public:
-    BackgroundPreflight(const LabelSelection &labels, int dpi) : m_labels(labels), m_dpi(dpi) {}
+    BackgroundPreflight(const LabelSelection &labels, const PreflightOptions &options)
+        : m_labels(labels), m_options(options)
+    {
+    }
     ~BackgroundPreflight() { reports(); }
     BackgroundPreflight(const BackgroundPreflight &) = delete;
     BackgroundPreflight &operator=(const BackgroundPreflight &) = delete;
@@ -419,8 +422,8 @@ private:
             m_queue.pop_front();
             m_room.notify_one();
             lock.unlock();
-            PreflightReport report = preflightSheet(page.sheet, page.pattern, page.geometry,
-                                                    m_labels, PreflightOptions{m_dpi});
+            PreflightReport report =
+                preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, m_options);
             // Only this thread appends, and reports() reads them once it has joined.
             m_reports.append(std::move(report));
         }
@@ -432,7 +435,7 @@ private:
     std::deque<PdfSheet> m_queue;
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
-    int m_dpi;
+    PreflightOptions m_options;
     bool m_started = false;
     bool m_done = false;
     std::thread m_thread;
@@ -513,7 +516,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    start.geometry.widerModules = widerModulesSetting();
+    const DrawOptions paper = printerOptions(widerModulesSetting());
 
     // The files are read one at a time, each drawn into the temporary as soon as it is read: a
     // job of thousands of sheets holds only a few of them. One that is no label data file ends
@@ -522,7 +525,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
                                   ? QStringList{command.labelFile}
                                   : command.labelFiles;
     const qsizetype pageCount = std::max<qsizetype>(1, files.size());
-    BackgroundPreflight preflight(command.labels, command.dpi);
+    BackgroundPreflight preflight(command.labels,
+                                  PreflightOptions{command.dpi, true, paper.widerModules});
     const bool writable = mayWriteTo(*pdfPath);
     ExportOutput output(*pdfPath);
     // An output that cannot be opened is reported once the files are read and checked, as a
@@ -555,7 +559,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         preflight.add(page);
         if (stream && drawn) {
             SheetDrawReport report;
-            drawn = drawSheetPage(*stream, page, report);
+            drawn = drawSheetPage(*stream, page, report, paper);
             drawReports.append(report);
         }
         preflight.start();

@@ -29,13 +29,13 @@ struct CommandLine {
     QString pdfPath;         // PrintPdf, TestPage; "-" is standard output
     int dpi = 600;           // PrintPdf, TestPage
     LabelSelection labels = allLabels();  // PrintPdf: --labels
-    bool strict = false;  // PrintPdf: any problem the preflight finds writes nothing
-    QString problem;      // Invalid: what is wrong, in Japanese
-    QString productList;  // ImportProducts
-    QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
-    JobSelection selection;  // PrintJob: the products; its JAN list is read from janListFile
-    QString janListFile;     // PrintJob: --jans
-    int startCell = 1;       // PrintJob: --start
+    bool strict = false;       // PrintPdf: any problem the preflight finds writes nothing
+    QString problem;           // Invalid: what is wrong, in Japanese
+    QString productList;       // ImportProducts
+    QString sheetsDir;         // ImportProducts: where the sheets go; empty for none
+    JobSelection selection;    // PrintJob: the products; its JAN list is read from janListFile
+    QString janListFile;       // PrintJob: --jans
+    int startCell = 1;         // PrintJob: --start
     bool markPrinted = false;  // PrintJob: record what was printed once the PDF is in place
 };
 

@@ -94,7 +94,8 @@ std::optional<OpenedMaster> openMaster(QTextStream &err)
 {
     const ProductSettings settings = loadProductSettings();
     if (!settings.enabled) {
-        exportErrorLine(err, QStringLiteral("商品マスタを使わない設定のため、商品マスタを読めません。"));
+        exportErrorLine(err,
+                        QStringLiteral("商品マスタを使わない設定のため、商品マスタを読めません。"));
         return std::nullopt;
     }
     OpenedMaster opened{std::make_unique<ProductMaster>(), settings.rounding};
@@ -142,9 +143,10 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
             bool ok = false;
             const int dpi = value ? value->toInt(&ok) : 0;
             if (!ok || dpi < kMinimumDpi || dpi > kMaximumDpi)
-                return invalidJob(QStringLiteral("--dpi には %1 から %2 までの整数を指定してください")
-                                      .arg(kMinimumDpi)
-                                      .arg(kMaximumDpi));
+                return invalidJob(
+                    QStringLiteral("--dpi には %1 から %2 までの整数を指定してください")
+                        .arg(kMinimumDpi)
+                        .arg(kMaximumDpi));
             c.dpi = dpi;
         } else if (isOption(arg, kDept)) {
             const QStringList codes = readDepartments(valueOf(args, i, kDept).value_or(QString()));
@@ -163,7 +165,8 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
         } else if (isOption(arg, kJans)) {
             const std::optional<QString> file = valueOf(args, i, kJans);
             if (!file || file->isEmpty())
-                return invalidJob(QStringLiteral("--jans の後に JAN リストのファイル名がありません"));
+                return invalidJob(
+                    QStringLiteral("--jans の後に JAN リストのファイル名がありません"));
             c.janListFile = *file;
         } else if (isOption(arg, kStart)) {
             const std::optional<QString> value = valueOf(args, i, kStart);
@@ -174,7 +177,8 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
                                                  "ください"));
             c.startCell = cell;
         } else {
-            return invalidJob(QStringLiteral("--from-master と一緒には使えない指定です: %1").arg(arg));
+            return invalidJob(
+                QStringLiteral("--from-master と一緒には使えない指定です: %1").arg(arg));
         }
     }
     if (listWaiting) {
@@ -201,7 +205,8 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
 QString jobCommandLineHelp()
 {
     return QStringLiteral(
-        "  shelflabels --print-pdf 出力.pdf --from-master [--waiting | --all] [--dept 部門[,部門…]]\n"
+        "  shelflabels --print-pdf 出力.pdf --from-master [--waiting | --all] [--dept "
+        "部門[,部門…]]\n"
         "              [--shelf 始め-終わり] [--jans ファイル] [--start N] [--mark-printed] "
         "[--strict]\n"
         "                                商品マスタの商品を棚番の順に、枚数ずつ 1 つの PDF "
@@ -262,7 +267,8 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     PrintJob job(choice.products, opened->rounding);
     job.setStartCell(command.startCell);
     if (job.labelCount() == 0) {
-        exportErrorLine(err, QStringLiteral("印刷する商品がありません。PDF は書き出しませんでした。"));
+        exportErrorLine(err,
+                        QStringLiteral("印刷する商品がありません。PDF は書き出しませんでした。"));
         return kExitNothingChosen;
     }
 
@@ -271,15 +277,16 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(pattern, geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         exportErrorLine(err, loaded.message);
-    geometry.widerModules = widerModulesSetting();
+    const DrawOptions paper = printerOptions(widerModulesSetting());
 
     const bool writable = exportMayReplace(*pdfPath);
     BackgroundJobPreflight preflight(job, pattern, geometry,
-                                     PreflightOptions{command.dpi, true, geometry.widerModules});
+                                     PreflightOptions{command.dpi, true, paper.widerModules});
     JobPdfFile pdf(*pdfPath);
     const std::optional<QString> drawError =
-        writable ? pdf.draw(job, pattern, geometry, command.dpi, [&](int) { preflight.start(); })
-                 : std::nullopt;
+        writable
+            ? pdf.draw(job, pattern, geometry, command.dpi, paper, [&](int) { preflight.start(); })
+            : std::nullopt;
     const PreflightReport &report = preflight.report();
     for (const QString &line : report.lines())
         exportErrorLine(err, line);
@@ -288,8 +295,9 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
         return kExitProblemsFound;
     }
     if (!writable) {
-        exportErrorLine(err, QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。")
-                                 .arg(*pdfPath));
+        exportErrorLine(
+            err,
+            QStringLiteral("「%1」は PDF ファイルではないため、上書きしません。").arg(*pdfPath));
         return kExitPdfNotWritten;
     }
     if (const std::optional<QString> error = drawError ? drawError : pdf.commit()) {
@@ -300,8 +308,8 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
         exportErrorLine(err, line);
     exportErrorLine(err, jobSummary(job));
     if (command.markPrinted) {
-        const JobRecording recorded =
-            recordJobPrinted(*opened->master, job, opened->rounding, QDateTime::currentMSecsSinceEpoch());
+        const JobRecording recorded = recordJobPrinted(*opened->master, job, opened->rounding,
+                                                       QDateTime::currentMSecsSinceEpoch());
         if (!recorded.ok) {
             exportErrorLine(err, recorded.problem);
             return kExitPdfNotWritten;
@@ -328,8 +336,8 @@ int runListWaiting(const CommandLine &, QTextStream &out, QTextStream &err)
     for (const Product &p : choice.products)
         if (p.copies > 0)
             out << field(p.jan) << '\t' << field(p.department) << '\t' << field(p.shelf) << '\t'
-            << p.copies << '\t' << field(p.productName) << '\t'
-            << field(priceForLabel(p, opened->rounding)) << '\n';
+                << p.copies << '\t' << field(p.productName) << '\t'
+                << field(priceForLabel(p, opened->rounding)) << '\n';
     out.flush();
     return kExitPrinted;
 }

@@ -3,6 +3,7 @@
 #include "barcode/Barcode.h"
 #include "render/SheetRenderer.h"
 #include "surface/PainterSurface.h"
+#include "surface/Units.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 // Measurements are in device pixels; a hundredth of a millimetre is far below one of them.
 constexpr double kToleranceMm = 0.01;
 // Modules between the first and the last bar of a symbol, guards included.
@@ -141,30 +141,17 @@ public:
         boxes.append({QRectF(toMm(x), toMm(y), toMm(width), toMm(height)), colour});
     }
     bool isPrinter() const override { return true; }
-    double pixelSizeX() const override { return 1440.0 / m_dpi; }
-    double pixelSizeY() const override { return 1440.0 / m_dpi; }
+    double pixelSizeX() const override { return kTwipsPerInch / m_dpi; }
+    double pixelSizeY() const override { return kTwipsPerInch / m_dpi; }
 
 private:
     double unitsPerMm() const
     {
-        switch (m_scale) {
-        case ScaleMode::Pixels:
+        if (m_scale == ScaleMode::Pixels)
             return m_dpi / kMmPerInch;
-        case ScaleMode::Twips:
-            return 1440.0 / kMmPerInch;
-        case ScaleMode::Points:
-            return 72.0 / kMmPerInch;
-        case ScaleMode::Inches:
-            return 1.0 / kMmPerInch;
-        case ScaleMode::Centimetres:
-            return 0.1;
-        case ScaleMode::Characters:
-            return 12.0 / kMmPerInch;
-        case ScaleMode::Millimetres:
-        case ScaleMode::User:
-            break;
-        }
-        return 1.0;
+        if (m_scale == ScaleMode::Millimetres || m_scale == ScaleMode::User)
+            return 1.0;
+        return unitsPerInch(m_scale) / kMmPerInch;
     }
     double toMm(double units) const { return units / unitsPerMm(); }
 
@@ -182,7 +169,6 @@ LabelSheet onlyThisLabel(const LabelSheet &sheet, int n)
     alone.current = sheet.current;
     alone.title = sheet.title;
     record(alone, n) = record(sheet, n);
-    alone.outputMode = OutputMode::Printer;
     return alone;
 }
 
@@ -206,13 +192,12 @@ struct DrawnElement {
 };
 
 DrawnElement drawElement(const LabelSheet &alone, const LayoutPattern &only,
-                         const SheetGeometry &geometry, int dpi)
+                         const SheetGeometry &geometry, const DrawOptions &paper, int dpi)
 {
-    SheetGeometry g = geometry;
     MeasuringSurface surface(dpi);
     surface.setScaleMillimetres();
     DrawnElement drawn;
-    drawn.report = drawSheet(surface, alone, only, g);
+    drawn.report = drawSheet(surface, alone, only, geometry, paper);
     drawn.texts = std::move(surface.texts);
     drawn.boxes = std::move(surface.boxes);
     return drawn;
@@ -319,7 +304,8 @@ private:
 // costs its shaping again.
 QString decodeDrawnSymbol(RowPictures &rows, const LabelSheet &alone, const LayoutPattern &pattern,
                           const QList<InkNearBars> &nearBars, const SheetGeometry &geometry,
-                          double left, double right, const QRectF &bars, int dpi)
+                          const DrawOptions &paper, double left, double right, const QRectF &bars,
+                          int dpi)
 {
     const double pixelsPerMm = dpi / kMmPerInch;
     // On the page's own pixel grid, so that every bar gets the pixels it gets on paper.
@@ -349,7 +335,7 @@ QString decodeDrawnSymbol(RowPictures &rows, const LabelSheet &alone, const Layo
         g.originX -= firstColumn / pixelsPerMm;
         g.originY -= pageRow / pixelsPerMm;
         surface.setScaleMillimetres();
-        drawSheet(surface, alone, drawn, g);
+        drawSheet(surface, alone, drawn, g, paper);
         QString read = decodeEanRow(row, 0);
         if (!read.isEmpty())
             return read;
@@ -433,6 +419,8 @@ struct LabelChecker {
     PreflightReport &report;
     // The printer's resolution as a device, for the fonts the characters are looked up in.
     const QImage reference = referenceAt(options.dpi);
+    // Every label is drawn as paper gets it, with the symbols as the setting widens them.
+    const DrawOptions paper = printerOptions(options.widerModules);
     // The same for every label: the pattern without its border and the shown texts in the
     // order a label draws them.
     const LayoutPattern withoutBorder = [this] {
@@ -477,7 +465,7 @@ struct LabelChecker {
         const LabelSheet alone = onlyThisLabel(sheet, n);
 
         // The label drawn once as it prints, without its border: the bars are its only boxes.
-        const DrawnElement whole = drawElement(alone, withoutBorder, geometry, options.dpi);
+        const DrawnElement whole = drawElement(alone, withoutBorder, geometry, paper, options.dpi);
         QRectF bars, quiet;
         std::optional<DecodeSpan> decode;
         if (isShown(pattern, LabelElement::Barcode))
@@ -494,7 +482,8 @@ struct LabelChecker {
         } else {
             for (const LabelElement element : shownTexts)
                 texts[std::size_t(element)] =
-                    drawElement(alone, onlyElement(pattern, element), geometry, options.dpi).texts;
+                    drawElement(alone, onlyElement(pattern, element), geometry, paper, options.dpi)
+                        .texts;
         }
         // The texts whose ink can reach the bars' rows, the only ones read back with them.
         QList<InkNearBars> nearBars;
@@ -602,8 +591,8 @@ struct LabelChecker {
                        const QRectF &bars)
     {
         const QString expected = completeJan(r.jan);
-        const QString read = decodeDrawnSymbol(rows, alone, pattern, nearBars, geometry, span.left,
-                                               span.right, bars, options.dpi);
+        const QString read = decodeDrawnSymbol(rows, alone, pattern, nearBars, geometry, paper,
+                                               span.left, span.right, bars, options.dpi);
         if (read != expected)
             add(n, PreflightCheck::DoesNotDecode,
                 read.isEmpty()

@@ -50,7 +50,7 @@ struct PreflightOptions {
 };
 
 // Every check on the labels that will print (the selected ones with a product name, and
-// those with texts but no name), with the symbols as geometry.widerModules draws them.
+// those with texts but no name), with the symbols as options.widerModules draws them.
 PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                                const SheetGeometry &geometry, const LabelSelection &labels,
                                const PreflightOptions &options = {});

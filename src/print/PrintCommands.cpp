@@ -50,8 +50,9 @@ std::optional<QString> printOnePage(QPrinter &printer,
     return printPages(printer, 1, [&draw](DrawingSurface &surface, int) { draw(surface); });
 }
 
-std::optional<QString> printPages(QPrinter &printer, int pages,
-                                  const std::function<void(DrawingSurface &surface, int page)> &draw)
+std::optional<QString>
+printPages(QPrinter &printer, int pages,
+           const std::function<void(DrawingSurface &surface, int page)> &draw)
 {
     // A file has no unprintable edge: its page starts at the paper's corner, as the labels do.
     const bool toFile = isPdf(printer);
@@ -99,19 +100,14 @@ std::optional<QString> printPages(QPrinter &printer, int pages,
     return std::nullopt;
 }
 
-PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
-                       SheetGeometry &geometry)
+PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutPattern &pattern,
+                       const SheetGeometry &geometry, const DrawOptions &options)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
     PrintOutcome outcome;
     const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
-        sheet.outputMode = OutputMode::Printer;
-        outcome.report = drawSheet(surface, sheet, pattern, geometry);
+        outcome.report = drawSheet(surface, sheet, pattern, geometry, options);
     });
     if (error) {
-        sheet.outputMode = modeBefore;
-        geometry.zoom = zoomBefore;
         outcome.result = PrintResult::Failed;
         outcome.error = *error;
         return outcome;
@@ -136,31 +132,31 @@ void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QL
     preview.setDrawWidth(1);
 }
 
-PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
-                        const LabelSelection &labels)
+PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
+                        EntryView &view, const LabelSelection &labels)
 {
     PrintOutcome outcome;
     if (dialog.setUpPrinter(printer)) {
-        geometry.widerModules = widerModulesSetting();
-        LabelSheet printed = withOnlyLabels(sheet, labels);
-        const PreflightReport report = preflightSheet(printed, pattern, geometry, labels,
-                                                      PreflightOptions{printer.resolution()});
+        DrawOptions paper = printerOptions(widerModulesSetting());
+        const LabelSheet printed = withOnlyLabels(sheet, labels);
+        const PreflightReport report =
+            preflightSheet(printed, pattern, geometry, labels,
+                           PreflightOptions{printer.resolution(), true, paper.widerModules});
         bool go = true;
         if (!report.clean()) {
             markLabels(view.previewSurface(), geometry, report.labels());
-            const PreflightChoice choice = dialog.confirmProblems(report, geometry.widerModules);
+            const PreflightChoice choice = dialog.confirmProblems(report, paper.widerModules);
             go = choice.print;
             if (!go)
                 outcome.marked = report.labels();
-            if (go && choice.widerModules != geometry.widerModules) {
+            if (go && choice.widerModules != paper.widerModules) {
                 setWiderModulesSetting(choice.widerModules);
-                geometry.widerModules = choice.widerModules;
+                paper.widerModules = choice.widerModules;
             }
         }
         if (go) {
-            outcome = printPage(printer, printed, pattern, geometry);
-            sheet.outputMode = printed.outputMode;
+            outcome = printPage(printer, printed, pattern, geometry, paper);
             if (outcome.result == PrintResult::Failed)
                 view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
         }

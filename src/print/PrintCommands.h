@@ -33,26 +33,27 @@ std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw);
 // As printOnePage, with pages pages in one job, page k (0 on) drawn by draw: one document the
 // printer takes at once, or one PDF file.
-std::optional<QString> printPages(QPrinter &printer, int pages,
-                                  const std::function<void(DrawingSurface &surface, int page)> &draw);
+std::optional<QString>
+printPages(QPrinter &printer, int pages,
+           const std::function<void(DrawingSurface &surface, int page)> &draw);
 
-// One page on the printer as it is set up, without asking: output mode printer, the sheet at
-// zoom 1.0 at the printer's resolution, the page sent. A PDF's coordinates start at the paper's
-// corner, a printer's at its printable area. When the job fails the output mode and zoom are
-// as they were before. A PDF is written beside its file and replaces it only once it is whole;
-// a failure leaves the file that was there untouched.
-PrintOutcome printPage(QPrinter &printer, LabelSheet &sheet, const LayoutPattern &pattern,
-                       SheetGeometry &geometry);
+// One page on the printer as it is set up, without asking: the sheet drawn for paper as the
+// options say (zoom 1.0) at the printer's resolution, the page sent. A PDF's coordinates start
+// at the paper's corner, a printer's at its printable area. A PDF is written beside its file and
+// replaces it only once it is whole; a failure leaves the file that was there untouched.
+PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutPattern &pattern,
+                       const SheetGeometry &geometry,
+                       const DrawOptions &options = printerOptions());
 
 // The print command: the printer dialog; the preflight of the labels chosen at the printer's
 // resolution, and when it finds anything the list of problems, the labels concerned marked on
 // the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
 // focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
 // message titled "エラー". The setting that widens narrow modules is the program's, as the
-// list's dialog leaves it.
-PrintOutcome printSheet(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                        QPrinter &printer, PrinterDialog &dialog, EntryView &view,
-                        const LabelSelection &labels = allLabels());
+// list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go.
+PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
+                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
+                        EntryView &view, const LabelSelection &labels = allLabels());
 
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

@@ -397,7 +397,7 @@ ProductListCheck checkProductList(const ProductListFile &list, const ColumnMappi
         if (!rate.isEmpty()) {
             p.taxRate = parseTaxRate(rate);
             if (!p.taxRate) {
-                skip(row.line, QStringLiteral("税率が 8% でも 10% でもありません"));
+                skip(row.line, QStringLiteral("税率「%1」が 0〜100 の数ではありません").arg(rate));
                 continue;
             }
         }

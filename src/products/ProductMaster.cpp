@@ -16,12 +16,20 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 QAtomicInt connectionCounter;
 
-const QString kColumns =
-    QStringLiteral("jan, maker, product_name, spec, lot, price, net_price, tax_rate, last_used");
+// Every column a Product is read from and written to, in productFrom's order; the folded search
+// key and the shelf's sort key follow them in every write.
+const QString kColumns = QStringLiteral(
+    "jan, maker, product_name, spec, lot, price, net_price, tax_rate, last_used, department, "
+    "shelf, copies, printed_maker, printed_name, printed_spec, printed_price, printed_at, "
+    "price_includes_tax, sale_price, sale_from, sale_to, content, unit");
+constexpr int kWrittenColumns = 25;
 
 // SQLite's primary result codes, as Qt's driver reports them.
 const QString kSqliteBusy = QStringLiteral("5");
@@ -54,6 +62,41 @@ QVariant nullableInt(const std::optional<qint64> &value)
     return value ? QVariant(qlonglong(*value)) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
+}
+
+// The values of one row as every write binds them: kColumns, then search_key and shelf_key.
+std::array<QVariant, kWrittenColumns> rowValues(const Product &p)
+{
+    return {QVariant(normaliseJan(p.jan)),
+            textValue(p.maker),
+            textValue(p.productName),
+            textValue(p.spec),
+            textValue(p.lot),
+            textValue(p.price),
+            nullableInt(p.netPrice),
+            p.taxRate ? QVariant(*p.taxRate) : QVariant(QMetaType::fromType<int>()),
+            QVariant(qlonglong(p.lastUsed)),
+            textValue(p.department),
+            textValue(p.shelf),
+            QVariant(p.copies),
+            textValue(p.printedMaker),
+            textValue(p.printedName),
+            textValue(p.printedSpec),
+            textValue(p.printedPrice),
+            QVariant(qlonglong(p.printedAt)),
+            QVariant(p.priceIncludesTax ? 1 : 0),
+            nullableInt(p.salePrice),
+            QVariant(dateText(p.saleFrom)),
+            QVariant(dateText(p.saleTo)),
+            textValue(p.content),
+            textValue(p.unit),
+            QVariant(searchKey(p.maker + u'\n' + p.productName)),
+            QVariant(shelfSortKey(p.shelf))};
+}
+
 Product productFrom(const QSqlQuery &query)
 {
     Product p;
@@ -68,7 +111,34 @@ Product productFrom(const QSqlQuery &query)
     if (!query.value(7).isNull())
         p.taxRate = query.value(7).toInt();
     p.lastUsed = query.value(8).toLongLong();
+    p.department = query.value(9).toString();
+    p.shelf = query.value(10).toString();
+    p.copies = query.value(11).toInt();
+    p.printedMaker = query.value(12).toString();
+    p.printedName = query.value(13).toString();
+    p.printedSpec = query.value(14).toString();
+    p.printedPrice = query.value(15).toString();
+    p.printedAt = query.value(16).toLongLong();
+    p.priceIncludesTax = query.value(17).toInt() != 0;
+    if (!query.value(18).isNull())
+        p.salePrice = query.value(18).toLongLong();
+    p.saleFrom = QDate::fromString(query.value(19).toString(), Qt::ISODate);
+    p.saleTo = QDate::fromString(query.value(20).toString(), Qt::ISODate);
+    p.content = query.value(21).toString();
+    p.unit = query.value(22).toString();
     return p;
+}
+
+// The price a product's label shows, as priceForLabel computes it (products/TaxPrice.cpp), in
+// SQL: a query choosing what waits for print must not read every row into the program.
+QString labelPriceSql(TaxRounding rounding)
+{
+    const int add = rounding == TaxRounding::Down ? 0 : rounding == TaxRounding::HalfUp ? 50 : 99;
+    return QStringLiteral("(CASE WHEN net_price IS NOT NULL AND tax_rate IS NOT NULL "
+                          "AND (price_includes_tax = 0 OR price = '') "
+                          "THEN CAST((net_price * (100 + tax_rate) + %1) / 100 AS TEXT) "
+                          "ELSE price END)")
+        .arg(add);
 }
 
 // What a check of the open database found, before anything is reported.
@@ -107,14 +177,32 @@ QString searchKey(const QString &text)
 }
 
 struct ProductMaster::Statements {
-    explicit Statements(const QSqlDatabase &db) : find(db), upsert(db), upsertBatch(db) {}
+    explicit Statements(const QSqlDatabase &db) : find(db), m_db(db) {}
     QSqlQuery find;
-    QSqlQuery upsert;
-    QSqlQuery upsertBatch;
     bool findPrepared = false;
-    bool upsertPrepared = false;
-    bool upsertBatchPrepared = false;
-    bool adHocPrepared = false;
+    // One row as labels write it and whole batches as imports do are prepared once each.
+    // The flag is set once a prepare succeeded: one refused (a lock on a server) is tried again.
+    QSqlQuery &upsert(UpsertMode mode, qsizetype rows, bool *&prepared)
+    {
+        const std::size_t slot = std::size_t(mode) * 2 + (rows == 1 ? 0 : 1);
+        if (!upserts[slot])
+            upserts[slot] = std::make_unique<QSqlQuery>(m_db);
+        prepared = &upsertPrepared[slot];
+        return *upserts[slot];
+    }
+    void finishAll()
+    {
+        find.finish();
+        for (auto &q : upserts) {
+            if (q)
+                q->finish();
+        }
+    }
+    std::array<std::unique_ptr<QSqlQuery>, 4> upserts;
+    std::array<bool, 4> upsertPrepared{};
+
+private:
+    QSqlDatabase m_db;
 };
 
 ProductMaster::ProductMaster()
@@ -422,6 +510,29 @@ bool ProductMaster::migrate(int from)
         if (!run(QStringLiteral("DROP INDEX IF EXISTS products_last_used")))
             return false;
     }
+    if (from < 4) {
+        // Where a product sits, how many labels it takes and what its label last carried, for
+        // print jobs; a sale and the content for the price elements. Each column comes with a
+        // default, so the step rewrites no row but those below.
+        for (const char *column :
+             {"department TEXT NOT NULL DEFAULT ''", "shelf TEXT NOT NULL DEFAULT ''",
+              "shelf_key TEXT NOT NULL DEFAULT ''", "copies INTEGER NOT NULL DEFAULT 1",
+              "printed_maker TEXT NOT NULL DEFAULT ''", "printed_name TEXT NOT NULL DEFAULT ''",
+              "printed_spec TEXT NOT NULL DEFAULT ''", "printed_price TEXT NOT NULL DEFAULT ''",
+              "printed_at BIGINT NOT NULL DEFAULT 0",
+              "price_includes_tax INTEGER NOT NULL DEFAULT 1", "sale_price BIGINT",
+              "sale_from TEXT NOT NULL DEFAULT ''", "sale_to TEXT NOT NULL DEFAULT ''",
+              "content TEXT NOT NULL DEFAULT ''", "unit TEXT NOT NULL DEFAULT ''"}) {
+            if (!run(QStringLiteral("ALTER TABLE products ADD COLUMN %1")
+                         .arg(QLatin1String(column))))
+                return false;
+        }
+        // Up to version 3 a known tax-exclusive price and rate gave the label's price even
+        // where a price was listed too: such rows keep showing what they showed.
+        if (!run(QStringLiteral("UPDATE products SET price_includes_tax = 0 "
+                                "WHERE net_price IS NOT NULL AND tax_rate IS NOT NULL")))
+            return false;
+    }
     q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
     q.addBindValue(kSchemaVersion);
     return q.exec()
@@ -461,8 +572,7 @@ bool ProductMaster::commit()
 void ProductMaster::rollback()
 {
     if (m_statements) {
-        m_statements->find.finish();
-        m_statements->upsert.finish();
+        m_statements->finishAll();
     }
     if (m_engine == MasterEngine::SQLite) {
         QSqlQuery q(m_db);
@@ -582,23 +692,43 @@ QList<Product> ProductMaster::search(const QString &text, int limit)
     return hits;
 }
 
-QString ProductMaster::upsertSql(qsizetype rows) const
+QString ProductMaster::upsertSql(UpsertMode mode, qsizetype rows) const
 {
+    QStringList marks;
+    for (int i = 0; i < kWrittenColumns; ++i)
+        marks.append(QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QStringList values;
     for (qsizetype i = 0; i < rows; ++i)
-        values.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    return QStringLiteral("INSERT INTO products (%1, search_key) VALUES %2 "
-                          "ON CONFLICT (jan) DO UPDATE SET maker = excluded.maker, "
-                          "product_name = excluded.product_name, spec = excluded.spec, "
-                          "lot = excluded.lot, price = excluded.price, "
-                          "net_price = excluded.net_price, tax_rate = excluded.tax_rate, "
-                          "last_used = %3(products.last_used, excluded.last_used), "
-                          "search_key = excluded.search_key")
-        .arg(kColumns, values.join(QStringLiteral(", ")),
-             m_engine == MasterEngine::SQLite ? QStringLiteral("MAX") : QStringLiteral("GREATEST"));
+        values.append(row);
+    // What a write replaces of a known row: all of it for a product stored whole; a label's
+    // texts and price only, keeping where it sits and what was printed, for a saved sheet.
+    QStringList replaced = {QStringLiteral("maker"),     QStringLiteral("product_name"),
+                            QStringLiteral("spec"),      QStringLiteral("lot"),
+                            QStringLiteral("price"),     QStringLiteral("net_price"),
+                            QStringLiteral("tax_rate"),  QStringLiteral("price_includes_tax"),
+                            QStringLiteral("search_key")};
+    if (mode == UpsertMode::Whole)
+        replaced << QStringLiteral("department") << QStringLiteral("shelf")
+                 << QStringLiteral("shelf_key") << QStringLiteral("copies")
+                 << QStringLiteral("printed_maker") << QStringLiteral("printed_name")
+                 << QStringLiteral("printed_spec") << QStringLiteral("printed_price")
+                 << QStringLiteral("printed_at") << QStringLiteral("sale_price")
+                 << QStringLiteral("sale_from") << QStringLiteral("sale_to")
+                 << QStringLiteral("content") << QStringLiteral("unit");
+    QStringList sets;
+    for (const QString &column : replaced)
+        sets.append(QStringLiteral("%1 = excluded.%1").arg(column));
+    sets.append(QStringLiteral("last_used = %1(products.last_used, excluded.last_used)")
+                    .arg(m_engine == MasterEngine::SQLite ? QStringLiteral("MAX")
+                                                          : QStringLiteral("GREATEST")));
+    return QStringLiteral("INSERT INTO products (%1, search_key, shelf_key) VALUES %2 "
+                          "ON CONFLICT (jan) DO UPDATE SET %3")
+        .arg(kColumns, values.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
 }
 
-bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows)
+bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsizetype rows,
+                           UpsertMode mode)
 {
     for (qsizetype i = from; i < from + rows; ++i) {
         if (!isValidJan(products.at(i).jan)) {
@@ -610,32 +740,19 @@ bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsize
     }
     if (!m_statements)
         m_statements = std::make_unique<Statements>(m_db);
-    // One row as the labels write it and whole batches as imports do are prepared once each.
-    const bool single = rows == 1;
-    const bool batch = rows == kImportBatch;
+    const bool cached = rows == 1 || rows == kImportBatch;
     QSqlQuery adHoc(m_db);
-    QSqlQuery &q = single ? m_statements->upsert : batch ? m_statements->upsertBatch : adHoc;
-    bool &prepared = single  ? m_statements->upsertPrepared
-                     : batch ? m_statements->upsertBatchPrepared
-                             : m_statements->adHocPrepared;
-    if (!prepared || (!single && !batch)) {
-        if (!q.prepare(upsertSql(rows)))
+    bool adHocPrepared = false;
+    bool *prepared = &adHocPrepared;
+    QSqlQuery &q = cached ? m_statements->upsert(mode, rows, prepared) : adHoc;
+    if (!*prepared) {
+        if (!q.prepare(upsertSql(mode, rows)))
             return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
-        prepared = true;
+        *prepared = true;
     }
     for (qsizetype i = from; i < from + rows; ++i) {
-        const Product &product = products.at(i);
-        q.addBindValue(normaliseJan(product.jan));
-        q.addBindValue(textValue(product.maker));
-        q.addBindValue(textValue(product.productName));
-        q.addBindValue(textValue(product.spec));
-        q.addBindValue(textValue(product.lot));
-        q.addBindValue(textValue(product.price));
-        q.addBindValue(nullableInt(product.netPrice));
-        q.addBindValue(product.taxRate ? QVariant(*product.taxRate)
-                                       : QVariant(QMetaType::fromType<int>()));
-        q.addBindValue(qlonglong(product.lastUsed));
-        q.addBindValue(searchKey(product.maker + u'\n' + product.productName));
+        for (const QVariant &value : rowValues(products.at(i)))
+            q.addBindValue(value);
     }
     const bool ok = q.exec();
     q.finish();
@@ -643,19 +760,23 @@ bool ProductMaster::upsert(const QList<Product> &products, qsizetype from, qsize
     return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
 }
 
-bool ProductMaster::upsert(const Product &product) { return upsert({product}, 0, 1); }
+bool ProductMaster::upsert(const Product &product, UpsertMode mode)
+{
+    return upsert({product}, 0, 1, mode);
+}
 
 namespace {
 
 const QString kUpdateChanged = QStringLiteral(
     "UPDATE products AS p SET maker = s.maker, product_name = s.product_name, spec = s.spec, "
     "lot = s.lot, price = s.price, net_price = s.net_price, tax_rate = s.tax_rate, "
+    "price_includes_tax = s.price_includes_tax, "
     "last_used = GREATEST(p.last_used, s.last_used), search_key = s.search_key "
     "FROM import_rows AS s WHERE p.jan = s.jan AND ("
-    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, p.search_key) "
-    "IS DISTINCT FROM "
-    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, s.search_key) "
-    "OR p.last_used < s.last_used)");
+    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, "
+    "p.price_includes_tax, p.search_key) IS DISTINCT FROM "
+    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, "
+    "s.price_includes_tax, s.search_key) OR p.last_used < s.last_used)");
 
 }  // namespace
 
@@ -687,7 +808,7 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
         }
         ServerCopy copy;
         if (!copy.start(m_db,
-                        QStringLiteral("COPY %1 (%2, search_key) FROM STDIN")
+                        QStringLiteral("COPY %1 (%2, search_key, shelf_key) FROM STDIN")
                             .arg(fresh ? QStringLiteral("products") : QStringLiteral("import_rows"),
                                  kColumns)))
             return serverFailed(copy.error());
@@ -700,14 +821,14 @@ bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QStrin
                 return false;
             }
             ++done;
-            const QString net = p.netPrice ? QString::number(*p.netPrice) : QString();
-            const QString rate = p.taxRate ? QString::number(*p.taxRate) : QString();
-            const QString used = QString::number(p.lastUsed);
-            const QString key = searchKey(p.maker + u'\n' + p.productName);
-            for (const QString *value :
-                 {&p.jan, &p.maker, &p.productName, &p.spec, &p.lot, &p.price,
-                  p.netPrice ? &net : nullptr, p.taxRate ? &rate : nullptr, &used, &key})
-                copy.field(value);
+            for (const QVariant &value : rowValues(p)) {
+                if (value.isNull()) {
+                    copy.field(nullptr);
+                } else {
+                    const QString text = value.toString();
+                    copy.field(&text);
+                }
+            }
             copy.endRow();
             if (!copy.sendIfFull()) {
                 copy.abort();
@@ -736,7 +857,7 @@ bool ProductMaster::store(const Product &product)
         m_lastError = QStringLiteral("商品マスタが開いていません。");
         return false;
     }
-    return upsert(product);
+    return upsert(product, UpsertMode::Whole);
 }
 
 bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding rounding,
@@ -755,6 +876,7 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
         Product row = label;
         row.netPrice.reset();
         row.taxRate.reset();
+        row.priceIncludesTax = true;
         const std::optional<Product> known = find(label.jan);
         if (!m_lastError.isEmpty() && !known) {
             // A failed read, not an unknown product: writing on would drop what it holds.
@@ -765,9 +887,10 @@ bool ProductMaster::storeLabelTexts(const QList<Product> &labels, TaxRounding ro
             && priceForLabel(*known, rounding) == label.price) {
             row.netPrice = known->netPrice;
             row.taxRate = known->taxRate;
+            row.priceIncludesTax = known->priceIncludesTax;
         }
         row.lastUsed = nowMs;
-        if (!upsert(row)) {
+        if (!upsert(row, UpsertMode::Texts)) {
             rollback();
             return false;
         }
@@ -862,7 +985,7 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
                 return outcome;
             }
             const qsizetype n = std::min<qsizetype>(kImportBatch, rows.size() - i);
-            if (!upsert(rows, i, n))
+            if (!upsert(rows, i, n, UpsertMode::Texts))
                 return failed(m_lastError);
         }
     }
@@ -883,4 +1006,241 @@ ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
     outcome.added = int(outcome.addedJans.size());
     outcome.replaced = int(products.size() - outcome.added);
     return outcome;
+}
+
+std::optional<QList<Product>> ProductMaster::chooseProducts(const ProductChoice &choice,
+                                                            TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    const bool server = m_engine == MasterEngine::PostgreSQL;
+    QStringList where;
+    QVariantList values;
+    if (choice.waitingOnly)
+        where.append(QStringLiteral("copies > 0 AND (printed_at = 0 OR printed_maker <> maker "
+                                    "OR printed_name <> product_name OR printed_spec <> spec "
+                                    "OR printed_price <> %1)")
+                         .arg(labelPriceSql(rounding)));
+    if (!choice.departments.isEmpty()) {
+        QStringList marks;
+        for (const QString &department : choice.departments) {
+            marks.append(QStringLiteral("?"));
+            values.append(textValue(department.trimmed()));
+        }
+        where.append(QStringLiteral("department IN (%1)").arg(marks.join(u',')));
+    }
+    // Byte order is the shelf keys' order; a server's own collation would ignore punctuation.
+    const QString byBytes = server ? QStringLiteral(" COLLATE \"C\"") : QString();
+    if (!choice.shelfFrom.trimmed().isEmpty()) {
+        where.append(QStringLiteral("shelf_key%1 >= ?").arg(byBytes));
+        values.append(shelfSortKey(choice.shelfFrom));
+    }
+    if (!choice.shelfTo.trimmed().isEmpty()) {
+        where.append(QStringLiteral("shelf_key <> '' AND shelf_key%1 < ?").arg(byBytes));
+        values.append(shelfSortKey(choice.shelfTo) + QChar(u'\uFFFF'));
+    }
+    const QString select =
+        QStringLiteral("SELECT %1 FROM products").arg(kColumns)
+        + (where.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+    const QString order =
+        QStringLiteral(" ORDER BY shelf_key = '', shelf_key%1, jan%1").arg(byBytes);
+
+    QList<Product> chosen;
+    const auto run = [&](const QString &sql, const QVariantList &bound) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        for (const QVariant &value : bound)
+            q.addBindValue(value);
+        if (!q.exec())
+            return fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        while (q.next())
+            chosen.append(productFrom(q));
+        return true;
+    };
+    if (!choice.jans) {
+        if (!run(select + order, values))
+            return std::nullopt;
+        return chosen;
+    }
+    // A pasted list may hold thousands: asked for in parts, put in shelf order here.
+    QStringList jans;
+    QSet<QString> seen;
+    for (const QString &jan : *choice.jans) {
+        const QString normal = normaliseJan(jan);
+        if (isValidJan(normal) && !seen.contains(normal)) {
+            seen.insert(normal);
+            jans.append(normal);
+        }
+    }
+    constexpr qsizetype kPart = 500;
+    for (qsizetype i = 0; i < jans.size(); i += kPart) {
+        const QStringList part = jans.mid(i, kPart);
+        QStringList marks;
+        QVariantList bound = values;
+        for (const QString &jan : part) {
+            marks.append(QStringLiteral("?"));
+            bound.append(jan);
+        }
+        const QString sql =
+            select + (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+            + QStringLiteral("jan IN (%1)").arg(marks.join(u','));
+        if (!run(sql, bound))
+            return std::nullopt;
+    }
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(chosen.size()));
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        keys.emplace_back(shelfSortKey(chosen.at(i).shelf), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        if (a.first.isEmpty() != b.first.isEmpty())
+            return b.first.isEmpty();
+        if (a.first != b.first)
+            return a.first < b.first;
+        return chosen.at(a.second).jan < chosen.at(b.second).jan;
+    });
+    QList<Product> ordered;
+    ordered.reserve(chosen.size());
+    for (const auto &key : keys)
+        ordered.append(chosen.at(key.second));
+    return ordered;
+}
+
+std::optional<QList<Product>> ProductMaster::waitingProducts(TaxRounding rounding)
+{
+    ProductChoice choice;
+    choice.waitingOnly = true;
+    return chooseProducts(choice, rounding);
+}
+
+std::optional<QList<Product>> ProductMaster::allProducts()
+{
+    return chooseProducts({}, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsInDepartments(const QStringList &departments)
+{
+    ProductChoice choice;
+    choice.departments = departments;
+    if (departments.isEmpty())
+        return QList<Product>();
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsInShelfRange(const QString &from,
+                                                                  const QString &to)
+{
+    ProductChoice choice;
+    choice.shelfFrom = from;
+    choice.shelfTo = to;
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<QList<Product>> ProductMaster::productsByJans(const QStringList &jans)
+{
+    ProductChoice choice;
+    choice.jans = jans;
+    return chooseProducts(choice, TaxRounding::Down);
+}
+
+std::optional<int> ProductMaster::recordPrinted(const QList<PrintedLabel> &labels, qint64 atMs,
+                                                TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    if (!begin())
+        return std::nullopt;
+    // The texts are compared in the statement itself: a row another terminal changed after the
+    // job chose it does not match, and a server re-reads a row it had to wait for.
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("UPDATE products SET printed_maker = ?, printed_name = ?, "
+                                  "printed_spec = ?, printed_price = ?, printed_at = ? "
+                                  "WHERE jan = ? AND maker = ? AND product_name = ? AND spec = ? "
+                                  "AND %1 = ?")
+                       .arg(labelPriceSql(rounding)))) {
+        fail(QStringLiteral("印刷したことを商品マスタに記録できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    int recorded = 0;
+    for (const PrintedLabel &label : labels) {
+        const QString jan = normaliseJan(label.jan);
+        if (!isValidJan(jan))
+            continue;
+        for (const QVariant &value :
+             {textValue(label.maker), textValue(label.name), textValue(label.spec),
+              textValue(label.price), QVariant(qlonglong(atMs)), QVariant(jan),
+              textValue(label.maker), textValue(label.name), textValue(label.spec),
+              textValue(label.price)})
+            q.addBindValue(value);
+        if (!q.exec()) {
+            fail(QStringLiteral("印刷したことを商品マスタに記録できませんでした。"), q.lastError());
+            q.finish();
+            rollback();
+            return std::nullopt;
+        }
+        recorded += q.numRowsAffected() > 0 ? 1 : 0;
+    }
+    q.finish();
+    if (!commit())
+        return std::nullopt;
+    return recorded;
+}
+
+std::optional<qint64> ProductMaster::changeTaxRate(int from, int to, const QString &department,
+                                                   TaxRounding rounding)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("商品マスタが開いていません。");
+        return std::nullopt;
+    }
+    m_lastError.clear();
+    if (from < 0 || from > 100 || to < 0 || to > 100) {
+        m_lastError = QStringLiteral("税率は 0 から 100 までの数です。");
+        return std::nullopt;
+    }
+    if (from == to)
+        return 0;
+    if (!begin())
+        return std::nullopt;
+    const int add = rounding == TaxRounding::Down ? 0 : rounding == TaxRounding::HalfUp ? 50 : 99;
+    QSqlQuery q(m_db);
+    const bool oneDepartment = !department.trimmed().isEmpty();
+    // printed_at 0 makes the product wait even where its price is listed with tax and stays.
+    const QString sql =
+        QStringLiteral("UPDATE products SET tax_rate = ?, printed_at = 0, price = CASE "
+                       "WHEN price_includes_tax = 1 AND net_price IS NOT NULL "
+                       "THEN CAST((net_price * (100 + ?) + %1) / 100 AS TEXT) ELSE price END "
+                       "WHERE tax_rate = ?%2")
+            .arg(add)
+            .arg(oneDepartment ? QStringLiteral(" AND department = ?") : QString());
+    if (!q.prepare(sql)) {
+        fail(QStringLiteral("税率を変更できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    q.addBindValue(to);
+    q.addBindValue(to);
+    q.addBindValue(from);
+    if (oneDepartment)
+        q.addBindValue(department.trimmed());
+    if (!q.exec()) {
+        fail(QStringLiteral("税率を変更できませんでした。"), q.lastError());
+        rollback();
+        return std::nullopt;
+    }
+    const qint64 changed = q.numRowsAffected();
+    q.finish();
+    if (!commit())
+        return std::nullopt;
+    m_searchIndexValid = false;
+    return changed;
 }

@@ -60,13 +60,34 @@ struct ImportOutcome {
     QString problem;        // why nothing was imported, in Japanese
 };
 
+// What one label of a print job carried: the texts and the price as printed.
+struct PrintedLabel {
+    QString jan;
+    QString maker;
+    QString name;
+    QString spec;
+    QString price;
+};
+
+// Which products a print job takes; the conditions given all hold. Every answer is in shelf
+// order (compareShelves, then JAN).
+struct ProductChoice {
+    // 印刷待ち: what the label would print now (maker, name, spec, priceForLabel) differs from
+    // what was last printed, or it never was; and it takes labels (copies > 0).
+    bool waitingOnly = false;
+    QStringList departments;          // any of these; empty for every department
+    QString shelfFrom;                // inclusive, in compareShelves's order; empty: from the first
+    QString shelfTo;                  // inclusive, with the shelves under it ("A-9" takes "A-9-2")
+    std::optional<QStringList> jans;  // only these (normalised as normaliseJan does)
+};
+
 // Called now and then during an import with the number of products done; false cancels.
 using ImportProgress = std::function<bool(qsizetype done)>;
 
 class ProductMaster {
 public:
     // The schema this program writes; files from version 1 on are migrated to it.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr int kSearchLimit = 100;
 
     ProductMaster();
@@ -99,6 +120,25 @@ public:
                                  const ImportProgress &progress = {});
     qint64 count();
 
+    // Print jobs. Each answer is empty on a failure (lastError says which), and in shelf order.
+    // The rounding is the shop's (ProductSettings::rounding): the label's price depends on it.
+    std::optional<QList<Product>> chooseProducts(const ProductChoice &choice, TaxRounding rounding);
+    std::optional<QList<Product>> waitingProducts(TaxRounding rounding);
+    std::optional<QList<Product>> allProducts();
+    std::optional<QList<Product>> productsInDepartments(const QStringList &departments);
+    std::optional<QList<Product>> productsInShelfRange(const QString &from, const QString &to);
+    std::optional<QList<Product>> productsByJans(const QStringList &jans);
+    // Records what a job printed, in one transaction: only products whose texts and label price
+    // are still those given, so a product changed by another terminal since it was chosen stays
+    // waiting. The number of products recorded; empty on a failure (nothing is recorded then).
+    std::optional<int> recordPrinted(const QList<PrintedLabel> &labels, qint64 atMs,
+                                     TaxRounding rounding);
+    // 税率の変更: every product at rate `from` (of one department, or all when empty) takes
+    // rate `to`; a tax-inclusive price known with its tax-exclusive one is computed again, and
+    // each changed product waits for print. The number changed; empty on a failure.
+    std::optional<qint64> changeTaxRate(int from, int to, const QString &department,
+                                        TaxRounding rounding);
+
     QString lastError() const { return m_lastError; }
 
 private:
@@ -110,9 +150,11 @@ private:
     bool begin();
     bool commit();
     void rollback();
-    bool upsert(const Product &product);
-    bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows);
-    QString upsertSql(qsizetype rows) const;
+    // What a write of a known JAN replaces: the whole row, or a label's texts and price.
+    enum class UpsertMode { Whole, Texts };
+    bool upsert(const Product &product, UpsertMode mode);
+    bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows, UpsertMode mode);
+    QString upsertSql(UpsertMode mode, qsizetype rows) const;
     bool importToServer(const QList<Product> &rows, const QSet<QString> &known,
                         const ImportProgress &progress, bool &cancelled);
     static constexpr qsizetype kImportBatch = 500;

@@ -72,17 +72,42 @@ std::optional<qint64> parseYen(const QString &text)
 std::optional<int> parseTaxRate(const QString &text)
 {
     QString s = halfWidth(text);
-    if (s.endsWith(u'%'))
-        s = s.chopped(1).trimmed();
-    static const QStringList kEight = {QStringLiteral("8"), QStringLiteral("8.0"),
-                                       QStringLiteral("0.08")};
-    static const QStringList kTen = {QStringLiteral("10"), QStringLiteral("10.0"),
-                                     QStringLiteral("0.1"), QStringLiteral("0.10")};
-    if (kEight.contains(s))
+    s.remove(u' ');
+    if (s == QStringLiteral("非課税") || s == QStringLiteral("免税"))
+        return 0;
+    if (s == QStringLiteral("軽減") || s == QStringLiteral("※") || s == QStringLiteral("軽"))
         return 8;
-    if (kTen.contains(s))
+    if (s == QStringLiteral("標準"))
         return 10;
-    return std::nullopt;
+    const bool percent = s.endsWith(u'%');
+    if (percent)
+        s.chop(1);
+    if (s.isEmpty() || s.size() > 8)
+        return std::nullopt;
+    const qsizetype point = s.indexOf(u'.');
+    const QString whole = point < 0 ? s : s.left(point);
+    const QString fraction = point < 0 ? QString() : s.mid(point + 1);
+    if (whole.isEmpty() || (point >= 0 && fraction.isEmpty()))
+        return std::nullopt;
+    for (const QChar c : whole + fraction) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    // Hundredths of a percent, in integers: "0.08" is a fraction (8 %), "8.0" a percent.
+    qint64 value = whole.toLongLong() * 10000;
+    QString digits = fraction.left(4);
+    while (digits.size() < 4)
+        digits += u'0';
+    for (qsizetype i = 4; i < fraction.size(); ++i) {
+        if (fraction.at(i) != u'0')
+            return std::nullopt;
+    }
+    value += digits.toLongLong();
+    if (!percent && whole.toLongLong() == 0 && value > 0)
+        value *= 100;  // a fraction of one, as spreadsheets keep a percent cell
+    if (value % 10000 != 0 || value > 100 * 10000)
+        return std::nullopt;
+    return int(value / 10000);
 }
 
 qint64 taxInclusive(qint64 net, int ratePercent, TaxRounding rounding)
@@ -103,7 +128,17 @@ qint64 taxInclusive(qint64 net, int ratePercent, TaxRounding rounding)
 
 QString priceForLabel(const Product &product, TaxRounding rounding)
 {
-    if (product.netPrice && product.taxRate)
+    const bool computable = product.netPrice && product.taxRate;
+    if (computable && (!product.priceIncludesTax || product.price.isEmpty()))
         return QString::number(taxInclusive(*product.netPrice, *product.taxRate, rounding));
     return product.price;
+}
+
+QString salePriceForLabel(const Product &product, TaxRounding rounding)
+{
+    if (!product.salePrice)
+        return {};
+    if (!product.priceIncludesTax && product.taxRate)
+        return QString::number(taxInclusive(*product.salePrice, *product.taxRate, rounding));
+    return QString::number(*product.salePrice);
 }

@@ -19,12 +19,18 @@ QString taxRoundingName(TaxRounding rounding);
 // blanks around. Commas must group thousands. Empty for anything else, or a negative or
 // absurdly large amount.
 std::optional<qint64> parseYen(const QString &text);
-// "8", "10", "8%", "８％", "0.08", "0.1"; only the two rates in use (8 and 10) are taken.
+// A rate as lists write it: "10", "8", "10%", "８％", "0", "0.08", and the words shops use:
+// 非課税 (0 %), 軽減 or ※ (the reduced 8 %), 標準 (10 %). Any whole percent 0..100; empty for
+// anything else.
 std::optional<int> parseTaxRate(const QString &text);
 
 // net yen plus ratePercent, in integers: no floating-point amount is ever rounded.
 qint64 taxInclusive(qint64 net, int ratePercent, TaxRounding rounding);
 
-// What a label's price box gets from a product: the tax-inclusive amount when the master knows
-// the tax-exclusive price and rate, otherwise the price as it was given.
+// What a label's price box gets from a product: for a price listed before tax, the amount with
+// tax from the tax-exclusive price and rate; otherwise the price as it was listed, or computed
+// from the tax-exclusive one when none was listed. The product master's queries compute the
+// same in SQL (ProductMaster::waitingProducts), so the two must change together.
 QString priceForLabel(const Product &product, TaxRounding rounding);
+// The sale price in the form the label shows it (with tax), or empty when there is none.
+QString salePriceForLabel(const Product &product, TaxRounding rounding);

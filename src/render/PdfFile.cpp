@@ -135,39 +135,32 @@ QByteArray drawPdfPages(int pages, int dpi,
     return bytes;
 }
 
-bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &report)
+bool drawSheetPage(PdfPageStream &stream, const PdfSheet &page, SheetDrawReport &report,
+                   const DrawOptions &options)
 {
     return stream.drawPage([&](DrawingSurface &surface) {
-        page.sheet.outputMode = OutputMode::Printer;
-        report = drawSheet(surface, page.sheet, page.pattern, page.geometry);
+        report = drawSheet(surface, page.sheet, page.pattern, page.geometry, options);
     });
 }
 
-PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                     int dpi)
+PdfPage drawSheetPdf(const LabelSheet &sheet, const LayoutPattern &pattern,
+                     const SheetGeometry &geometry, int dpi, const DrawOptions &options)
 {
-    const OutputMode modeBefore = sheet.outputMode;
-    const double zoomBefore = geometry.zoom;
     PdfPage page;
     page.bytes = drawPdfPages(1, dpi, [&](DrawingSurface &surface, int) {
-        sheet.outputMode = OutputMode::Printer;
-        page.report = drawSheet(surface, sheet, pattern, geometry);
+        page.report = drawSheet(surface, sheet, pattern, geometry, options);
     });
-    if (page.bytes.isEmpty()) {
-        sheet.outputMode = modeBefore;
-        geometry.zoom = zoomBefore;
-    }
     return page;
 }
 
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
+PdfDocument drawSheetsPdf(const QList<PdfSheet> &sheets, int dpi, const DrawOptions &options,
                           const std::function<void(int page)> &pageDrawn)
 {
     PdfDocument document;
     document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
-        PdfSheet &page = sheets[k];
-        page.sheet.outputMode = OutputMode::Printer;
-        document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry));
+        const PdfSheet &page = sheets[k];
+        document.reports.append(
+            drawSheet(surface, page.sheet, page.pattern, page.geometry, options));
         if (pageDrawn)
             pageDrawn(k);
     });

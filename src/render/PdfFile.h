@@ -65,15 +65,16 @@ private:
 QByteArray drawPdfPages(int pages, int dpi,
                         const std::function<void(DrawingSurface &surface, int page)> &drawPage);
 
-// One sheet on the next page of a stream as the print command prints it: output mode printer,
-// the sheet at zoom 1.0.
-bool drawSheetPage(PdfPageStream &stream, PdfSheet &page, SheetDrawReport &report);
+// One sheet on the next page of a stream as the print command prints it: drawn for paper as the
+// options say (at zoom 1.0).
+bool drawSheetPage(PdfPageStream &stream, const PdfSheet &page, SheetDrawReport &report,
+                   const DrawOptions &options = printerOptions());
 
 // The page the print command prints, as a PDF of one A4 portrait page with no margins at dpi:
-// output mode printer, the sheet at zoom 1.0. When it fails the output mode and zoom are as they
-// were before.
-PdfPage drawSheetPdf(LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &geometry,
-                     int dpi);
+// the sheet drawn for paper as the options say (at zoom 1.0).
+PdfPage drawSheetPdf(const LabelSheet &sheet, const LayoutPattern &pattern,
+                     const SheetGeometry &geometry, int dpi,
+                     const DrawOptions &options = printerOptions());
 
 // Several sheets, each with its own pattern, one page each in order, as drawSheetPdf draws one;
 // pageDrawn, when given, is told of each page as soon as it is drawn.
@@ -81,7 +82,8 @@ struct PdfDocument {
     QByteArray bytes;                // empty when it failed
     QList<SheetDrawReport> reports;  // one per page
 };
-PdfDocument drawSheetsPdf(QList<PdfSheet> &sheets, int dpi,
+PdfDocument drawSheetsPdf(const QList<PdfSheet> &sheets, int dpi,
+                          const DrawOptions &options = printerOptions(),
                           const std::function<void(int page)> &pageDrawn = {});
 
 // Writes a file beside its target and puts it in the target's place only when it is a complete

@@ -2,28 +2,13 @@
 
 #include "view/EntryView.h"
 
-void preparePreview(LabelSheet &sheet, SheetGeometry &geometry)
-{
-    sheet.outputMode = OutputMode::Preview;
-    restorePreviewZoom(geometry);
-}
+QString zoomButtonText(double zoom) { return zoom == 1.0 ? kZoomTo50 : kZoomTo100; }
 
-void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
-                 SheetGeometry &geometry)
-{
-    sheet.outputMode = OutputMode::Preview;
-    drawSheet(preview, sheet, pattern, geometry);
-}
+double toggledZoom(double zoom) { return zoom == 0.5 ? 1.0 : 0.5; }
 
-void toggleZoom(SheetGeometry &geometry, EntryView &view)
+void toggleZoom(double &zoom, EntryView &view)
 {
-    if (geometry.zoomToggle == kZoomTo100) {
-        geometry.zoomToggle = kZoomTo50;
-        geometry.zoom = 1.0;
-    } else {
-        geometry.zoomToggle = kZoomTo100;
-        geometry.zoom = 0.5;
-    }
+    zoom = toggledZoom(zoom);
     view.refreshStateTexts();
     view.showPreview();
     view.moveFocusToJanBox();

@@ -1,19 +1,17 @@
 #pragma once
-// The preview and zoom commands of the entry window, over its plain values.
+// The zoom of the entry window's preview: the two zooms, the button's text and its command.
 
-#include "render/SheetRenderer.h"
+#include <QString>
 
 class EntryView;
 
-// The preview command up to its focus move, which is the window's: output mode preview, then
-// the whole sheet on the preview picture.
-void drawPreview(DrawingSurface &preview, LabelSheet &sheet, const LayoutPattern &pattern,
-                 SheetGeometry &geometry);
+inline const QString kZoomTo100 = QStringLiteral("倍率切替100%");
+inline const QString kZoomTo50 = QStringLiteral("倍率切替50%");
 
-// What the preview command does to the values before anything is drawn: output mode preview,
-// and the zoom as drawSheet leaves it. drawPreview is this, then the drawing; a caller that
-// draws later (only once the picture is looked at) does this at once and draws a copy.
-void preparePreview(LabelSheet &sheet, SheetGeometry &geometry);
+// The zoom button names the zoom its next click selects; the zoom itself is the window's value.
+QString zoomButtonText(double zoom);
+// The zoom a click of the zoom button selects: 100 % from 50 %, 50 % from any other.
+double toggledZoom(double zoom);
 
 // The zoom button: switches between 50 % and 100 % and redraws through the view.
-void toggleZoom(SheetGeometry &geometry, EntryView &view);
+void toggleZoom(double &zoom, EntryView &view);

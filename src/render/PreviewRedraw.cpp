@@ -9,7 +9,7 @@ namespace {
 bool sameGeometry(const SheetGeometry &a, const SheetGeometry &b)
 {
     return a.originX == b.originX && a.originY == b.originY && a.zoom == b.zoom
-           && a.zoomToggle == b.zoomToggle;
+           && a.stretchX == b.stretchX && a.stretchY == b.stretchY;
 }
 
 QRegion regionOf(const QList<QRect> &rects)
@@ -41,14 +41,15 @@ bool PreviewRedraw::Ink::reaches(const QRegion &region) const
 }
 
 void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
-                              const LayoutPattern &pattern, const SheetGeometry &geometry)
+                              const LayoutPattern &pattern, const SheetGeometry &placed,
+                              const DrawOptions &options)
 {
-    m_drawn = Drawn{sheet, pattern, geometry, {}};
+    m_drawn = Drawn{sheet, pattern, placed, options, {}};
     SheetDrawReport report;
-    drawPreviewBackground(surface, geometry);
+    drawPreviewBackground(surface, placed);
     surface.takeInk();
     for (int n = 1; n <= kLabelCount; ++n) {
-        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        drawSheetLabel(surface, sheet, pattern, placed, options, n, report);
         m_drawn->ink[std::size_t(n - 1)].take(surface);
     }
     m_labelsDrawn = kLabelCount;
@@ -56,13 +57,15 @@ void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
 }
 
 void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
-                         const LayoutPattern &pattern, const SheetGeometry &geometry)
+                         const LayoutPattern &pattern, const SheetGeometry &origin,
+                         const DrawOptions &options)
 {
+    const SheetGeometry geometry = placedGeometry(origin, options);
     // Ink since the last draw was put there by someone else: it goes under the redraw too.
     const QRegion foreign = regionOf(surface.takeInk());
-    if (!m_drawn || !(pattern == m_drawn->pattern) || !sameGeometry(geometry, m_drawn->geometry)
-        || sheet.outputMode != m_drawn->sheet.outputMode) {
-        drawWhole(surface, sheet, pattern, geometry);
+    if (!m_drawn || !(pattern == m_drawn->pattern) || !sameGeometry(geometry, m_drawn->placed)
+        || !(options == m_drawn->options)) {
+        drawWhole(surface, sheet, pattern, geometry, options);
         return;
     }
     m_lastWasWhole = false;
@@ -79,7 +82,7 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
             continue;
         region += regionOf(ink.rects);
         surface.setMeasureOnly(true);
-        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        drawSheetLabel(surface, sheet, pattern, geometry, options, n, report);
         surface.setMeasureOnly(false);
         ink.take(surface);
         region += regionOf(ink.rects);
@@ -95,7 +98,7 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
     for (int n = 1; n <= kLabelCount; ++n) {
         if (!m_drawn->ink[std::size_t(n - 1)].reaches(region))
             continue;
-        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        drawSheetLabel(surface, sheet, pattern, geometry, options, n, report);
         ++m_labelsDrawn;
     }
     surface.takeInk();

@@ -17,9 +17,9 @@ class PainterSurface;
 
 class PreviewRedraw {
 public:
-    // Draws the sheet on the preview picture as drawSheet draws it in preview mode.
+    // Draws the sheet on the preview picture as drawSheet draws it with these options.
     void draw(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-              const SheetGeometry &geometry);
+              const SheetGeometry &origin, const DrawOptions &options);
     // The picture was replaced: the next draw is whole.
     void forget() { m_drawn.reset(); }
 
@@ -38,11 +38,12 @@ private:
     struct Drawn {
         LabelSheet sheet;
         LayoutPattern pattern;
-        SheetGeometry geometry;
+        SheetGeometry placed;
+        DrawOptions options;
         std::array<Ink, kLabelCount> ink;  // of label n at n - 1
     };
     void drawWhole(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-                   const SheetGeometry &geometry);
+                   const SheetGeometry &placed, const DrawOptions &options);
 
     std::optional<Drawn> m_drawn;
     int m_labelsDrawn = 0;

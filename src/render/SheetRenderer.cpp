@@ -1,6 +1,7 @@
 #include "render/SheetRenderer.h"
 
 #include "barcode/Barcode.h"
+#include "surface/Units.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -38,19 +39,6 @@ constexpr std::array<TextPlace, 7> kTextPlaces{{{LabelElement::Jan, 30, 8.5},
 const QString kYenSign = QStringLiteral("円");
 constexpr int kPriceWidth = 5;
 
-// Puts the preview zoom back on every way out of drawSheet: a print that stopped half-way
-// must not leave the preview at full size.
-class ZoomRestore {
-public:
-    explicit ZoomRestore(SheetGeometry &geometry) : m_geometry(geometry) {}
-    ~ZoomRestore() { restorePreviewZoom(m_geometry); }
-    ZoomRestore(const ZoomRestore &) = delete;
-    ZoomRestore &operator=(const ZoomRestore &) = delete;
-
-private:
-    SheetGeometry &m_geometry;
-};
-
 QString trimHalfWidthSpaces(const QString &text)
 {
     qsizetype first = 0, last = text.size();
@@ -77,7 +65,7 @@ double textAdvanceMm(const ElementStyle &style, const QString &text)
     font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF metrics(font, &reference);
-    return metrics.horizontalAdvance(text) * 25.4 / reference.logicalDpiX();
+    return metrics.horizontalAdvance(text) * kMmPerInch / reference.logicalDpiX();
 }
 
 QString elementText(LabelElement element, const LabelRecord &record)
@@ -124,13 +112,13 @@ void drawText(DrawingSurface &surface, const LayoutPattern &pattern, const Sheet
 // Why the label got no bars, or nothing when it got them; a JAN the bar drawing refuses or
 // cannot read leaves the area empty and the rest of the label is drawn as usual.
 std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
-                                                        const LabelSheet &sheet,
+                                                        const DrawOptions &options,
                                                         const LayoutPattern &pattern,
                                                         const SheetGeometry &g, int n,
                                                         const QString &jan)
 {
     const ElementStyle &bar = pattern.style(LabelElement::Barcode);
-    if (sheet.outputMode != OutputMode::Printer) {
+    if (!options.printing()) {
         for (const Bar &b : kPlaceholderBars) {
             surface.setCurrentX(labelPointX(g, n, b.left + bar.offsetX));
             surface.setCurrentY(labelPointY(g, n, 2 + bar.offsetY));
@@ -143,9 +131,9 @@ std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
         const double left = labelPointX(g, n, 10 + bar.offsetX);
         const double right = labelPointX(g, n, 45 + bar.offsetX);
         const int minimumModule =
-            g.widerModules ? widerModulePixels(surface, jan, left, right, labelOriginX(g, n),
-                                               labelPointX(g, n, kCellWidthMm))
-                           : 0;
+            options.widerModules ? widerModulePixels(surface, jan, left, right, labelOriginX(g, n),
+                                                     labelPointX(g, n, kCellWidthMm))
+                                 : 0;
         result = drawBarcode(surface, jan, left, labelPointY(g, n, 3 + bar.offsetY), right,
                              labelPointY(g, n, 8.6 + bar.offsetY), minimumModule);
     } catch (...) {
@@ -165,7 +153,7 @@ std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
 }
 
 void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-               const SheetGeometry &g, int n, SheetDrawReport &report)
+               const SheetGeometry &g, const DrawOptions &options, int n, SheetDrawReport &report)
 {
     const LabelRecord &r = record(sheet, n);
     if (r.productName.isEmpty())
@@ -179,7 +167,7 @@ void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPat
     }
     if (isShown(pattern, LabelElement::Barcode) && hasBarcodeLength(r.jan))
         if (const std::optional<NoBarcodeReason> missing =
-                drawBarcodeOrPlaceholder(surface, sheet, pattern, g, n, r.jan))
+                drawBarcodeOrPlaceholder(surface, options, pattern, g, n, r.jan))
             report.withoutBarcode.append({n, *missing});
     for (const TextPlace &place : kTextPlaces)
         if (isShown(pattern, place.element))
@@ -187,12 +175,6 @@ void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPat
 }
 
 }  // namespace
-
-void restorePreviewZoom(SheetGeometry &geometry)
-{
-    if (geometry.zoomToggle == kZoomTo100)
-        geometry.zoom = 0.5;
-}
 
 bool hasBarcodeLength(const QString &jan) { return jan.size() == 13 || jan.size() == 8; }
 
@@ -270,21 +252,17 @@ void drawGrid(DrawingSurface &surface, const SheetGeometry &g)
 }
 
 SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
-                          const LayoutPattern &pattern, SheetGeometry &geometry)
+                          const LayoutPattern &pattern, const SheetGeometry &origin,
+                          const DrawOptions &options)
 {
-    const ZoomRestore restore(geometry);
-    const bool printing = sheet.outputMode == OutputMode::Printer;
-    if (printing)
-        geometry.zoom = 1.0;
+    const SheetGeometry placed = placedGeometry(origin, options);
     SheetDrawReport report;
-
-    if (printing) {
+    if (options.printing())
         beginSheet(surface);
-    } else {
-        drawPreviewBackground(surface, geometry);
-    }
+    else
+        drawPreviewBackground(surface, placed);
     for (int n = 1; n <= kLabelCount; ++n)
-        drawSheetLabel(surface, sheet, pattern, geometry, n, report);
+        drawSheetLabel(surface, sheet, pattern, placed, options, n, report);
     return report;
 }
 
@@ -312,11 +290,12 @@ void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometr
 }
 
 void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-                    const SheetGeometry &geometry, int n, SheetDrawReport &report)
+                    const SheetGeometry &placed, const DrawOptions &options, int n,
+                    SheetDrawReport &report)
 {
     // A label that cannot be drawn must not cost the others their place on the page.
     try {
-        drawLabel(surface, sheet, pattern, geometry, n, report);
+        drawLabel(surface, sheet, pattern, placed, options, n, report);
     } catch (...) {
         report.failed.append(n);
         // The bar drawing may have left the surface in pixels.

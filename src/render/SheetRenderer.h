@@ -3,6 +3,7 @@
 // preview picture or on the printer.
 
 #include "pattern/LayoutPattern.h"
+#include "render/DrawOptions.h"
 #include "sheet/LabelSheet.h"
 #include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
@@ -38,26 +39,26 @@ struct SheetDrawReport {
 // The grid the entry window shows when it opens: 30 button-face cells, each with its number.
 void drawGrid(DrawingSurface &surface, const SheetGeometry &geometry);
 
-// Draws the whole sheet as sheet.outputMode says: Preview clears the surface and shows cell
-// frames and placeholder bars; Printer draws at zoom 1.0 with real barcodes. Afterwards the zoom
-// is back at 0.5 while the zoom button offers 100 %, however the drawing ended.
+// Draws the whole sheet for the options' target: a preview clears the surface and shows cell
+// frames and placeholder bars at the options' zoom; paper is drawn at zoom 1.0 with real
+// barcodes. The origin is the sheet's (its zoom is not read); nothing given is changed.
 SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
-                          const LayoutPattern &pattern, SheetGeometry &geometry);
+                          const LayoutPattern &pattern, const SheetGeometry &origin,
+                          const DrawOptions &options);
 
 // drawSheet in its parts, for a preview that redraws only some labels: the start of every
 // sheet (default font, millimetres); the preview's background (that start, the surface cleared,
-// the grey cell frames); one label, drawn as drawSheet draws it.
+// the grey cell frames); one label, drawn as drawSheet draws it. These take the geometry as
+// placedGeometry gives it for the options.
 void beginSheet(DrawingSurface &surface);
-void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometry);
+void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &placed);
 void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
-                    const SheetGeometry &geometry, int n, SheetDrawReport &report);
+                    const SheetGeometry &placed, const DrawOptions &options, int n,
+                    SheetDrawReport &report);
 
 // The elements whose texts a label draws, in the order it draws them, later ones over earlier
 // ones; each shown one once.
 QList<LabelElement> labelTextOrder();
-
-// What drawSheet leaves the zoom at: 0.5 while the zoom button offers 100 %.
-void restorePreviewZoom(SheetGeometry &geometry);
 
 // The texts as a label prints them.
 QString janPrintText(const QString &jan);

@@ -14,18 +14,8 @@ const LabelRecord &record(const LabelSheet &sheet, int labelNumber)
     return sheet.records[std::size_t(labelNumber - 1)];
 }
 
-LabelRecord &scratchRecord(LabelSheet &sheet, int labelNumber)
-{
-    Q_ASSERT(labelNumber >= 1 && labelNumber <= kLabelCount);
-    return sheet.scratch[std::size_t(labelNumber - 1)];
-}
-
 LabelRecord &currentRecord(LabelSheet &sheet) { return record(sheet, sheet.current); }
 
-void clearAllRecords(LabelSheet &sheet)
-{
-    sheet.records.fill(LabelRecord{});
-    sheet.scratch.fill(LabelRecord{});
-}
+void clearAllRecords(LabelSheet &sheet) { sheet.records.fill(LabelRecord{}); }
 
 QString windowCaption(const QString &title) { return QStringLiteral("ミルタ入力画面  ") + title; }

@@ -4,6 +4,8 @@
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
@@ -32,22 +34,18 @@ bool holdsAnyText(const LabelRecord &record) { return !(record == LabelRecord{})
 
 void deleteRecordAt(LabelSheet &sheet, int labelNumber)
 {
-    sheet.scratch = sheet.records;
-    sheet.records.fill(LabelRecord{});
-    for (int k = 1; k < kLabelCount; ++k)
-        record(sheet, k) = scratchRecord(sheet, k < labelNumber ? k : k + 1);
+    auto &r = sheet.records;
+    const auto at = r.begin() + (qBound(1, labelNumber, kLabelCount) - 1);
+    std::move(at + 1, r.end(), at);
+    r.back() = LabelRecord{};
 }
 
 void insertEmptyRecordAt(LabelSheet &sheet, int labelNumber)
 {
-    sheet.scratch = sheet.records;
-    sheet.records.fill(LabelRecord{});
-    for (int k = 1; k <= kLabelCount; ++k) {
-        if (k < labelNumber)
-            record(sheet, k) = scratchRecord(sheet, k);
-        else if (k > labelNumber)
-            record(sheet, k) = scratchRecord(sheet, k - 1);
-    }
+    auto &r = sheet.records;
+    const auto at = r.begin() + (qBound(1, labelNumber, kLabelCount) - 1);
+    std::move_backward(at, r.end() - 1, r.end());
+    *at = LabelRecord{};
 }
 
 void goToFirstLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, 1); }

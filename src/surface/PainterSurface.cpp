@@ -1,39 +1,13 @@
 #include "surface/PainterSurface.h"
 
+#include "surface/Units.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPalette>
 #include <cmath>
-
-namespace {
-constexpr double kTwipsPerInch = 1440.0;
-
-double unitsPerInch(ScaleMode mode)
-{
-    switch (mode) {
-    case ScaleMode::Twips:
-        return kTwipsPerInch;
-    case ScaleMode::Points:
-        return 72.0;
-    case ScaleMode::Inches:
-        return 1.0;
-    case ScaleMode::Millimetres:
-        return 25.4;
-    case ScaleMode::Centimetres:
-        return 2.54;
-    // A character cell is 120 twips wide and 240 high; the program never draws in it, so
-    // the width is used for both axes.
-    case ScaleMode::Characters:
-        return kTwipsPerInch / 120.0;
-    case ScaleMode::User:
-    case ScaleMode::Pixels:
-        break;
-    }
-    return 0.0;
-}
-}  // namespace
 
 PainterSurface::PainterSurface(QPaintDevice *device, bool isPrinter)
     : m_device(device), m_isPrinter(isPrinter)

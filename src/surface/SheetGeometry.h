@@ -3,7 +3,6 @@
 
 #include "textio/Rounding.h"  // geometry rounds as every conversion does, half to even
 
-#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -13,18 +12,15 @@ inline constexpr int kColumns = 3;
 inline constexpr int kRows = 10;
 inline constexpr int kLabelCount = kColumns * kRows;
 
-inline const QString kZoomTo100 = QStringLiteral("倍率切替100%");
-inline const QString kZoomTo50 = QStringLiteral("倍率切替50%");
-
+// Where the labels lie on a surface: the sheet origin and the scale of the drawing. The
+// document keeps the origin; a drawing places it at its own zoom (see render/DrawOptions.h).
 struct SheetGeometry {
     double originX = 21.5;  // mm, top-left corner of label 1 at zoom 1
     double originY = 18.5;
     double zoom = 0.5;
-    // Text of the zoom button; it names the zoom the next click selects and is the zoom state.
-    QString zoomToggle = kZoomTo100;
-    // A program setting, not the pattern's: printed symbols whose modules fall below 0.264 mm
-    // get the smallest whole-pixel module above it where the wider symbol still fits its label.
-    bool widerModules = false;
+    // A printer's calibration stretches the positions (not the sizes) along each axis.
+    double stretchX = 1.0;
+    double stretchY = 1.0;
 };
 
 int labelColumn(int labelNumber);  // 0..2, left to right

@@ -1,12 +1,13 @@
 #include "window/LabelEntryForm.h"
 
-#include "window/PreviewPicture.h"
-#include "window/ProductMasterSession.h"
-#include "window/ProgramSettings.h"
 #include "pattern/PatternCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrinterDialog.h"
+#include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/PreviewPicture.h"
+#include "window/ProductMasterSession.h"
+#include "window/ProgramSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -571,6 +572,11 @@ void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(te
 
 DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); }
 
+SheetGeometry LabelEntryForm::previewGeometry() const
+{
+    return placedGeometry(m_geometry, previewOptions(m_zoom));
+}
+
 void LabelEntryForm::refreshStateTexts()
 {
     for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
@@ -580,7 +586,7 @@ void LabelEntryForm::refreshStateTexts()
             m_underlineToggles[i]->setText(style.underline);
     }
     m_borderButton->setText(m_pattern.borderOn);
-    m_zoomButton->setText(m_geometry.zoomToggle);
+    m_zoomButton->setText(zoomButtonText(m_zoom));
     refreshFontTips();
     if (m_adjustX->text() != m_pattern.adjustX)
         m_adjustX->setText(m_pattern.adjustX);

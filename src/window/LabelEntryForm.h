@@ -2,17 +2,17 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
-#include "window/ElementPanels.h"
-#include "window/EntryTyping.h"
-#include "window/FocusController.h"
-#include "window/QtDialogs.h"
-#include "window/SheetHistory.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
+#include "window/ElementPanels.h"
+#include "window/EntryTyping.h"
+#include "window/FocusController.h"
+#include "window/QtDialogs.h"
+#include "window/SheetHistory.h"
 
 #include <QMainWindow>
 #include <array>
@@ -52,7 +52,11 @@ public:
 
     LabelSheet &sheet() { return m_sheet; }
     LayoutPattern &pattern() { return m_pattern; }
+    // Where the sheet lies on paper (its zoom is not read) and the preview's zoom, the window's.
     SheetGeometry &geometry() { return m_geometry; }
+    double zoom() const { return m_zoom; }
+    // The origin placed at the preview's zoom: where the preview shows each label.
+    SheetGeometry previewGeometry() const;
     QString &savePath() { return m_savePath; }
     QPrinter &printer();
     PrinterDialog &printerDialog();
@@ -171,6 +175,7 @@ private:
     LabelSheet m_sheet;
     LayoutPattern m_pattern;
     SheetGeometry m_geometry;
+    double m_zoom = 0.5;
     QString m_savePath;
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;

@@ -1,12 +1,6 @@
 // The bindings of the label entry window: each control and box event to its command. The
 // commands live with their subsystems; nothing here decides anything of its own.
 
-#include "window/ElementPanels.h"
-#include "window/LabelEntryForm.h"
-#include "window/PreviewPicture.h"
-#include "window/PrintJobWindow.h"
-#include "window/ProductMasterSession.h"
-#include "window/ProgramSettings.h"
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
@@ -17,6 +11,12 @@
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
+#include "window/ElementPanels.h"
+#include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
+#include "window/PrintJobWindow.h"
+#include "window/ProductMasterSession.h"
+#include "window/ProgramSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,15 +28,16 @@
 void LabelEntryForm::loadStartupPatternStep()
 {
     const PatternLoadResult result = loadPatternAsAtStart(m_pattern, m_geometry);
+    m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
 }
 
-void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), m_geometry); }
+void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry()); }
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    entryBoxGotFocus(which, m_sheet, m_geometry, m_recall, *this);
+    entryBoxGotFocus(which, m_sheet, previewGeometry(), m_recall, *this);
     if (which == EntryBox::Jan)
         keepCurrentLabelInView();
     if (which == EntryBox::Jan && m_sheet.current != m_filledLabel)
@@ -54,8 +55,7 @@ void LabelEntryForm::showPreview()
 {
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
-    preparePreview(m_sheet, m_geometry);
-    m_picture->redrawSheet(m_sheet, m_pattern, m_geometry);
+    m_picture->redrawSheet(m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -72,7 +72,7 @@ void LabelEntryForm::redrawProblemMarks()
         m_problemMarks.reset();
         return;
     }
-    markLabels(previewSurface(), m_geometry, m.labels);
+    markLabels(previewSurface(), previewGeometry(), m.labels);
 }
 
 QPrinter &LabelEntryForm::printer()
@@ -148,7 +148,7 @@ void LabelEntryForm::connectCommands()
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
-    onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_geometry, *this); });
+    onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_zoom, *this); });
     const auto print = [this] {
         // A range that cannot be read is named before the printer dialog opens.
         const LabelRangeResult chosen =
@@ -158,7 +158,7 @@ void LabelEntryForm::connectCommands()
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
-        const PrintOutcome outcome = printSheet(m_sheet, m_pattern, m_geometry, printer(),
+        const PrintOutcome outcome = printSheet(m_sheet, m_pattern, previewGeometry(), printer(),
                                                 printerDialog(), *this, chosen.labels);
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(m_sheet, chosen.labels));
@@ -176,10 +176,10 @@ void LabelEntryForm::connectCommands()
     const auto printJob = [this] {
         auto *window = findChild<PrintJobWindow *>();
         if (!window)
-            window = new PrintJobWindow(
-                {m_dialogs, m_products.get(), [this]() -> QPrinter & { return printer(); },
-                 [this]() -> PrinterDialog & { return printerDialog(); }},
-                this);
+            window = new PrintJobWindow({m_dialogs, m_products.get(),
+                                         [this]() -> QPrinter & { return printer(); },
+                                         [this]() -> PrinterDialog & { return printerDialog(); }},
+                                        this);
         window->choose();
         window->show();
         window->raise();

@@ -1,18 +1,19 @@
 // The product master's part of the entry window: the fill from the JAN box, 商品検索, the
 // product list import with its sheets, and the master's settings.
 
+#include "catalog/ProductSheets.h"
+#include "files/LabelFile.h"
+#include "products/ProductList.h"
+#include "render/PreviewCommands.h"
+#include "render/SheetRenderer.h"
+#include "sheet/FieldEntry.h"
+#include "view/Dialogs.h"
 #include "window/ColumnMappingDialog.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
-#include "catalog/ProductSheets.h"
 #include "window/ProductSheetsDialog.h"
-#include "files/LabelFile.h"
-#include "products/ProductList.h"
-#include "render/PreviewCommands.h"
-#include "sheet/FieldEntry.h"
-#include "view/Dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,8 +116,8 @@ void LabelEntryForm::fillFromMaster()
         setBoxText(box, recordField(r, box));
     }
     // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawPreview(previewSurface(), m_sheet, m_pattern, m_geometry);
-    highlightCurrentLabel(previewSurface(), m_geometry, m_sheet.current);
+    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
+    highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
     m_productNotice->setText(kFilledNotice);
     m_filledLabel = m_sheet.current;
 }

@@ -2,10 +2,10 @@
 // preview keeps the current label in view, Ctrl+Up recalls from the keyboard, the font buttons
 // tell their setting, and the window comes back at the size and place it was left.
 
+#include "sheet/RecordCommands.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 #include "window/ProgramSettings.h"
-#include "sheet/RecordCommands.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -44,7 +44,7 @@ QString fontDescription(const ElementStyle &style)
 
 void LabelEntryForm::previewPressed(double x, double y)
 {
-    const std::optional<int> label = labelAt(m_geometry, x, y);
+    const std::optional<int> label = labelAt(previewGeometry(), x, y);
     if (!label)
         return;
     // As a menu command: the box being typed in stores its text first; leaving the price box
@@ -64,17 +64,18 @@ void LabelEntryForm::recallFromKeyboard(EntryBox which)
 
 void LabelEntryForm::keepCurrentLabelInView()
 {
-    if (m_labelInView == m_sheet.current && m_zoomInView == m_geometry.zoom)
+    if (m_labelInView == m_sheet.current && m_zoomInView == m_zoom)
         return;
+    const SheetGeometry g = previewGeometry();
     m_labelInView = m_sheet.current;
-    m_zoomInView = m_geometry.zoom;
+    m_zoomInView = m_zoom;
     const double perMm = m_picture->pixelsPerMillimetre();
     // The blue frame is drawn centred on the cell's edges.
-    const int margin = int(std::ceil(m_geometry.zoom * 5 / 2.0)) + 1;
-    const int left = int(std::floor(labelOriginX(m_geometry, m_sheet.current) * perMm)) - margin;
-    const int top = int(std::floor(labelOriginY(m_geometry, m_sheet.current) * perMm)) - margin;
-    const int right = int(std::ceil(kCellWidthMm * m_geometry.zoom * perMm)) + left + 2 * margin;
-    const int bottom = int(std::ceil(kCellHeightMm * m_geometry.zoom * perMm)) + top + 2 * margin;
+    const int margin = int(std::ceil(g.zoom * 5 / 2.0)) + 1;
+    const int left = int(std::floor(labelOriginX(g, m_sheet.current) * perMm)) - margin;
+    const int top = int(std::floor(labelOriginY(g, m_sheet.current) * perMm)) - margin;
+    const int right = int(std::ceil(kCellWidthMm * g.zoom * perMm)) + left + 2 * margin;
+    const int bottom = int(std::ceil(kCellHeightMm * g.zoom * perMm)) + top + 2 * margin;
     m_hScroll->setValue(scrollToShow(m_hScroll->value(), m_frame->width(), left, right));
     m_vScroll->setValue(scrollToShow(m_vScroll->value(), m_frame->height(), top, bottom));
 }

@@ -47,10 +47,10 @@ const QImage &PreviewPicture::image()
 }
 
 void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
-                                 const SheetGeometry &geometry)
+                                 const SheetGeometry &origin, const DrawOptions &options)
 {
-    m_waiting = [this, sheet, pattern, geometry](PainterSurface &s) {
-        m_redraw.draw(s, sheet, pattern, geometry);
+    m_waiting = [this, sheet, pattern, origin, options](PainterSurface &s) {
+        m_redraw.draw(s, sheet, pattern, origin, options);
     };
     update();
 }

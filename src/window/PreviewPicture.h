@@ -23,11 +23,11 @@ public:
     PainterSurface &surface();
     // The picture as drawn so far, waiting redraws included.
     const QImage &image();
-    // The preview of the sheet as it is now (output mode preview), drawn when the picture is
+    // The preview of the sheet as it is now, drawn when the picture is
     // next looked at; it takes the place of one still waiting, which nobody could have seen.
     // Only what differs from the picture is drawn then (see PreviewRedraw).
     void redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
-                     const SheetGeometry &geometry);
+                     const SheetGeometry &origin, const DrawOptions &options);
     const PreviewRedraw &lastRedraw() const { return m_redraw; }
 
     // Logical pixels of the widget to a millimetre of its surface.

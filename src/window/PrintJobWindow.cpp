@@ -191,7 +191,8 @@ void PrintJobWindow::buildSelection(QVBoxLayout *layout)
     // Typing into a filter means choosing by it.
     connect(m_departments, &QLineEdit::textEdited, m_byDepartment,
             [this] { m_byDepartment->setChecked(true); });
-    connect(m_shelfFrom, &QLineEdit::textEdited, m_byShelf, [this] { m_byShelf->setChecked(true); });
+    connect(m_shelfFrom, &QLineEdit::textEdited, m_byShelf,
+            [this] { m_byShelf->setChecked(true); });
     connect(m_shelfTo, &QLineEdit::textEdited, m_byShelf, [this] { m_byShelf->setChecked(true); });
     connect(m_jans, &QPlainTextEdit::textChanged, m_byJans, [this] {
         if (!m_jans->toPlainText().trimmed().isEmpty())
@@ -239,18 +240,20 @@ bool PrintJobWindow::choose()
         return false;
     ProductMaster *master = m_services.products->master();
     if (!master) {
-        m_services.dialogs->showMessage(QStringLiteral("商品マスタを使えないため、商品を選べません。"),
-                                        kErrorTitle, MessageIcon::Exclamation);
+        m_services.dialogs->showMessage(
+            QStringLiteral("商品マスタを使えないため、商品を選べません。"), kErrorTitle,
+            MessageIcon::Exclamation);
         return false;
     }
-    const JobChoice choice = chooseProducts(*master, chosen, m_services.products->settings().rounding);
+    const JobChoice choice =
+        chooseProducts(*master, chosen, m_services.products->settings().rounding);
     if (!choice.ok) {
         m_services.dialogs->showMessage(choice.problem, kErrorTitle, MessageIcon::Critical);
         return false;
     }
     // The pattern as the next start would load it, not the entry window's unsaved one.
     loadPatternAsAtStart(m_pattern, m_geometry);
-    m_geometry.widerModules = widerModulesSetting();
+    m_paper = printerOptions(widerModulesSetting());
     m_job = PrintJob(choice.products, m_services.products->settings().rounding);
     m_job.setStartCell(m_startCell->value());
     fillTable();
@@ -317,26 +320,22 @@ void PrintJobWindow::showPage(int page)
     m_next->setEnabled(m_page + 1 < pages);
     m_pageLabel->setText(pages == 0 ? QStringLiteral("0 / 0 ページ")
                                     : QStringLiteral("%1 / %2 ページ").arg(m_page + 1).arg(pages));
-    LabelSheet sheet = m_job.page(m_page);
-    sheet.outputMode = OutputMode::Preview;
-    SheetGeometry geometry = m_geometry;
-    geometry.zoom = 0.5;
-    drawSheet(m_picture->surface(), sheet, m_pattern, geometry);
+    drawSheet(m_picture->surface(), m_job.page(m_page), m_pattern, m_geometry, previewOptions(0.5));
 }
 
 bool PrintJobWindow::checkedBeforePrinting(int dpi)
 {
-    const PreflightReport report =
-        preflightJob(m_job, m_pattern, m_geometry, PreflightOptions{dpi, true, m_geometry.widerModules});
+    const PreflightReport report = preflightJob(m_job, m_pattern, m_geometry,
+                                                PreflightOptions{dpi, true, m_paper.widerModules});
     if (report.clean())
         return true;
     const PreflightChoice choice =
-        m_services.printerDialog().confirmProblems(report, m_geometry.widerModules);
+        m_services.printerDialog().confirmProblems(report, m_paper.widerModules);
     if (!choice.print)
         return false;
-    if (choice.widerModules != m_geometry.widerModules) {
+    if (choice.widerModules != m_paper.widerModules) {
         setWiderModulesSetting(choice.widerModules);
-        m_geometry.widerModules = choice.widerModules;
+        m_paper.widerModules = choice.widerModules;
     }
     return true;
 }
@@ -354,10 +353,9 @@ void PrintJobWindow::print()
     if (!checkedBeforePrinting(printer.resolution()))
         return;
     QStringList failures;
-    SheetGeometry geometry = m_geometry;
     const std::optional<QString> error =
         printPages(printer, m_job.pageCount(), [&](DrawingSurface &surface, int k) {
-            drawJobPage(surface, m_job, k, m_pattern, geometry, failures);
+            drawJobPage(surface, m_job, k, m_pattern, m_geometry, m_paper, failures);
         });
     if (error) {
         m_services.dialogs->showMessage(*error, kErrorTitle, MessageIcon::Critical);
@@ -386,7 +384,7 @@ void PrintJobWindow::writePdf()
     if (!checkedBeforePrinting(kPdfDpi))
         return;
     JobPdfFile pdf(target);
-    std::optional<QString> error = pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi);
+    std::optional<QString> error = pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi, m_paper);
     if (!error)
         error = pdf.commit();
     if (error) {
@@ -410,7 +408,8 @@ void PrintJobWindow::askAndRecord()
         return;
     }
     const JobRecording recorded =
-        recordJobPrinted(*master, m_job, m_services.products->settings().rounding, QDateTime::currentMSecsSinceEpoch());
+        recordJobPrinted(*master, m_job, m_services.products->settings().rounding,
+                         QDateTime::currentMSecsSinceEpoch());
     if (!recorded.ok) {
         m_services.dialogs->showMessage(recorded.problem, kErrorTitle, MessageIcon::Critical);
         return;

@@ -6,6 +6,7 @@
 
 #include "catalog/PrintJob.h"
 #include "pattern/LayoutPattern.h"
+#include "render/DrawOptions.h"
 #include "surface/SheetGeometry.h"
 
 #include <QWidget>
@@ -63,6 +64,7 @@ private:
     PrintJob m_job;
     LayoutPattern m_pattern;
     SheetGeometry m_geometry;
+    DrawOptions m_paper;
     int m_page = 0;
     bool m_filling = false;
 

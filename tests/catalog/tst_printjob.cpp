@@ -150,14 +150,15 @@ void TestPrintJob::shelfOrder()
 {
     // Shelves naturally, then JAN; a product without a shelf after every shelf.
     const QList<Product> given{product(5, QStringLiteral("A-10")), product(4, QString()),
-                               product(3, QStringLiteral("A-2")), product(2, QStringLiteral("A-10")),
+                               product(3, QStringLiteral("A-2")),
+                               product(2, QStringLiteral("A-10")),
                                product(1, QStringLiteral("B-1"))};
     const PrintJob job(given, TaxRounding::Down);
     QStringList order;
     for (const JobItem &item : job.items())
         order.append(item.product.jan);
-    QCOMPARE(order, (QStringList{sampleJan(3), sampleJan(2), sampleJan(5), sampleJan(1),
-                                 sampleJan(4)}));
+    QCOMPARE(order,
+             (QStringList{sampleJan(3), sampleJan(2), sampleJan(5), sampleJan(1), sampleJan(4)}));
     // The label's price is the one it will print: from the tax-exclusive price when known.
     Product net = product(9);
     net.price.clear();
@@ -173,23 +174,24 @@ void TestPrintJob::janList_data()
     QTest::addColumn<QStringList>("problems");
     const QString a = sampleJan(1);
     const QString b = sampleJan(2);
-    QTest::newRow("scanned, Enter after each") << a + u'\n' + b + u'\n' << QStringList{a, b}
-                                               << QStringList{};
+    QTest::newRow("scanned, Enter after each")
+        << a + u'\n' + b + u'\n' << QStringList{a, b} << QStringList{};
     QTest::newRow("pasted with CR LF and blank lines")
         << QStringLiteral("\r\n%1\r\n\r\n  %2  \r\n").arg(a, b) << QStringList{a, b}
         << QStringList{};
-    QTest::newRow("a JAN twice, once") << a + u'\n' + b + u'\n' + a << QStringList{a, b}
-                                       << QStringList{};
+    QTest::newRow("a JAN twice, once")
+        << a + u'\n' + b + u'\n' + a << QStringList{a, b} << QStringList{};
     QTest::newRow("full-width digits")
-        << QStringLiteral("４９０１２３４５６７８９４") << QStringList{QStringLiteral("4901234567894")}
-        << QStringList{};
+        << QStringLiteral("４９０１２３４５６７８９４")
+        << QStringList{QStringLiteral("4901234567894")} << QStringList{};
     QTest::newRow("EAN-8") << QStringLiteral("49123456") << QStringList{QStringLiteral("49123456")}
                            << QStringList{};
     QTest::newRow("bad lines named by number")
         << a + QStringLiteral("\n\n4901234567890\nabc\n12345\n") + b << QStringList{a, b}
-        << QStringList{QStringLiteral("3 行目: 「4901234567890」: JAN のチェックデジットが違います"),
-                       QStringLiteral("4 行目: 「abc」: JAN に数字以外の文字があります"),
-                       QStringLiteral("5 行目: 「12345」: JAN が 8 桁でも 13 桁でもありません")};
+        << QStringList{
+               QStringLiteral("3 行目: 「4901234567890」: JAN のチェックデジットが違います"),
+               QStringLiteral("4 行目: 「abc」: JAN に数字以外の文字があります"),
+               QStringLiteral("5 行目: 「12345」: JAN が 8 桁でも 13 桁でもありません")};
 }
 
 void TestPrintJob::janList()
@@ -211,8 +213,8 @@ void TestPrintJob::shelfRange_data()
     QTest::addColumn<QString>("to");
     QTest::newRow("plain") << QStringLiteral("3-12") << true << QStringLiteral("3")
                            << QStringLiteral("12");
-    QTest::newRow("hyphenated shelves") << QStringLiteral("A-1-A-20") << true
-                                        << QStringLiteral("A-1") << QStringLiteral("A-20");
+    QTest::newRow("hyphenated shelves")
+        << QStringLiteral("A-1-A-20") << true << QStringLiteral("A-1") << QStringLiteral("A-20");
     QTest::newRow("wave dash") << QStringLiteral("A-1〜B-2-3") << true << QStringLiteral("A-1")
                                << QStringLiteral("B-2-3");
     QTest::newRow("open end") << QStringLiteral("B-") << true << QStringLiteral("B") << QString();
@@ -279,7 +281,8 @@ void TestPrintJob::onePdfOfEveryPage()
     {
         JobPdfFile pdf(target);
         QList<int> drawn;
-        QVERIFY(!pdf.draw(job, pattern, geometry, 300, [&](int k) { drawn.append(k); }));
+        QVERIFY(!pdf.draw(job, pattern, geometry, 300, printerOptions(),
+                          [&](int k) { drawn.append(k); }));
         QCOMPARE(drawn, (QList<int>{0, 1, 2}));
         QVERIFY(!QFile::exists(target));  // drawn, not yet in its place
         QVERIFY(!pdf.commit());
@@ -288,7 +291,8 @@ void TestPrintJob::onePdfOfEveryPage()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(isCompletePdf(bytes));
-    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")
+                 + bytes.count("/Type /Page "),
              3);
     // Drawn but never committed: the PDF before stays whole.
     {
@@ -298,7 +302,8 @@ void TestPrintJob::onePdfOfEveryPage()
     file.close();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.pdf")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("job.pdf")});
 }
 
 QTEST_MAIN(TestPrintJob)

@@ -355,12 +355,10 @@ void TestLabelFile::loadsWithoutWindow()
     LabelSheet sheet;
     sheet.current = 9;
     record(sheet, 20).maker = QStringLiteral("old");
-    scratchRecord(sheet, 3).maker = QStringLiteral("old");
     LayoutPattern pattern;
     const QString golden = fixture(QStringLiteral("files_golden.csv"));
     QCOMPARE(loadLabelFile(golden, sheet, pattern), LabelFileStatus::Complete);
     QCOMPARE(describe(sheet.records), QStringLiteral("1:4901234567894|||||150"));
-    QVERIFY(scratchRecord(sheet, 3) == LabelRecord{});
     QCOMPARE(sheet.current, qint16(1));
     QCOMPARE(sheet.title, golden);
     QVERIFY(pattern == startupPattern());

@@ -159,7 +159,6 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
 
     FileWindow w;
     record(w.sheet, 20).maker = QStringLiteral("消える");
-    scratchRecord(w.sheet, 2).maker = QStringLiteral("消える");
     w.pattern.style(LabelElement::Barcode).shown = kHiddenText;
     w.sheet.current = 9;
     w.view.rerunJanBoxFocus();
@@ -170,7 +169,6 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
     QCOMPARE(w.dialogs().fileFilters.last(), labelFileFilters());
     QVERIFY(w.dialogs().asked.isEmpty());
     QVERIFY(w.sheet.records == saved.sheet.records);
-    QVERIFY(scratchRecord(w.sheet, 2) == LabelRecord{});
     LayoutPattern expected = saved.pattern;
     expected.style(LabelElement::Barcode).shown = kHiddenText;  // the file does not hold it
     QVERIFY(w.pattern == expected);
@@ -534,10 +532,8 @@ void TestLabelFileCommands::newSheet()
     QCOMPARE(w.sheet.title, file);
 
     w.dialogs().yesNoAnswers.append(true);
-    scratchRecord(w.sheet, 5).jan = QStringLiteral("9");
     ::newSheet(w.sheet, w.savePath, w.view);
     QVERIFY(w.sheet.records == LabelSheet{}.records);
-    QVERIFY(w.sheet.scratch == LabelSheet{}.scratch);
     QCOMPARE(w.view.boxes[EntryBox::ProductName], QString());
     QCOMPARE(w.sheet.current, qint16(4));  // as the full clear leaves it
     QCOMPARE(w.sheet.title, QStringLiteral("無題"));

@@ -70,7 +70,7 @@ struct Fixture {
         r.price = QStringLiteral("1980");
         view.onPreview = [this] {
             view.surface.calls.clear();
-            drawPreview(view.surface, sheet, pattern, geometry);
+            drawSheet(view.surface, sheet, pattern, geometry, previewOptions(geometry.zoom));
         };
         view.showPreview();
     }
@@ -78,9 +78,7 @@ struct Fixture {
     RecordingSurface paper()
     {
         RecordingSurface surface(true);
-        sheet.outputMode = OutputMode::Printer;
-        drawSheet(surface, sheet, pattern, geometry);
-        sheet.outputMode = OutputMode::Preview;
+        drawSheet(surface, sheet, pattern, geometry, printerOptions());
         return surface;
     }
 };

@@ -280,10 +280,9 @@ void TestPreflight::widerModulesWhereTheyFit()
     QFETCH(bool, widened);
 
     Printed p = freshSheet();
-    p.geometry.widerModules = true;
     p.pattern.style(LabelElement::Barcode).offsetX = barcodeOffset;
-    const PreflightReport report =
-        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{300});
+    const PreflightReport report = preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(),
+                                                  PreflightOptions{300, true, true});
     // The symbols still read back and keep clear of the label's edge either way.
     for (const PreflightProblem &problem : report.problems)
         QVERIFY2(problem.check == PreflightCheck::NarrowModules,

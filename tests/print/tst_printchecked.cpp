@@ -107,7 +107,6 @@ void TestPrintChecked::cleanSheetPrintsWithoutAsking()
     QCOMPARE(run.print().result, PrintResult::Printed);
     QCOMPARE(run.dialog.problemLists.size(), 0);
     QVERIFY(run.view.surface.callsOf(SurfaceOp::DrawBox).isEmpty());
-    QCOMPARE(run.sheet.outputMode, OutputMode::Printer);
     if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the page");
     QCOMPARE(decoded(pdf, m_dir.filePath(QStringLiteral("clean"))).size(), 6);
@@ -148,7 +147,6 @@ void TestPrintChecked::problemsAreListedAndMarkedBeforePrinting()
 
     QCOMPARE(outcome.result, print ? PrintResult::Printed : PrintResult::Cancelled);
     QCOMPARE(QFile::exists(pdf), print);
-    QCOMPARE(run.sheet.outputMode, print ? OutputMode::Printer : OutputMode::Unset);
     QVERIFY(run.view.focus.has_value());  // back in the JAN box either way
 }
 

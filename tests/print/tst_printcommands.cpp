@@ -93,20 +93,17 @@ void TestPrintCommands::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestPrintCommands::printedPageDecodes_data()
 {
-    QTest::addColumn<QString>("toggle");
     QTest::addColumn<double>("zoomAfter");
-    QTest::newRow("from the 50% preview") << kZoomTo100 << 0.5;
-    QTest::newRow("from the 100% preview") << kZoomTo50 << 1.0;
+    QTest::newRow("from the 50% preview") << 0.5;
+    QTest::newRow("from the 100% preview") << 1.0;
 }
 
 void TestPrintCommands::printedPageDecodes()
 {
-    QFETCH(QString, toggle);
     QFETCH(double, zoomAfter);
     if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the printed page");
     PrintRun run;
-    run.geometry.zoomToggle = toggle;
     run.geometry.zoom = zoomAfter;
     const QSet<QString> expected = fillSheet(run.sheet);
     const QString pdf =
@@ -117,7 +114,6 @@ void TestPrintCommands::printedPageDecodes()
     QCOMPARE(outcome.result, PrintResult::Printed);
     QVERIFY(outcome.report.clean());
     QCOMPARE(run.geometry.zoom, zoomAfter);
-    QCOMPARE(run.sheet.outputMode, OutputMode::Printer);
     QCOMPARE(run.view.janFocusRuns, 1);
 
     const QString base = m_dir.filePath(QStringLiteral("page"));
@@ -148,13 +144,10 @@ void TestPrintCommands::cancelPrintsNothing()
 {
     PrintRun run;
     fillSheet(run.sheet);
-    run.sheet.outputMode = OutputMode::Preview;
     run.geometry.zoom = 1.0;
-    run.geometry.zoomToggle = kZoomTo50;
     const PrintOutcome outcome = run.print();
     QCOMPARE(outcome.result, PrintResult::Cancelled);
     QCOMPARE(run.dialog.shown, 1);
-    QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
     QCOMPARE(run.geometry.zoom, 1.0);
     QVERIFY(run.view.scripted.asked.isEmpty());
     QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Jan));
@@ -164,7 +157,6 @@ void TestPrintCommands::unwritableFileIsReported()
 {
     PrintRun run;
     fillSheet(run.sheet);
-    run.sheet.outputMode = OutputMode::Preview;
     const QString pdf = m_dir.filePath(QStringLiteral("no-such-folder/sheet.pdf"));
     run.answerDialogWith(pdf);
     const PrintOutcome outcome = run.print();
@@ -174,7 +166,6 @@ void TestPrintCommands::unwritableFileIsReported()
     QCOMPARE(m.title, QStringLiteral("エラー"));
     QCOMPARE(m.icon, MessageIcon::Critical);
     QVERIFY(m.text.contains(pdf));
-    QCOMPARE(run.sheet.outputMode, OutputMode::Preview);
     QCOMPARE(run.geometry.zoom, 0.5);
     QCOMPARE(run.view.focus, std::optional<EntryBox>(EntryBox::Jan));
     QVERIFY(!QFile::exists(pdf));

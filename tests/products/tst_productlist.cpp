@@ -209,12 +209,12 @@ void TestProductList::taxColumns()
                        "4901234567894,お茶,,198,10%\n"  // tax-exclusive only
                        "4900000000016,パン,120,,\n"     // tax-inclusive only
                        "4900000000023,水,,100,\n"  // tax-exclusive without a rate: no price at all
-                       "4500000000032,米,2000,1852,5\n"  // a rate not in use
+                       "4500000000032,米,2000,1852,150\n"  // no rate at all
                        "49012347,塩,108,100,８\n");
     const ProductListCheck check = readAndCheck(utf8(text));
     QCOMPARE(check.problems,
              (QStringList{QStringLiteral("4 行目: 本体価格に税率がありません"),
-                          QStringLiteral("5 行目: 税率が 8% でも 10% でもありません")}));
+                          QStringLiteral("5 行目: 税率「150」が 0〜100 の数ではありません")}));
     QCOMPARE(check.products.size(), 3);
     QCOMPARE(check.products.at(0).netPrice, std::optional<qint64>(198));
     QCOMPARE(check.products.at(0).taxRate, std::optional<int>(10));

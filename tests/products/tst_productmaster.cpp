@@ -89,6 +89,14 @@ private slots:
     void laterWriterWinsWhole();
     void concurrentWritersNeverMixARow();
     void migratesFromVersionOne();
+    void migratesFromVersionThreeKeepingEveryProduct();
+    void storesShelfSaleAndPrintedFields();
+    void labelTextsKeepShelfAndPrinted();
+    void waitingUntilPrintedAsItIsNow();
+    void recordsOnlyWhatWasPrinted();
+    void choosesInShelfOrder_data();
+    void choosesInShelfOrder();
+    void changesTaxRate();
     void newerSchema();
     void lockedDatabaseIsReported();
     void faultDuringAnImportKeepsTheMaster_data();
@@ -593,6 +601,287 @@ void TestProductMaster::migratesFromVersionOne()
     QSqlQuery q(raw());
     QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
     QCOMPARE(q.value(0).toInt(), ProductMaster::kSchemaVersion);
+}
+
+void TestProductMaster::migratesFromVersionThreeKeepingEveryProduct()
+{
+    if (m_engine == MasterEngine::SQLite)
+        QDir().mkpath(QFileInfo(caseFile_).absolutePath());
+    exec(QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"));
+    exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (3)"));
+    exec(QStringLiteral(
+        "CREATE TABLE products (jan TEXT PRIMARY KEY, maker TEXT NOT NULL DEFAULT '',"
+        " product_name TEXT NOT NULL DEFAULT '', spec TEXT NOT NULL DEFAULT '',"
+        " lot TEXT NOT NULL DEFAULT '', price TEXT NOT NULL DEFAULT '',"
+        " net_price BIGINT, tax_rate INTEGER, last_used BIGINT NOT NULL DEFAULT 0,"
+        " search_key TEXT NOT NULL DEFAULT '')"));
+    // Up to version 3 the tax-exclusive price and rate gave the label's price over a listed one.
+    exec(QStringLiteral("INSERT INTO products VALUES ('4901234567894', 'ハウス食品', 'カレー', "
+                        "'', '', '1,980', 198, 10, 7, 'ハウス食品\nカレー')"));
+    exec(QStringLiteral("INSERT INTO products VALUES ('49012347', '', '塩', '1kg', 'L', '120', "
+                        "NULL, NULL, 0, '\n塩')"));
+    cleanup();
+
+    ProductMaster master;
+    QCOMPARE(int(master.open(connection()).status), int(MasterOpenStatus::Opened));
+    QCOMPARE(master.count(), 2);
+    const Product curry = *master.find(kJan);
+    QCOMPARE(curry.productName, QStringLiteral("カレー"));
+    QCOMPARE(curry.lastUsed, 7);
+    QVERIFY(!curry.priceIncludesTax);
+    QCOMPARE(priceForLabel(curry, TaxRounding::Down), QStringLiteral("217"));
+    QCOMPARE(curry.copies, 1);
+    QCOMPARE(curry.printedAt, 0);
+    const Product salt = *master.find(QStringLiteral("49012347"));
+    QVERIFY(salt.priceIncludesTax);
+    QCOMPARE(salt.spec, QStringLiteral("1kg"));
+    QCOMPARE(salt.lot, QStringLiteral("L"));
+    QCOMPARE(priceForLabel(salt, TaxRounding::Down), QStringLiteral("120"));
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 2);  // never printed
+    QSqlQuery q(raw());
+    QVERIFY(q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 4);
+}
+
+void TestProductMaster::storesShelfSaleAndPrintedFields()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product p = withTax(product(kJan, QStringLiteral("お茶")), 139, 8);
+    p.department = QStringLiteral("12");
+    p.shelf = QStringLiteral("Ａ－１０");
+    p.copies = 3;
+    p.printedMaker = QStringLiteral("伊藤園");
+    p.printedName = QStringLiteral("お茶");
+    p.printedSpec = QStringLiteral("500ml");
+    p.printedPrice = QStringLiteral("150");
+    p.printedAt = 1'790'000'000'000;
+    p.priceIncludesTax = false;
+    p.salePrice = 120;
+    p.saleFrom = QDate(2027, 1, 10);
+    p.saleTo = QDate(2027, 1, 31);
+    p.content = QStringLiteral("1.5L");
+    p.unit = QStringLiteral("本");
+    QVERIFY(master.store(p));
+    QCOMPARE(master.find(kJan), std::optional<Product>(p));
+    // Stored whole again, an empty sale and no shelf come back as such.
+    Product plain = product(kJan, QStringLiteral("お茶"));
+    plain.copies = 0;
+    QVERIFY(master.store(plain));
+    QCOMPARE(master.find(kJan), std::optional<Product>(plain));
+}
+
+void TestProductMaster::labelTextsKeepShelfAndPrinted()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product p = product(kJan, QStringLiteral("お茶"));
+    p.department = QStringLiteral("3");
+    p.shelf = QStringLiteral("B-2");
+    p.copies = 4;
+    p.content = QStringLiteral("500ml");
+    QVERIFY(master.store(p));
+    QVERIFY(master.recordPrinted({{kJan, p.maker, p.productName, p.spec, p.price}}, 99,
+                                 TaxRounding::Down));
+    // Saving a sheet writes the label's texts; where the product sits and what was printed stay.
+    Product label = product(kJan, QStringLiteral("緑茶"));
+    QVERIFY(master.storeLabelTexts({label}, TaxRounding::Down, 500));
+    const Product stored = *master.find(kJan);
+    QCOMPARE(stored.productName, QStringLiteral("緑茶"));
+    QCOMPARE(stored.department, p.department);
+    QCOMPARE(stored.shelf, p.shelf);
+    QCOMPARE(stored.copies, 4);
+    QCOMPARE(stored.content, p.content);
+    QCOMPARE(stored.printedName, QStringLiteral("お茶"));
+    QCOMPARE(stored.printedAt, 99);
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);  // its name changed
+}
+
+void TestProductMaster::waitingUntilPrintedAsItIsNow()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product listed = product(sampleJan(1), QStringLiteral("お茶"));
+    Product net = withTax(product(sampleJan(2), QStringLiteral("パン")), 101, 8);
+    net.priceIncludesTax = false;
+    Product never = product(sampleJan(3), QStringLiteral("袋"));
+    never.copies = 0;
+    for (const Product &p : {listed, net, never})
+        QVERIFY(master.store(p));
+    const auto waitingJans = [&](TaxRounding rounding) {
+        QStringList jans;
+        const QList<Product> waiting = master.waitingProducts(rounding).value();
+        for (const Product &p : waiting)
+            jans.append(p.jan);
+        return jans;
+    };
+    QCOMPARE(waitingJans(TaxRounding::Down), (QStringList{listed.jan, net.jan}));
+
+    // 101 yen and 8 %: 109.08, printed as 109 by a shop rounding down.
+    QCOMPARE(*master.recordPrinted(
+                 {{listed.jan, listed.maker, listed.productName, listed.spec, listed.price},
+                  {net.jan, net.maker, net.productName, net.spec,
+                   priceForLabel(net, TaxRounding::Down)}},
+                 1000, TaxRounding::Down),
+             2);
+    QCOMPARE(waitingJans(TaxRounding::Down), QStringList{});
+    // The label's price is the shop's rounding of the tax-exclusive one: rounding up it is 110.
+    QCOMPARE(waitingJans(TaxRounding::Up), QStringList{net.jan});
+
+    // A new price, a new spec: waiting again; the same texts stored again: not.
+    Product repriced = *master.find(listed.jan);
+    repriced.price = QStringLiteral("160");
+    QVERIFY(master.store(repriced));
+    // A sheet saved with the price the label showed keeps the product as it was printed.
+    Product label = net;
+    label.price = QStringLiteral("109");
+    QVERIFY(master.storeLabelTexts({label}, TaxRounding::Down, 2000));
+    QCOMPARE(waitingJans(TaxRounding::Down), QStringList{listed.jan});
+    Product spec = *master.find(net.jan);
+    spec.spec = QStringLiteral("6枚");
+    QVERIFY(master.store(spec));
+    QCOMPARE(waitingJans(TaxRounding::Down), (QStringList{listed.jan, net.jan}));
+}
+
+void TestProductMaster::recordsOnlyWhatWasPrinted()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const Product tea = product(sampleJan(1), QStringLiteral("お茶"));
+    const Product rice = product(sampleJan(2), QStringLiteral("米"));
+    QVERIFY(master.store(tea));
+    QVERIFY(master.store(rice));
+    // Another terminal changed the rice after the job chose it: its old texts are not recorded.
+    const std::optional<int> recorded = master.recordPrinted(
+        {{tea.jan, tea.maker, tea.productName, tea.spec, tea.price},
+         {rice.jan, rice.maker, rice.productName, rice.spec, QStringLiteral("999")},
+         {QStringLiteral("4901234567890"), {}, {}, {}, {}},
+         {sampleJan(9), {}, {}, {}, {}}},
+        1234, TaxRounding::Down);
+    QCOMPARE(recorded, std::optional<int>(1));
+    QCOMPARE(master.find(tea.jan)->printedAt, 1234);
+    QCOMPARE(master.find(tea.jan)->printedPrice, tea.price);
+    QCOMPARE(master.find(rice.jan)->printedAt, 0);
+    QCOMPARE(master.count(), 2);  // a JAN it does not know is not added
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);
+}
+
+void TestProductMaster::choosesInShelfOrder_data()
+{
+    QTest::addColumn<QStringList>("departments");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("jans");  // empty: any JAN
+    QTest::addColumn<QString>("shelves");   // of the products chosen, in order
+    QTest::newRow("all") << QStringList{} << QString() << QString() << QStringList{}
+                         << QStringLiteral("A-2,A-9,A-9-1,Ａ-10,B-1,");
+    QTest::newRow("one department") << QStringList{QStringLiteral("2")} << QString() << QString()
+                                    << QStringList{} << QStringLiteral("A-9,B-1");
+    QTest::newRow("two departments")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")} << QString() << QString()
+        << QStringList{} << QStringLiteral("A-2,A-9,A-9-1,B-1");
+    QTest::newRow("shelf range takes the shelves under its end")
+        << QStringList{} << QStringLiteral("A-3") << QStringLiteral("A-9") << QStringList{}
+        << QStringLiteral("A-9,A-9-1");
+    QTest::newRow("shelf range from only") << QStringList{} << QStringLiteral("a-10") << QString()
+                                           << QStringList{} << QStringLiteral("Ａ-10,B-1");
+    QTest::newRow("JAN list in shelf order")
+        << QStringList{} << QString() << QString()
+        << QStringList{sampleJan(5), sampleJan(1), QStringLiteral("４５００００００００００１"),
+                       QStringLiteral("not a JAN")}
+        << QStringLiteral("A-2,B-1,");
+    QTest::newRow("JAN list and department")
+        << QStringList{QStringLiteral("2")} << QString() << QString()
+        << QStringList{sampleJan(5), sampleJan(1)} << QStringLiteral("B-1");
+}
+
+void TestProductMaster::choosesInShelfOrder()
+{
+    QFETCH(QStringList, departments);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, jans);
+    QFETCH(QString, shelves);
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const QList<std::pair<QString, QString>> placed = {
+        {QStringLiteral("B-1"), QStringLiteral("2")},
+        {QStringLiteral("A-2"), QStringLiteral("1")},
+        {QStringLiteral("Ａ-10"), QStringLiteral("3")},
+        {QStringLiteral("A-9"), QStringLiteral("2")},
+        {QString(), QStringLiteral("3")},
+        {QStringLiteral("A-9-1"), QStringLiteral("1")}};
+    // sampleJan(5) is on B-1, sampleJan(1) on A-2, sampleJan(0) on no shelf.
+    const QList<int> numbers = {5, 1, 3, 4, 0, 2};
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        Product p = product(sampleJan(numbers.at(i)), QStringLiteral("品%1").arg(i));
+        p.shelf = placed.at(i).first;
+        p.department = placed.at(i).second;
+        QVERIFY(master.store(p));
+    }
+    ProductChoice choice;
+    choice.departments = departments;
+    choice.shelfFrom = from;
+    choice.shelfTo = to;
+    if (!jans.isEmpty())
+        choice.jans = jans;
+    const std::optional<QList<Product>> chosen = master.chooseProducts(choice, TaxRounding::Down);
+    QVERIFY2(chosen, qPrintable(master.lastError()));
+    QStringList got;
+    for (const Product &p : *chosen)
+        got.append(p.shelf);
+    QCOMPARE(got.join(u','), shelves);
+    if (departments.isEmpty() && from.isEmpty() && jans.isEmpty())
+        QCOMPARE(master.allProducts()->size(), placed.size());
+}
+
+void TestProductMaster::changesTaxRate()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    // Food at 8 % in department 1: one listed before tax, one with tax and its net price known,
+    // one with tax only; a 10 % product; an 8 % product of another department.
+    Product net = withTax(product(sampleJan(1), QStringLiteral("パン")), 101, 8);
+    net.priceIncludesTax = false;
+    net.department = QStringLiteral("1");
+    Product both = withTax(product(sampleJan(2), QStringLiteral("米")), 200, 8);
+    both.price = QStringLiteral("216");
+    both.department = QStringLiteral("1");
+    Product listed = product(sampleJan(3), QStringLiteral("卵"));
+    listed.taxRate = 8;
+    listed.department = QStringLiteral("1");
+    Product ten = withTax(product(sampleJan(4), QStringLiteral("酒")), 1000, 10);
+    ten.department = QStringLiteral("1");
+    Product other = withTax(product(sampleJan(5), QStringLiteral("茶")), 100, 8);
+    other.priceIncludesTax = false;
+    other.department = QStringLiteral("2");
+    for (const Product &p : {net, both, listed, ten, other}) {
+        QVERIFY(master.store(p));
+        QVERIFY(master.recordPrinted(
+            {{p.jan, p.maker, p.productName, p.spec, priceForLabel(p, TaxRounding::Down)}}, 10,
+            TaxRounding::Down));
+    }
+    QVERIFY(master.waitingProducts(TaxRounding::Down)->isEmpty());
+
+    QCOMPARE(master.changeTaxRate(8, 0, QStringLiteral("1"), TaxRounding::Down),
+             std::optional<qint64>(3));
+    QCOMPARE(priceForLabel(*master.find(net.jan), TaxRounding::Down), QStringLiteral("101"));
+    QCOMPARE(master.find(both.jan)->price, QStringLiteral("200"));
+    QCOMPARE(master.find(listed.jan)->price, listed.price);  // no price before tax to go from
+    QCOMPARE(master.find(listed.jan)->taxRate, std::optional<int>(0));
+    QCOMPARE(master.find(ten.jan)->taxRate, std::optional<int>(10));
+    QCOMPARE(master.find(other.jan)->taxRate, std::optional<int>(8));
+    QStringList waiting;
+    const QList<Product> products = master.waitingProducts(TaxRounding::Down).value();
+    for (const Product &p : products)
+        waiting.append(p.jan);
+    waiting.sort();
+    QCOMPARE(waiting, (QStringList{net.jan, both.jan, listed.jan}));
+    // Every department; then nothing is left at 8 %.
+    QCOMPARE(master.changeTaxRate(8, 10, QString(), TaxRounding::HalfUp), std::optional<qint64>(1));
+    QCOMPARE(priceForLabel(*master.find(other.jan), TaxRounding::HalfUp), QStringLiteral("110"));
+    QCOMPARE(master.changeTaxRate(8, 10, QString(), TaxRounding::HalfUp), std::optional<qint64>(0));
+    QVERIFY(!master.changeTaxRate(8, 101, QString(), TaxRounding::Down));
 }
 
 void TestProductMaster::newerSchema()

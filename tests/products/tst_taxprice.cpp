@@ -80,20 +80,32 @@ void TestTaxPrice::parseYen()
 void TestTaxPrice::parseTaxRate_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("rate");  // 0: refused
+    QTest::addColumn<int>("rate");  // -1: refused
     QTest::newRow("8") << QStringLiteral("8") << 8;
     QTest::newRow("10%") << QStringLiteral("10%") << 10;
     QTest::newRow("full width") << QStringLiteral("８％") << 8;
     QTest::newRow("fraction") << QStringLiteral("0.1") << 10;
-    QTest::newRow("5 is no rate in use") << QStringLiteral("5") << 0;
-    QTest::newRow("word") << QStringLiteral("軽減") << 0;
+    QTest::newRow("fraction of 8") << QStringLiteral("0.08") << 8;
+    QTest::newRow("percent with a point") << QStringLiteral("8.0") << 8;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("zero percent") << QStringLiteral("0%") << 0;
+    QTest::newRow("any whole rate") << QStringLiteral("5") << 5;
+    QTest::newRow("a hundred") << QStringLiteral("100") << 100;
+    QTest::newRow("tax free") << QStringLiteral("非課税") << 0;
+    QTest::newRow("reduced") << QStringLiteral("軽減") << 8;
+    QTest::newRow("reduced mark") << QStringLiteral("※") << 8;
+    QTest::newRow("over a hundred") << QStringLiteral("101") << -1;
+    QTest::newRow("negative") << QStringLiteral("-8") << -1;
+    QTest::newRow("part of a percent") << QStringLiteral("7.5") << -1;
+    QTest::newRow("text") << QStringLiteral("高い") << -1;
+    QTest::newRow("empty") << QString() << -1;
 }
 
 void TestTaxPrice::parseTaxRate()
 {
     QFETCH(QString, text);
     QFETCH(int, rate);
-    QCOMPARE(::parseTaxRate(text).value_or(0), rate);
+    QCOMPARE(::parseTaxRate(text).value_or(-1), rate);
 }
 
 void TestTaxPrice::priceForLabel()
@@ -104,8 +116,22 @@ void TestTaxPrice::priceForLabel()
     p.netPrice = 198;
     QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));  // no rate known
     p.taxRate = 10;
+    // A listed tax-inclusive price wins over the one its tax-exclusive price gives.
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
+    p.priceIncludesTax = false;
     QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
     QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
+    p.priceIncludesTax = true;
+    p.price.clear();
+    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
+    p.taxRate = 0;
+    QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("198"));
+    // A sale price is in the regular price's form: with tax added when that was before tax.
+    p.salePrice = 150;
+    QCOMPARE(salePriceForLabel(p, TaxRounding::Down), QStringLiteral("150"));
+    p.priceIncludesTax = false;
+    p.taxRate = 8;
+    QCOMPARE(salePriceForLabel(p, TaxRounding::Down), QStringLiteral("162"));
 }
 
 void TestTaxPrice::roundingNames()

@@ -14,29 +14,27 @@ private slots:
 
 void TestPreviewCommands::toggleZoom_data()
 {
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<double>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<double>("zoom");
-    QTest::newRow("to 100%") << kZoomTo100 << kZoomTo50 << 1.0;
-    QTest::newRow("back to 50%") << kZoomTo50 << kZoomTo100 << 0.5;
-    QTest::newRow("any other text") << QString() << kZoomTo100 << 0.5;
+    QTest::newRow("to 100%") << 0.5 << kZoomTo50 << 1.0;
+    QTest::newRow("back to 50%") << 1.0 << kZoomTo100 << 0.5;
+    QTest::newRow("any other zoom") << 0.75 << kZoomTo100 << 0.5;
 }
 
 void TestPreviewCommands::toggleZoom()
 {
-    QFETCH(QString, before);
+    QFETCH(double, before);
     QFETCH(QString, after);
     QFETCH(double, zoom);
     LabelSheet sheet;
     FakeEntryView view(&sheet);
-    SheetGeometry g;
-    g.zoomToggle = before;
-    g.zoom = zoom == 1.0 ? 0.5 : 1.0;
+    double windowZoom = before;
     QList<double> redrawnAt;
-    view.onPreview = [&] { redrawnAt.append(g.zoom); };
-    ::toggleZoom(g, view);
-    QCOMPARE(g.zoomToggle, after);
-    QCOMPARE(g.zoom, zoom);
+    view.onPreview = [&] { redrawnAt.append(windowZoom); };
+    ::toggleZoom(windowZoom, view);
+    QCOMPARE(zoomButtonText(windowZoom), after);
+    QCOMPARE(windowZoom, zoom);
     QCOMPARE(view.refreshes, 1);
     QCOMPARE(redrawnAt, QList<double>({zoom}));
     QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Jan));

@@ -36,8 +36,6 @@ Values fullSheet(double zoom)
     applyStartupDefaults(v.pattern, v.geometry);
     v.pattern.borderOn = kBorderOnText;
     v.geometry.zoom = zoom;
-    v.geometry.zoomToggle = zoom == 1.0 ? kZoomTo50 : kZoomTo100;
-    v.sheet.outputMode = OutputMode::Preview;
     // Slanted, heavy and underlined texts reach furthest past their advance.
     v.pattern.style(LabelElement::Price).italic = true;
     v.pattern.style(LabelElement::Price).bold = true;
@@ -81,10 +79,7 @@ void TestPreviewRedraw::sameAsWholeRedraw_data()
     };
     const Change nothing = [](Values &) {};
     const Change pattern = [](Values &v) { v.pattern.style(LabelElement::Price).offsetX += 1; };
-    const Change zoom = [](Values &v) {
-        v.geometry.zoom = v.geometry.zoom == 1.0 ? 0.5 : 1.0;
-        v.geometry.zoomToggle = v.geometry.zoom == 1.0 ? kZoomTo50 : kZoomTo100;
-    };
+    const Change zoom = [](Values &v) { v.geometry.zoom = v.geometry.zoom == 1.0 ? 0.5 : 1.0; };
     for (const double z : {0.5, 1.0}) {
         const QString at = z == 1.0 ? QStringLiteral(" at 100%") : QStringLiteral(" at 50%");
         QTest::addRow("a price%s", qPrintable(at)) << z << 1.0 << price << false;
@@ -109,13 +104,13 @@ void TestPreviewRedraw::sameAsWholeRedraw()
     QImage picture = page(ratio);
     PainterSurface surface(&picture, false);
     PreviewRedraw redraw;
-    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     QVERIFY(redraw.lastWasWhole());
     // The frame round the current label is drawn over the picture, as the window draws it.
     highlightCurrentLabel(surface, v.geometry, 5);
 
     change(v);
-    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     highlightCurrentLabel(surface, v.geometry, 6);
     surface.finish();
     QCOMPARE(redraw.lastWasWhole(), whole);
@@ -127,7 +122,7 @@ void TestPreviewRedraw::sameAsWholeRedraw()
     {
         PainterSurface fresh(&expected, false);
         PreviewRedraw once;
-        once.draw(fresh, v.sheet, v.pattern, v.geometry);
+        once.draw(fresh, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
         highlightCurrentLabel(fresh, v.geometry, 6);
     }
     QVERIFY(picture == expected);
@@ -169,20 +164,19 @@ void TestPreviewRedraw::wholeRedrawAsSheetDrawing()
     QImage picture = page(1.0);
     PainterSurface surface(&picture, false);
     PreviewRedraw redraw;
-    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     record(v.sheet, 7).price = QStringLiteral("77");
-    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     QVERIFY(!redraw.lastWasWhole());
     redraw.forget();
-    redraw.draw(surface, v.sheet, v.pattern, v.geometry);
+    redraw.draw(surface, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     QVERIFY(redraw.lastWasWhole());
     surface.finish();
 
     QImage expected = page(1.0);
     {
         PainterSurface plain(&expected, false);
-        SheetGeometry geometry = v.geometry;
-        drawSheet(plain, v.sheet, v.pattern, geometry);
+        drawSheet(plain, v.sheet, v.pattern, v.geometry, previewOptions(v.geometry.zoom));
     }
     QVERIFY(picture == expected);
 }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(Calibration)
+
 namespace {
 
 // The widths of the light boxes that each printed symbol lies on, one per symbol.
@@ -27,16 +29,30 @@ struct Drawn {
     SheetDrawReport report;
 };
 
-void draw(Drawn &out, const LabelSheet &sheet, const LayoutPattern &pattern, SheetGeometry &g)
+// A sheet and what it is drawn for.
+struct TargetSheet : LabelSheet {
+    DrawTarget target = DrawTarget::Preview;
+};
+
+TargetSheet sheetIn(DrawTarget target)
 {
-    out.report = drawSheet(out.surface, sheet, pattern, g);
+    TargetSheet sheet;
+    sheet.target = target;
+    return sheet;
 }
 
-LabelSheet sheetIn(OutputMode mode)
+// The options a window would draw the sheet with at the zoom the geometry holds.
+DrawOptions optionsFor(const TargetSheet &sheet, const SheetGeometry &g)
 {
-    LabelSheet sheet;
-    sheet.outputMode = mode;
-    return sheet;
+    DrawOptions options = sheet.target == DrawTarget::Printer ? printerOptions() : DrawOptions{};
+    options.zoom = g.zoom;
+    return options;
+}
+
+void draw(Drawn &out, const TargetSheet &sheet, const LayoutPattern &pattern,
+          const SheetGeometry &g)
+{
+    out.report = drawSheet(out.surface, sheet, pattern, g, optionsFor(sheet, g));
 }
 
 // The texts of one element: each element has its own font size in the fixture pattern.
@@ -102,6 +118,8 @@ private slots:
     void failingLabelDoesNotEndThePage();
     void failingSurfaceStillRestoresZoom();
     void gridNumbersEveryCell();
+    void calibrationMovesOnlyPaper_data();
+    void calibrationMovesOnlyPaper();
 };
 
 void TestRenderer::printedTexts_data()
@@ -154,7 +172,7 @@ void TestRenderer::printedTexts()
     QFETCH(QString, name);
     QFETCH(QString, price);
     QFETCH(QString, expected);
-    LabelSheet sheet = sheetIn(OutputMode::Preview);
+    TargetSheet sheet = sheetIn(DrawTarget::Preview);
     fixture::fill(sheet, 1, jan, name, price);
     SheetGeometry g;
     Drawn d;
@@ -166,18 +184,16 @@ void TestRenderer::printedTexts()
 
 void TestRenderer::placesAndStyles_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("toggle");
+    QTest::addColumn<int>("target");
     QTest::addColumn<double>("zoom");  // the zoom the texts are drawn at
-    QTest::newRow("preview 50%") << int(OutputMode::Preview) << kZoomTo100 << 0.5;
-    QTest::newRow("preview 100%") << int(OutputMode::Preview) << kZoomTo50 << 1.0;
-    QTest::newRow("printer from 50%") << int(OutputMode::Printer) << kZoomTo100 << 1.0;
+    QTest::newRow("preview 50%") << int(DrawTarget::Preview) << 0.5;
+    QTest::newRow("preview 100%") << int(DrawTarget::Preview) << 1.0;
+    QTest::newRow("printer from 50%") << int(DrawTarget::Printer) << 1.0;
 }
 
 void TestRenderer::placesAndStyles()
 {
-    QFETCH(int, mode);
-    QFETCH(QString, toggle);
+    QFETCH(int, target);
     QFETCH(double, zoom);
     const struct {
         LabelElement element;
@@ -195,12 +211,11 @@ void TestRenderer::placesAndStyles()
         s.italic = i % 3 == 0;
         s.underline = kUnderlineText;  // ignored where the element has no underline toggle
     }
-    LabelSheet sheet = sheetIn(OutputMode(mode));
+    TargetSheet sheet = sheetIn(DrawTarget(target));
     fixture::fill(sheet, 5, QStringLiteral("490123456789"), QStringLiteral("商品"));
     SheetGeometry g;
     g.originX = 16.5;
-    g.zoom = mode == int(OutputMode::Printer) ? 0.5 : zoom;
-    g.zoomToggle = toggle;
+    g.zoom = target == int(DrawTarget::Printer) ? 0.5 : zoom;
     Drawn d;
     draw(d, sheet, p, g);
     QCOMPARE(d.surface.texts().size(), 7);
@@ -234,14 +249,13 @@ void TestRenderer::longPriceEndsWhereFiveDigitsEnd()
         for (int i = 0; i < kElementCount; ++i)
             if (LabelElement(i) != LabelElement::Price)
                 p.style(LabelElement(i)).shown = kHiddenText;
-        LabelSheet sheet = sheetIn(OutputMode::Preview);
+        TargetSheet sheet = sheetIn(DrawTarget::Preview);
         fixture::fill(sheet, 1, QString(), QStringLiteral("品"), price);
         SheetGeometry g;
         g.zoom = 1.0;
-        g.zoomToggle = kZoomTo50;
         {
             PainterSurface surface(&image, false);
-            drawSheet(surface, sheet, p, g);
+            drawSheet(surface, sheet, p, g, optionsFor(sheet, g));
         }
         // The price row of label 1, inside the cell, below its frame.
         int edge = -1;
@@ -268,7 +282,7 @@ void TestRenderer::borderIgnoresNudges()
         s.offsetX = 9;
         s.offsetY = -7;
     }
-    LabelSheet sheet = sheetIn(OutputMode::Preview);
+    TargetSheet sheet = sheetIn(DrawTarget::Preview);
     fixture::fill(sheet, 7, QStringLiteral("1234"), QStringLiteral("品"));
     fixture::fill(sheet, 8, QStringLiteral("1234"), QString());  // no name: no border
     SheetGeometry g;
@@ -313,7 +327,7 @@ void TestRenderer::previewFramesAndPlaceholders()
     bar.shown = barcodeShown ? kShownText : kHiddenText;
     bar.offsetX = qint16(nudgeX);
     bar.offsetY = qint16(nudgeY);
-    LabelSheet sheet = sheetIn(OutputMode::Preview);
+    TargetSheet sheet = sheetIn(DrawTarget::Preview);
     fixture::fill(sheet, 30, jan, QStringLiteral("品"));
     SheetGeometry g;
     Drawn d;
@@ -344,7 +358,7 @@ void TestRenderer::previewFramesAndPlaceholders()
 
 void TestRenderer::labelWithoutProductNameIsNotDrawn()
 {
-    LabelSheet sheet = sheetIn(OutputMode::Preview);
+    TargetSheet sheet = sheetIn(DrawTarget::Preview);
     fixture::fill(sheet, 2, kJan13, QString());
     LayoutPattern p = fixture::pattern();
     p.borderOn = kBorderOnText;
@@ -358,7 +372,7 @@ void TestRenderer::labelWithoutProductNameIsNotDrawn()
 
 void TestRenderer::paperHasBarcodesButNoFrames()
 {
-    LabelSheet sheet = sheetIn(OutputMode::Printer);
+    TargetSheet sheet = sheetIn(DrawTarget::Printer);
     fixture::fill(sheet, 1, kJan13, QStringLiteral("一"));
     fixture::fill(sheet, 2, kJan8, QStringLiteral("二"));
     fixture::fill(sheet, 3, QStringLiteral("4901234567890"), QStringLiteral("三"));  // check digit
@@ -388,23 +402,20 @@ void TestRenderer::paperHasBarcodesButNoFrames()
 
 void TestRenderer::zoomAfterPrinting_data()
 {
-    QTest::addColumn<QString>("toggle");
     QTest::addColumn<double>("zoomBefore");
     QTest::addColumn<double>("zoomAfter");
-    QTest::newRow("preview at 50%") << kZoomTo100 << 0.5 << 0.5;
-    QTest::newRow("preview at 100%") << kZoomTo50 << 1.0 << 1.0;
+    QTest::newRow("preview at 50%") << 0.5 << 0.5;
+    QTest::newRow("preview at 100%") << 1.0 << 1.0;
 }
 
 void TestRenderer::zoomAfterPrinting()
 {
-    QFETCH(QString, toggle);
     QFETCH(double, zoomBefore);
     QFETCH(double, zoomAfter);
-    LabelSheet sheet = sheetIn(OutputMode::Printer);
+    TargetSheet sheet = sheetIn(DrawTarget::Printer);
     fixture::fill(sheet, 1, QStringLiteral("1234"), QStringLiteral("品"));
     SheetGeometry g;
     g.zoom = zoomBefore;
-    g.zoomToggle = toggle;
     Drawn d{RecordingSurface(true, 2.4), {}};
     draw(d, sheet, fixture::pattern(), g);
     QCOMPARE(textsOf(d.surface, LabelElement::Price, 1.0).size(), 1);  // printed at full size
@@ -413,13 +424,14 @@ void TestRenderer::zoomAfterPrinting()
 
 void TestRenderer::failingLabelDoesNotEndThePage()
 {
-    LabelSheet sheet = sheetIn(OutputMode::Printer);
+    TargetSheet sheet = sheetIn(DrawTarget::Printer);
     fixture::fill(sheet, 1, kJan13, QStringLiteral("前"));
     fixture::fill(sheet, 2, kJan13, QStringLiteral("壊れる"));
     fixture::fill(sheet, 3, kJan8, QStringLiteral("後"));
     SheetGeometry g;
     FailingSurface surface(true, 2.4);
-    const SheetDrawReport report = drawSheet(surface, sheet, fixture::pattern(), g);
+    const SheetDrawReport report =
+        drawSheet(surface, sheet, fixture::pattern(), g, optionsFor(sheet, g));
     QCOMPARE(report.failed, QList<int>({2}));
     QVERIFY(report.withoutBarcode.isEmpty());
     QVERIFY(surface.texts().contains(QStringLiteral("        後")));
@@ -430,12 +442,13 @@ void TestRenderer::failingLabelDoesNotEndThePage()
 
 void TestRenderer::failingSurfaceStillRestoresZoom()
 {
-    LabelSheet sheet = sheetIn(OutputMode::Printer);
+    TargetSheet sheet = sheetIn(DrawTarget::Printer);
     fixture::fill(sheet, 1, kJan13, QStringLiteral("品"));
     SheetGeometry g;
     FailingSurface surface(true, 2.4);
     surface.failAtOnce = true;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, drawSheet(surface, sheet, fixture::pattern(), g));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, drawSheet(surface, sheet, fixture::pattern(), g, optionsFor(sheet, g)));
     QCOMPARE(g.zoom, 0.5);
 }
 
@@ -462,6 +475,45 @@ void TestRenderer::gridNumbersEveryCell()
     QCOMPARE(last.fontName, kMinchoFace);
     QCOMPARE(last.colour, kButtonFaceColour);
     QVERIFY(!last.underline);
+}
+
+void TestRenderer::calibrationMovesOnlyPaper_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<Calibration>("calibration");
+    QTest::addColumn<double>("x");  // where label 5's product name starts, mm on the surface
+    QTest::addColumn<double>("y");
+    // Label 5 is column 1, row 1; its product name stands 4 mm right, 12 mm down in it.
+    const double x = 57 + 21.5 + 4, y = 25.3 + 18.5 + 12;
+    QTest::newRow("identity") << int(DrawTarget::Printer) << Calibration{} << x << y;
+    QTest::newRow("offset") << int(DrawTarget::Printer) << Calibration{150, -25, 1.0, 1.0}
+                            << x + 1.5 << y - 0.25;
+    QTest::newRow("stretched, then offset")
+        << int(DrawTarget::Printer) << Calibration{100, 0, 1.01, 0.99} << x * 1.01 + 1 << y * 0.99;
+    QTest::newRow("the preview shows the pattern's place")
+        << int(DrawTarget::Preview) << Calibration{150, -25, 1.01, 0.99} << x * 0.5 << y * 0.5;
+}
+
+void TestRenderer::calibrationMovesOnlyPaper()
+{
+    QFETCH(int, target);
+    QFETCH(Calibration, calibration);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    TargetSheet sheet = sheetIn(DrawTarget(target));
+    fixture::fill(sheet, 5, QString(), QStringLiteral("品名"));
+    const SheetGeometry g;
+    DrawOptions options = optionsFor(sheet, g);
+    options.calibration = calibration;
+    RecordingSurface surface(options.printing(), 2.4);
+    drawSheet(surface, sheet, fixture::pattern(), g, options);
+    const double zoom = options.printing() ? 1.0 : 0.5;
+    const QList<SurfaceCall> names = textsOf(surface, LabelElement::ProductName, zoom);
+    QCOMPARE(names.size(), 1);
+    QVERIFY(qAbs(names.first().args.at(0) - x) < 1e-9);
+    QVERIFY(qAbs(names.first().args.at(1) - y) < 1e-9);
+    // Sizes stay: the calibration places, it does not scale the print.
+    QCOMPARE(names.first().fontSize, fixture::sizeOf(LabelElement::ProductName) * zoom);
 }
 
 QTEST_MAIN(TestRenderer)

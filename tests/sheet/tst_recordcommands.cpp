@@ -48,8 +48,8 @@ private slots:
     void copyPreviousFromRecallBoxByMnemonic();
     void insertRefusedForAnyTextOfLabel30_data();
     void insertRefusedForAnyTextOfLabel30();
-    void clearSheetEmptiesTitleAndScratch_data();
-    void clearSheetEmptiesTitleAndScratch();
+    void clearSheetEmptiesTitle_data();
+    void clearSheetEmptiesTitle();
 };
 
 void TestRecordCommands::command_data()
@@ -213,20 +213,19 @@ void TestRecordCommands::insertRefusedForAnyTextOfLabel30()
     QVERIFY(h.sheet.records == before.records);
 }
 
-void TestRecordCommands::clearSheetEmptiesTitleAndScratch_data()
+void TestRecordCommands::clearSheetEmptiesTitle_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::newRow("No") << false;
     QTest::newRow("Yes") << true;
 }
 
-void TestRecordCommands::clearSheetEmptiesTitleAndScratch()
+void TestRecordCommands::clearSheetEmptiesTitle()
 {
     QFETCH(bool, yes);
 
     EntryHarness h;
     fillLabels(h.sheet, 1, 30);
-    h.sheet.scratch[4] = sampleRecord(5);
     h.sheet.title = QStringLiteral("labels.csv");
     h.sheet.current = 12;
     placeFocus(h, FocusAt::JanBox);
@@ -238,12 +237,9 @@ void TestRecordCommands::clearSheetEmptiesTitleAndScratch()
 
     if (!yes) {
         QCOMPARE(h.sheet.title, before.title);
-        QVERIFY(h.sheet.scratch == before.scratch);
         QCOMPARE(h.view.caption, windowCaption(before.title));
         return;
     }
-    for (int n = 1; n <= 30; ++n)
-        QCOMPARE(scratchRecord(h.sheet, n), LabelRecord{});
     QCOMPARE(h.sheet.title, QString());
     QCOMPARE(h.view.caption, QString::fromUtf8("ミルタ入力画面  "));
     for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,

@@ -56,8 +56,6 @@ void FakeEntryView::rerunJanBoxFocus()
 void FakeEntryView::showPreview()
 {
     ++previews;
-    if (sheet)
-        sheet->outputMode = OutputMode::Preview;
     if (onPreview)
         onPreview();
     moveFocusToJanBox();

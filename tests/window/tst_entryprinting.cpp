@@ -213,7 +213,7 @@ QList<int> markedLabels(EntryWindowDriver &w)
 {
     const QImage &picture = w.form.picture().image();
     const double perMm = w.form.picture().pixelsPerMillimetre() * picture.devicePixelRatio();
-    const SheetGeometry &g = w.form.geometry();
+    const SheetGeometry g = w.form.previewGeometry();
     const double inset = 0.8 * g.zoom;
     QList<int> marked;
     for (int n = 1; n <= kLabelCount; ++n) {

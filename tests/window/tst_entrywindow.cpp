@@ -1,8 +1,8 @@
 // The label entry window as a user meets it: captions, controls, the Load and the shortcuts.
 
 #include "ScriptedDialogs.h"
-#include "window/LabelEntryForm.h"
 #include "startup/Startup.h"
+#include "window/LabelEntryForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ void TestEntryWindow::afterLoad()
     QCOMPARE(form.windowTitle(), QStringLiteral("ミルタ入力画面  無題[*]"));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("1/30"));
     QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("前候補"))->isEnabled());
-    QCOMPARE(form.geometry().zoom, 0.5);
+    QCOMPARE(form.zoom(), 0.5);
     form.show();
     QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral(" 1/30"));

@@ -2,10 +2,10 @@
 // the hints the boxes give the input method, clicks on the preview, the window's size.
 
 #include "EntryWindowDriver.h"
-#include "window/ElementPanels.h"
-#include "window/ProgramSettings.h"
 #include "startup/Startup.h"
 #include "surface/Colour.h"
+#include "window/ElementPanels.h"
+#include "window/ProgramSettings.h"
 
 #include <QFile>
 #include <QFrame>
@@ -18,7 +18,7 @@ namespace {
 QRect cellInPicture(LabelEntryForm &form, int n)
 {
     const double perMm = form.picture().pixelsPerMillimetre();
-    const SheetGeometry &g = form.geometry();
+    const SheetGeometry g = form.previewGeometry();
     return QRectF(labelOriginX(g, n) * perMm, labelOriginY(g, n) * perMm,
                   kCellWidthMm * g.zoom * perMm, kCellHeightMm * g.zoom * perMm)
         .toAlignedRect();
@@ -50,9 +50,9 @@ void pressOnPicture(LabelEntryForm &form, QPoint at)
 
 void setZoom100(EntryWindowDriver &w)
 {
-    if (w.form.geometry().zoom != 1.0)
+    if (w.form.zoom() != 1.0)
         w.click("倍率");
-    QCOMPARE(w.form.geometry().zoom, 1.0);
+    QCOMPARE(w.form.zoom(), 1.0);
 }
 
 }  // namespace

@@ -1,0 +1,787 @@
+// The two zipped workbook formats: Office Open XML (a workbook part, its relations, shared
+// strings, styles and one XML part per sheet) and OpenDocument (every sheet in content.xml).
+// Both are read as a stream from the zip, an entry at a time.
+
+#include "products/SpreadsheetFormats.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <cmath>
+#include <unzip.h>
+
+namespace {
+
+// One zip entry read as XML while it unpacks. finish() tells whether the entry was whole: the
+// zip's own checks (its length and checksum) and the XML's.
+class ZipXml {
+public:
+    explicit ZipXml(QuaZip &zip) : m_file(&zip) {}
+    bool open(const QString &name)
+    {
+        if (!m_file.getZip()->setCurrentFile(name, QuaZip::csInsensitive))
+            return false;
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        m_xml.setDevice(&m_file);
+        return true;
+    }
+    QXmlStreamReader &xml() { return m_xml; }
+    // Whole when the XML was read to its end without a fault and the zip found none.
+    bool finish(bool readToEnd)
+    {
+        const bool xmlWhole = !m_xml.hasError() || (!readToEnd && !m_failed);
+        if (readToEnd) {
+            // What is left after the document's end must still pass the zip's checksum.
+            while (!m_file.atEnd() && m_file.read(64 * 1024).size() > 0) {
+            }
+        }
+        m_file.close();
+        const bool zipWhole = !readToEnd || m_file.getZipError() == UNZ_OK;
+        return xmlWhole && zipWhole && !m_failed;
+    }
+    void fail() { m_failed = true; }
+
+private:
+    QuaZipFile m_file;
+    QXmlStreamReader m_xml;
+    bool m_failed = false;
+};
+
+// The _xHHHH_ escapes Office Open XML writes for characters XML cannot carry.
+QString unescapeOoxml(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x'
+            && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// How a number in a cell is shown, from the cell's number format.
+enum class NumberShown : quint8 { Plain, Date, Time, Percent };
+
+NumberShown shownByFormatCode(const QString &code)
+{
+    // Only the first section (positive numbers) counts; texts in quotes, escaped characters
+    // and bracketed colours or conditions say nothing about the kind.
+    QString bare;
+    bool quoted = false;
+    bool bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (bracket) {
+            if (c == u']')
+                bracket = false;
+            else if (c == u'h' || c == u'H' || c == u'm' || c == u'M' || c == u's' || c == u'S')
+                bare += c.toLower();  // [h]:mm elapsed time
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'[') {
+            bracket = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u';') {
+            break;
+        } else {
+            bare += c.toLower();
+        }
+    }
+    if (bare.contains(u'y') || bare.contains(u'd') || bare.contains(u'e') || bare.contains(u'g'))
+        return bare.contains(QLatin1String("general")) ? NumberShown::Plain : NumberShown::Date;
+    if (bare.contains(u'h') || bare.contains(u's'))
+        return NumberShown::Time;
+    if (bare.contains(u'm'))
+        return NumberShown::Date;
+    if (bare.contains(u'%'))
+        return NumberShown::Percent;
+    return NumberShown::Plain;
+}
+
+NumberShown shownByBuiltInFormat(int id)
+{
+    if (id == 9 || id == 10)
+        return NumberShown::Percent;
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36)
+        || (id >= 50 && id <= 58))
+        return NumberShown::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
+        return NumberShown::Time;
+    return NumberShown::Plain;
+}
+
+// A date serial as yyyy-MM-dd, with the time when it has one.
+QString serialDate(QStringView value, bool date1904, NumberShown shown)
+{
+    bool ok = false;
+    const double serial = value.toDouble(&ok);
+    if (!ok || !std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return exactNumberText(value);
+    qint64 days = qint64(std::floor(serial));
+    qint64 seconds = qint64(std::nearbyint((serial - double(days)) * 86400.0));
+    if (seconds >= 86400) {
+        ++days;
+        seconds -= 86400;
+    }
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    if (shown == NumberShown::Time && days == 0)
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    QDate date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // The 1900 system counts a 29 February 1900 that never was.
+        date = QDate(1899, 12, 31).addDays(days >= 60 ? days - 1 : days);
+    }
+    QString text = date.toString(Qt::ISODate);
+    if (seconds != 0)
+        text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+// An ISO date and time as a cell shows it: the date alone at midnight.
+QString isoDateText(const QString &value)
+{
+    QString text = value.trimmed();
+    const qsizetype t = text.indexOf(u'T');
+    if (t < 0)
+        return text;
+    QString time = text.mid(t + 1);
+    if (time.endsWith(u'Z'))
+        time.chop(1);
+    while (time.endsWith(u'0') && time.contains(u'.'))
+        time.chop(1);
+    if (time.endsWith(u'.'))
+        time.chop(1);
+    if (time == QLatin1String("00:00:00") || time == QLatin1String("00:00"))
+        return text.left(t);
+    return text.left(t) + u' ' + time;
+}
+
+bool blankRow(const QStringList &cells)
+{
+    return std::all_of(cells.cbegin(), cells.cend(),
+                       [](const QString &c) { return c.trimmed().isEmpty(); });
+}
+
+void dropTrailingEmpty(QStringList &cells)
+{
+    while (!cells.isEmpty() && cells.constLast().isEmpty())
+        cells.removeLast();
+}
+
+// "B12" as column 1 and row 12; false for anything else.
+bool parseCellReference(QStringView ref, int &column, int &row)
+{
+    qsizetype i = 0;
+    qint64 c = 0;
+    while (i < ref.size() && ref.at(i) >= u'A' && ref.at(i) <= u'Z' && i < 4)
+        c = c * 26 + (ref.at(i++).unicode() - u'A' + 1);
+    qint64 r = 0;
+    const qsizetype digitsStart = i;
+    while (i < ref.size() && ref.at(i) >= u'0' && ref.at(i) <= u'9' && i - digitsStart < 8)
+        r = r * 10 + (ref.at(i++).unicode() - u'0');
+    if (i != ref.size() || c == 0 || r == 0 || c > kMaxSheetColumns || r > kMaxSheetRows)
+        return false;
+    column = int(c - 1);
+    row = int(r);
+    return true;
+}
+
+// ---- Office Open XML ----
+
+const QString kPackageRelations = QStringLiteral("_rels/.rels");
+
+QString partDirectory(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString relationsOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1)
+           + QStringLiteral(".rels");
+}
+
+// A relation's target as a part name: relative to the part's folder unless it starts with /.
+QString resolveTarget(const QString &fromPart, const QString &target)
+{
+    QStringList parts;
+    const QString full = target.startsWith(u'/') ? target.mid(1) : partDirectory(fromPart) + target;
+    for (const QString &piece : full.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == QLatin1String(".."))
+            parts.isEmpty() ? void() : parts.removeLast();
+        else if (piece != QLatin1String("."))
+            parts.append(piece);
+    }
+    return parts.join(u'/');
+}
+
+struct Relation {
+    QString type;
+    QString target;  // as a part name
+};
+
+class XlsxWorkbook : public Workbook {
+public:
+    XlsxWorkbook(const QString &path, std::unique_ptr<QuaZip> zip)
+        : m_path(path), m_zip(std::move(zip))
+    {
+    }
+
+    bool load()
+    {
+        QHash<QString, Relation> package;
+        if (!readRelations(kPackageRelations, QString(), package))
+            return false;
+        QString workbookPart = QStringLiteral("xl/workbook.xml");
+        for (const Relation &r : std::as_const(package))
+            if (r.type.endsWith(QLatin1String("/officeDocument")))
+                workbookPart = r.target;
+        QHash<QString, Relation> relations;
+        if (!readRelations(relationsOf(workbookPart), workbookPart, relations))
+            return false;
+        for (const Relation &r : std::as_const(relations)) {
+            if (r.type.endsWith(QLatin1String("/sharedStrings")))
+                m_sharedStringsPart = r.target;
+            else if (r.type.endsWith(QLatin1String("/styles")))
+                m_stylesPart = r.target;
+        }
+        ZipXml entry(*m_zip);
+        if (!entry.open(workbookPart))
+            return false;
+        QXmlStreamReader &xml = entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QStringView d = xml.attributes().value(QLatin1String("date1904"));
+                m_date1904 = d == QLatin1String("1") || d == QLatin1String("true");
+            } else if (xml.name() == QLatin1String("sheet")) {
+                QString id;
+                for (const QXmlStreamAttribute &a : xml.attributes())
+                    if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+                        id = a.value().toString();
+                const Relation r = relations.value(id);
+                // Chart and dialog sheets hold no cells.
+                if (r.type.endsWith(QLatin1String("/worksheet"))) {
+                    m_sheetNames.append(xml.attributes().value(QLatin1String("name")).toString());
+                    m_sheetParts.append(r.target);
+                }
+            }
+        }
+        return entry.finish(true) && !m_sheetParts.isEmpty();
+    }
+
+    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
+    {
+        m_problem.clear();
+        if (index < 0 || index >= m_sheetParts.size())
+            return damaged();
+        if (!m_stylesRead && !(readStyles() && readSharedStrings()))
+            return damaged();
+        m_stylesRead = true;
+        ZipXml entry(*m_zip);
+        if (!entry.open(m_sheetParts.at(index)))
+            return damaged();
+        QXmlStreamReader &xml = entry.xml();
+        int lastRow = 0;
+        bool stopped = false;
+        while (!stopped && !xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
+                continue;
+            SheetRow row;
+            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            bool ok = true;
+            row.number = r.isEmpty() ? lastRow + 1 : r.toInt(&ok);
+            if (!ok || row.number < 1 || row.number > kMaxSheetRows) {
+                entry.fail();
+                break;
+            }
+            lastRow = row.number;
+            if (!readRow(xml, row)) {
+                entry.fail();
+                break;
+            }
+            dropTrailingEmpty(row.cells);
+            if (!blankRow(row.cells))
+                stopped = !onRow(row);
+        }
+        return entry.finish(!stopped) || damaged();
+    }
+
+private:
+    bool damaged()
+    {
+        m_problem = damagedWorkbookMessage(m_path);
+        return false;
+    }
+
+    // The relations of source (the package itself when empty), their targets as part names.
+    bool readRelations(const QString &part, const QString &source,
+                       QHash<QString, Relation> &relations)
+    {
+        ZipXml entry(*m_zip);
+        if (!entry.open(part))
+            return false;
+        QXmlStreamReader &xml = entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                    continue;
+                relations.insert(
+                    a.value(QLatin1String("Id")).toString(),
+                    {a.value(QLatin1String("Type")).toString(),
+                     resolveTarget(source, a.value(QLatin1String("Target")).toString())});
+            }
+        }
+        return entry.finish(true);
+    }
+
+    bool readStyles()
+    {
+        if (m_stylesPart.isEmpty())
+            return true;
+        ZipXml entry(*m_zip);
+        if (!entry.open(m_stylesPart))
+            return false;
+        QXmlStreamReader &xml = entry.xml();
+        QHash<int, NumberShown> custom;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("numFmt")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              shownByFormatCode(a.value(QLatin1String("formatCode")).toString()));
+            } else if (xml.name() == QLatin1String("cellXfs")) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("xf")) {
+                        const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                        m_cellShown.append(custom.contains(id) ? custom.value(id)
+                                                               : shownByBuiltInFormat(id));
+                        if (m_cellShown.size() > kMaxSheetRows)
+                            entry.fail();
+                    }
+                    xml.skipCurrentElement();
+                }
+            }
+        }
+        return entry.finish(true);
+    }
+
+    // The text of a shared or inline string: its own text or its runs', never the phonetic
+    // reading a Japanese spreadsheet keeps beside it.
+    bool readStringItem(QXmlStreamReader &xml, QString &text)
+    {
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("t")) {
+                text += unescapeOoxml(xml.readElementText());
+            } else if (xml.name() == QLatin1String("r")) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("t"))
+                        text += unescapeOoxml(xml.readElementText());
+                    else
+                        xml.skipCurrentElement();
+                }
+            } else {
+                xml.skipCurrentElement();
+            }
+            m_textUnits += text.size();
+            if (m_textUnits > kMaxWorkbookTextUnits)
+                return false;
+        }
+        return !xml.hasError();
+    }
+
+    bool readSharedStrings()
+    {
+        if (m_sharedStringsPart.isEmpty())
+            return true;
+        ZipXml entry(*m_zip);
+        if (!entry.open(m_sharedStringsPart))
+            return false;
+        QXmlStreamReader &xml = entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                QString text;
+                if (!readStringItem(xml, text)) {
+                    entry.fail();
+                    break;
+                }
+                m_sharedStrings.append(text);
+            }
+        }
+        return entry.finish(true);
+    }
+
+    bool readRow(QXmlStreamReader &xml, SheetRow &row)
+    {
+        int lastColumn = -1;
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("c")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            int column = lastColumn + 1;
+            int cellRow = row.number;
+            const QStringView ref = a.value(QLatin1String("r"));
+            if (!ref.isEmpty() && !parseCellReference(ref, column, cellRow))
+                return false;
+            if (column >= kMaxSheetColumns)
+                return false;
+            lastColumn = column;
+            const QStringView type = a.value(QLatin1String("t"));
+            const int style = a.value(QLatin1String("s")).toInt();
+            QString value;
+            QString inlineText;
+            bool hasInline = false;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("v")) {
+                    value = xml.readElementText();
+                } else if (xml.name() == QLatin1String("is")) {
+                    hasInline = true;
+                    if (!readStringItem(xml, inlineText))
+                        return false;
+                } else {
+                    xml.skipCurrentElement();  // the formula itself, extensions
+                }
+            }
+            if (xml.hasError())
+                return false;
+            QString shown;
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const qsizetype i = value.toLongLong(&ok);
+                if (!ok || i < 0 || i >= m_sharedStrings.size())
+                    return false;
+                shown = m_sharedStrings.at(i);
+            } else if (type == QLatin1String("inlineStr")) {
+                shown = hasInline ? inlineText : unescapeOoxml(value);
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                shown = unescapeOoxml(value);
+            } else if (type == QLatin1String("b")) {
+                shown = value.isEmpty()               ? QString()
+                        : value == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                      : QStringLiteral("FALSE");
+            } else if (type == QLatin1String("d")) {
+                shown = isoDateText(value);
+            } else if (!value.isEmpty()) {
+                const NumberShown how = style >= 0 && style < m_cellShown.size()
+                                            ? m_cellShown.at(style)
+                                            : NumberShown::Plain;
+                if (how == NumberShown::Date || how == NumberShown::Time)
+                    shown = serialDate(value, m_date1904, how);
+                else if (how == NumberShown::Percent)
+                    shown = exactNumberText(value, 2) + u'%';
+                else
+                    shown = exactNumberText(value);
+                if (shown.isEmpty() || shown == QLatin1String("%"))
+                    shown = value.trimmed();
+            }
+            if (shown.isEmpty())
+                continue;
+            while (row.cells.size() < column)
+                row.cells.append(QString());
+            if (column < row.cells.size())
+                row.cells[column] = shown;
+            else
+                row.cells.append(shown);
+        }
+        return !xml.hasError();
+    }
+
+    QString m_path;
+    std::unique_ptr<QuaZip> m_zip;
+    QStringList m_sheetParts;
+    QString m_sharedStringsPart;
+    QString m_stylesPart;
+    bool m_date1904 = false;
+    bool m_stylesRead = false;
+    QList<NumberShown> m_cellShown;
+    QStringList m_sharedStrings;
+    qint64 m_textUnits = 0;
+};
+
+// ---- OpenDocument ----
+
+const QString kOfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+// Far past any cell a shop writes; a repeat count of a space beyond it is damage or a trick.
+constexpr int kMaxCellUnits = 32767;
+
+class OdsWorkbook : public Workbook {
+public:
+    OdsWorkbook(const QString &path, std::unique_ptr<QuaZip> zip)
+        : m_path(path), m_zip(std::move(zip))
+    {
+    }
+
+    bool load()
+    {
+        ZipXml entry(*m_zip);
+        if (!entry.open(QStringLiteral("content.xml")))
+            return false;
+        QXmlStreamReader &xml = entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("table")
+                && xml.namespaceUri() == kTableNs) {
+                m_sheetNames.append(
+                    xml.attributes().value(kTableNs, QLatin1String("name")).toString());
+                xml.skipCurrentElement();
+            }
+        }
+        return entry.finish(true) && !m_sheetNames.isEmpty();
+    }
+
+    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
+    {
+        m_problem.clear();
+        ZipXml entry(*m_zip);
+        if (index < 0 || index >= m_sheetNames.size() || !entry.open(QStringLiteral("content.xml")))
+            return damaged();
+        QXmlStreamReader &xml = entry.xml();
+        int table = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("table")
+                && xml.namespaceUri() == kTableNs) {
+                if (++table == index)
+                    break;
+                xml.skipCurrentElement();
+            }
+        }
+        if (table != index)
+            return entry.finish(true) || damaged();
+        qint64 rowNumber = 1;
+        bool stopped = false;
+        const bool whole = readRows(xml, rowNumber, onRow, stopped);
+        if (!whole)
+            entry.fail();
+        return entry.finish(!stopped) || damaged();
+    }
+
+private:
+    bool damaged()
+    {
+        m_problem = damagedWorkbookMessage(m_path);
+        return false;
+    }
+
+    // The rows of a table or of a group of its rows, until that element ends.
+    bool readRows(QXmlStreamReader &xml, qint64 &rowNumber,
+                  const std::function<bool(SheetRow &)> &onRow, bool &stopped)
+    {
+        while (!stopped && xml.readNextStartElement()) {
+            if (xml.namespaceUri() != kTableNs) {
+                xml.skipCurrentElement();
+            } else if (xml.name() == QLatin1String("table-row")) {
+                const qint64 repeat =
+                    std::max<qint64>(1, xml.attributes()
+                                            .value(kTableNs, QLatin1String("number-rows-repeated"))
+                                            .toLongLong());
+                SheetRow row;
+                if (!readCells(xml, row.cells))
+                    return false;
+                if (!blankRow(row.cells)) {
+                    dropTrailingEmpty(row.cells);
+                    for (qint64 k = 0; k < repeat && !stopped; ++k) {
+                        if (rowNumber + k > kMaxSheetRows)
+                            return false;
+                        SheetRow copy = row;
+                        copy.number = int(rowNumber + k);
+                        stopped = !onRow(copy);
+                    }
+                }
+                rowNumber += std::min<qint64>(repeat, kMaxSheetRows + 1);
+            } else if (xml.name() == QLatin1String("table-header-rows")
+                       || xml.name() == QLatin1String("table-rows")
+                       || xml.name() == QLatin1String("table-row-group")) {
+                if (!readRows(xml, rowNumber, onRow, stopped))
+                    return false;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        return stopped || !xml.hasError();
+    }
+
+    bool readCells(QXmlStreamReader &xml, QStringList &cells)
+    {
+        qint64 pendingEmpty = 0;
+        while (xml.readNextStartElement()) {
+            const bool cell = xml.namespaceUri() == kTableNs
+                              && (xml.name() == QLatin1String("table-cell")
+                                  || xml.name() == QLatin1String("covered-table-cell"));
+            if (!cell) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const qint64 repeat =
+                std::max<qint64>(1, xml.attributes()
+                                        .value(kTableNs, QLatin1String("number-columns-repeated"))
+                                        .toLongLong());
+            const QString value = readCellValue(xml);
+            if (xml.hasError())
+                return false;
+            if (value.isEmpty()) {
+                pendingEmpty += repeat;
+                continue;
+            }
+            if (cells.size() + pendingEmpty + repeat > kMaxSheetColumns)
+                return false;
+            for (; pendingEmpty > 0; --pendingEmpty)
+                cells.append(QString());
+            for (qint64 k = 0; k < repeat; ++k)
+                cells.append(value);
+        }
+        return !xml.hasError();
+    }
+
+    QString readCellValue(QXmlStreamReader &xml)
+    {
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringView type = a.value(kOfficeNs, QLatin1String("value-type"));
+        QString shown;
+        if (type == QLatin1String("float") || type == QLatin1String("currency"))
+            shown = exactNumberText(a.value(kOfficeNs, QLatin1String("value")));
+        else if (type == QLatin1String("percentage"))
+            shown = exactNumberText(a.value(kOfficeNs, QLatin1String("value")), 2) + u'%';
+        else if (type == QLatin1String("date"))
+            shown = isoDateText(a.value(kOfficeNs, QLatin1String("date-value")).toString());
+        else if (type == QLatin1String("boolean"))
+            shown = a.value(kOfficeNs, QLatin1String("boolean-value")) == QLatin1String("true")
+                        ? QStringLiteral("TRUE")
+                        : QStringLiteral("FALSE");
+        if (shown == QLatin1String("%"))
+            shown.clear();
+        // The paragraphs are what the cell shows; for the kinds above its value says it exactly.
+        QStringList paragraphs;
+        while (xml.readNextStartElement()) {
+            if (xml.namespaceUri() == kTextNs && xml.name() == QLatin1String("p")) {
+                QString p;
+                readParagraph(xml, p);
+                paragraphs.append(p);
+            } else {
+                xml.skipCurrentElement();  // a comment, a drawing
+            }
+        }
+        if (shown.isEmpty())
+            shown = paragraphs.join(u'\n');
+        return shown;
+    }
+
+    void readParagraph(QXmlStreamReader &xml, QString &text)
+    {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement())
+                return;
+            if (xml.isCharacters()) {
+                text += xml.text();
+            } else if (xml.isStartElement()) {
+                if (xml.namespaceUri() == kTextNs && xml.name() == QLatin1String("s")) {
+                    const qint64 count = std::clamp<qint64>(
+                        xml.attributes().value(kTextNs, QLatin1String("c")).toLongLong(), 1,
+                        kMaxCellUnits);
+                    text += QString(qsizetype(count), u' ');
+                    xml.skipCurrentElement();
+                } else if (xml.namespaceUri() == kTextNs && xml.name() == QLatin1String("tab")) {
+                    text += u'\t';
+                    xml.skipCurrentElement();
+                } else if (xml.namespaceUri() == kTextNs
+                           && xml.name() == QLatin1String("line-break")) {
+                    text += u'\n';
+                    xml.skipCurrentElement();
+                } else if (xml.namespaceUri() == kOfficeNs
+                           && xml.name() == QLatin1String("annotation")) {
+                    xml.skipCurrentElement();
+                } else {
+                    readParagraph(xml, text);  // a span, a link: their text is the cell's
+                }
+            }
+            if (text.size() > kMaxCellUnits) {
+                xml.raiseError(QStringLiteral("cell too long"));
+                return;
+            }
+        }
+    }
+
+    QString m_path;
+    std::unique_ptr<QuaZip> m_zip;
+};
+
+bool manifestEncrypted(QuaZip &zip)
+{
+    ZipXml entry(zip);
+    if (!entry.open(QStringLiteral("META-INF/manifest.xml")))
+        return false;
+    QXmlStreamReader &xml = entry.xml();
+    bool encrypted = false;
+    while (!xml.atEnd() && !encrypted) {
+        xml.readNext();
+        encrypted = xml.isStartElement() && xml.name() == QLatin1String("encryption-data");
+    }
+    entry.finish(false);
+    return encrypted;
+}
+
+}  // namespace
+
+std::unique_ptr<Workbook> openZipWorkbook(const QString &path, QString &problem)
+{
+    auto zip = std::make_unique<QuaZip>(path);
+    if (!zip->open(QuaZip::mdUnzip)) {
+        problem = damagedWorkbookMessage(path);
+        return nullptr;
+    }
+    const QStringList names = zip->getFileNameList();
+    const auto has = [&names](const QString &name) {
+        return names.contains(name, Qt::CaseInsensitive);
+    };
+    if (has(QStringLiteral("content.xml")) && has(QStringLiteral("META-INF/manifest.xml"))) {
+        if (manifestEncrypted(*zip)) {
+            problem = encryptedWorkbookMessage(path);
+            return nullptr;
+        }
+        auto book = std::make_unique<OdsWorkbook>(path, std::move(zip));
+        if (book->load())
+            return book;
+    } else if (has(kPackageRelations)) {
+        auto book = std::make_unique<XlsxWorkbook>(path, std::move(zip));
+        if (book->load())
+            return book;
+    }
+    problem = damagedWorkbookMessage(path);
+    return nullptr;
+}
