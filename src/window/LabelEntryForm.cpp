@@ -140,7 +140,7 @@ void LabelEntryForm::buildWindow()
     commands->addWidget(makeButton("プレビュー", u8("プレビュー"), central), 1, 0);
     commands->addWidget(makeButton("印刷", u8("印刷"), central), 1, 1);
     commands->addWidget(buildPrintChoice(central), 1, 2);
-    commands->addWidget(makeButton("まとめて印刷", u8("まとめて印刷"), central), 1, 3);
+    commands->addWidget(makeButton("まとめて印刷", u8("まとめて印刷"), central), 2, 1);
     top->addLayout(commands);
     top->addStretch(1);
     left->addLayout(top);

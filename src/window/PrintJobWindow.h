@@ -27,6 +27,8 @@ class QSpinBox;
 class QTableWidget;
 
 class PrintJobWindow : public QWidget {
+    Q_OBJECT
+
 public:
     // What the window borrows from the entry window: its dialogs, its master, the session's
     // printer and printer dialog (asked for only when a job goes out).
