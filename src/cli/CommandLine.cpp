@@ -422,8 +422,10 @@ private:
             m_queue.pop_front();
             m_room.notify_one();
             lock.unlock();
+            PreflightOptions options = m_options;
+            options.extras = page.extras ? &*page.extras : nullptr;
             PreflightReport report =
-                preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, m_options);
+                preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, options);
             // Only this thread appends, and reports() reads them once it has joined.
             m_reports.append(std::move(report));
         }

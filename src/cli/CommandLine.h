@@ -29,10 +29,12 @@ struct CommandLine {
     QString pdfPath;         // PrintPdf, TestPage; "-" is standard output
     int dpi = 600;           // PrintPdf, TestPage
     LabelSelection labels = allLabels();  // PrintPdf: --labels
-    bool strict = false;       // PrintPdf: any problem the preflight finds writes nothing
-    QString problem;           // Invalid: what is wrong, in Japanese
-    QString productList;       // ImportProducts
-    QString sheetsDir;         // ImportProducts: where the sheets go; empty for none
+    bool strict = false;  // PrintPdf: any problem the preflight finds writes nothing
+    QString problem;      // Invalid: what is wrong, in Japanese
+    QString productList;  // ImportProducts
+    QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
+    // ImportProducts: the workbook's sheet; empty for the first with a header
+    QString productSheet;
     JobSelection selection;    // PrintJob: the products; its JAN list is read from janListFile
     QString janListFile;       // PrintJob: --jans
     int startCell = 1;         // PrintJob: --start

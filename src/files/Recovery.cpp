@@ -3,6 +3,7 @@
 #include "pattern/PatternFile.h"
 #include "textio/ItemReader.h"
 #include "textio/ItemWriter.h"
+#include "textio/Leftovers.h"
 #include "textio/ShiftJis.h"
 #include "textio/TextFile.h"
 
@@ -129,6 +130,12 @@ std::optional<QString> RecoveryStore::open()
             .arg(QDir::toNativeSeparators(lockPathOf(m_path)));
     m_lock = std::move(lock);
     sweepLocksOfGoneRuns();
+    // A run killed while it replaced its recovery file left the temporary of that save.
+    removeLeftovers(m_folder, [](const QString &name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && name.startsWith(kPrefix) && isSaveLeftoverOf(name, name.left(dot))
+               && name.left(dot).endsWith(kSuffix);
+    });
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "surface/SheetGeometry.h"
 #include "textio/ItemReader.h"
 #include "textio/ItemWriter.h"
+#include "textio/Leftovers.h"
 #include "textio/ShiftJis.h"
 #include "textio/TextFile.h"
 
@@ -222,6 +223,19 @@ PatternFileLocation defaultPatternFileLocation()
 QString patternFileSavePath(const PatternFileLocation &location)
 {
     return QDir(location.configDir).filePath(kPatternFileName);
+}
+
+void removeConfigLeftovers(const PatternFileLocation &location)
+{
+    if (location.configDir.isEmpty())
+        return;
+    removeLeftovers(location.configDir, [](const QString &name) {
+        for (const QString &file :
+             {kPatternFileName, QStringLiteral("settings.ini"), QStringLiteral("products.ini")})
+            if (isSaveLeftoverOf(name, file))
+                return true;
+        return false;
+    });
 }
 
 QString patternFileToRead(const PatternFileLocation &location)

@@ -56,6 +56,9 @@ struct PatternFileLocation {
 };
 PatternFileLocation defaultPatternFileLocation();
 QString patternFileSavePath(const PatternFileLocation &location);
+// Removes what saves killed before their rename left in the configuration folder: the
+// temporaries of data.txt and of the program's settings files, none that a running program holds.
+void removeConfigLeftovers(const PatternFileLocation &location = defaultPatternFileLocation());
 // The data.txt the Load reads, or empty when neither folder has one.
 QString patternFileToRead(const PatternFileLocation &location);
 bool patternFileExists(const PatternFileLocation &location);

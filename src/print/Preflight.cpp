@@ -10,6 +10,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QSysInfo>
 #include <QTextLayout>
@@ -76,6 +77,9 @@ struct DrawnText {
 struct DrawnBox {
     QRectF mm;
     Colour colour = kBlack;
+    // Drawn as the bar drawing draws, box by box at a corner; the renderer's other boxes (a
+    // border, the line through a struck price) are drawn from the current position.
+    bool bar = true;
 };
 
 // A printer surface that draws nothing and keeps what the renderer asked for, in millimetres
@@ -118,13 +122,18 @@ public:
     void setFontBold(bool on) override { m_font.setBold(on); }
     void setFontItalic(bool on) override { m_font.setItalic(on); }
     void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    void setFontStretch(int percent) override
+    {
+        static const int asItIs = QFont().stretch();
+        m_font.setStretch(percent == 100 ? asItIs : percent);
+    }
     void setForeColor(Colour) override {}
     void setFillTransparent() override {}
     void setDrawWidth(int) override {}
     void drawBox(double, double, Colour) override {}
     void fillBox(double width, double height, Colour colour) override
     {
-        boxes.append({QRectF(toMm(m_x), toMm(m_y), toMm(width), toMm(height)), colour});
+        boxes.append({QRectF(toMm(m_x), toMm(m_y), toMm(width), toMm(height)), colour, false});
     }
     void drawLine(double, double, double, double, Colour) override {}
     void fillBoxAt(double x, double y, double width, double height, Colour colour) override
@@ -207,7 +216,7 @@ QRectF unite(const QList<DrawnBox> &boxes, bool barsOnly)
 {
     QRectF all;
     for (const DrawnBox &box : boxes)
-        if (!barsOnly || box.colour != kWhite)
+        if (box.bar && (!barsOnly || box.colour != kWhite))
             all = all.isNull() ? box.mm : all.united(box.mm);
     return all;
 }
@@ -411,6 +420,100 @@ struct MeasuredFont {
 
 QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text);
 
+// What one label inks on the page: its cell, its symbol with the quiet zones, its texts.
+struct NamedInk {
+    QString name;
+    QRectF ink;
+    DrawnText drawn;
+};
+
+// Resolution at which two texts whose boxes meet are drawn to see whether their glyphs do: a
+// small price's box takes in the spaces around its digits and a neighbour's tail, the glyphs
+// seldom.
+constexpr int kOverlapDpi = 300;
+
+// The text drawn alone into a picture of area (mm on the page) at kOverlapDpi, as the printer
+// surface draws it.
+QImage textPicture(const DrawnText &t, const QRectF &area)
+{
+    const double pixelsPerMm = kOverlapDpi / kMmPerInch;
+    QImage picture(std::max(1, int(std::ceil(area.width() * pixelsPerMm))),
+                   std::max(1, int(std::ceil(area.height() * pixelsPerMm))), QImage::Format_Alpha8);
+    const int dotsPerMetre = int(std::lround(kOverlapDpi / 0.0254));
+    picture.setDotsPerMeterX(dotsPerMetre);
+    picture.setDotsPerMeterY(dotsPerMetre);
+    picture.fill(0);
+    QPainter painter(&picture);
+    painter.setFont(t.font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(t.font, &picture);
+    painter.drawText(QPointF((t.topLeft.x() - area.left()) * pixelsPerMm,
+                             (t.topLeft.y() - area.top()) * pixelsPerMm + metrics.ascent()),
+                     t.text);
+    return picture;
+}
+
+// Whether two texts put ink on one spot: their boxes meet and, drawn where they print, some
+// pixel holds more than a trace of both.
+bool glyphsTouch(const NamedInk &a, const NamedInk &b)
+{
+    if (!overlaps(a.ink, b.ink))
+        return false;
+    const QRectF area = a.ink.intersected(b.ink);
+    const QImage first = textPicture(a.drawn, area);
+    const QImage second = textPicture(b.drawn, area);
+    constexpr int kInkLevel = 96;  // of 255: antialiased edges touching do not count
+    for (int y = 0; y < first.height(); ++y) {
+        const uchar *p = first.constScanLine(y);
+        const uchar *q = second.constScanLine(y);
+        for (int x = 0; x < first.width(); ++x)
+            if (p[x] >= kInkLevel && q[x] >= kInkLevel)
+                return true;
+    }
+    return false;
+}
+struct LabelInk {
+    bool checked = false;
+    QRectF cell;
+    QRectF bars;
+    QRectF quiet;
+    QList<NamedInk> texts;
+};
+
+// Ink of one label that reaches into another label's cell over the other's symbol or texts (a
+// large price running into the label below), reported on the label it lands on. Labels are
+// drawn alone for every other check, so nothing else sees it.
+void checkNeighbourInk(const std::array<LabelInk, kLabelCount> &inks, PreflightReport &report)
+{
+    for (int a = 1; a <= kLabelCount; ++a) {
+        const LabelInk &from = inks[std::size_t(a - 1)];
+        if (!from.checked)
+            continue;
+        for (int b = 1; b <= kLabelCount; ++b) {
+            const LabelInk &onto = inks[std::size_t(b - 1)];
+            if (b == a || !onto.checked)
+                continue;
+            for (const NamedInk &t : from.texts) {
+                if (!overlaps(t.ink, onto.cell))
+                    continue;
+                QStringList hit;
+                const QRectF symbol = onto.quiet.isNull() ? onto.bars : onto.quiet;
+                if (!symbol.isNull() && overlaps(t.ink, symbol))
+                    hit.append(QStringLiteral("バーコード"));
+                for (const NamedInk &own : onto.texts)
+                    if (!hit.contains(own.name) && glyphsTouch(t, own))
+                        hit.append(own.name);
+                if (!hit.isEmpty())
+                    report.problems.append(
+                        {b, PreflightCheck::NeighbourInk,
+                         QStringLiteral("ラベル%1の%2がこのラベルの%3に重なって印刷されます")
+                             .arg(a)
+                             .arg(t.name, hit.join(QStringLiteral("、")))});
+            }
+        }
+    }
+}
+
 struct LabelChecker {
     const LabelSheet &sheet;
     const LayoutPattern &pattern;
@@ -420,7 +523,11 @@ struct LabelChecker {
     // The printer's resolution as a device, for the fonts the characters are looked up in.
     const QImage reference = referenceAt(options.dpi);
     // Every label is drawn as paper gets it, with the symbols as the setting widens them.
-    const DrawOptions paper = printerOptions(options.widerModules);
+    const DrawOptions paper = [this] {
+        DrawOptions o = printerOptions(options.widerModules);
+        o.extras = options.extras;
+        return o;
+    }();
     // The same for every label: the pattern without its border and the shown texts in the
     // order a label draws them.
     const LayoutPattern withoutBorder = [this] {
@@ -451,8 +558,22 @@ struct LabelChecker {
         return fonts.emplace_back(font, reference);
     }
 
+    // What each checked label inks, for the check of its neighbours' ink.
+    std::array<LabelInk, kLabelCount> inks{};
+
     void check(int n)
     {
+        if (const std::optional<LabelExtras> sale = saleExtras(n)) {
+            // A product in its sale period prints with the sale pattern: it is checked as a
+            // sheet of that pattern would be.
+            PreflightOptions saleOptions = options;
+            saleOptions.extras = &*sale;
+            LabelChecker checker{sheet, options.extras->sale->layout, geometry, saleOptions,
+                                 report};
+            checker.check(n);
+            inks[std::size_t(n - 1)] = checker.inks[std::size_t(n - 1)];
+            return;
+        }
         const LabelRecord &r = record(sheet, n);
         if (r.productName.isEmpty()) {
             if (isLostWithoutName(r))
@@ -466,6 +587,10 @@ struct LabelChecker {
 
         // The label drawn once as it prints, without its border: the bars are its only boxes.
         const DrawnElement whole = drawElement(alone, withoutBorder, geometry, paper, options.dpi);
+        if (whole.report.cutToFit.contains(n))
+            add(n, PreflightCheck::TextCut,
+                QStringLiteral("文字がラベルの枠に収まらないため、縮小しても途中で切れて"
+                               "「…」で印刷されます"));
         QRectF bars, quiet;
         std::optional<DecodeSpan> decode;
         if (isShown(pattern, LabelElement::Barcode))
@@ -476,26 +601,41 @@ struct LabelChecker {
         // alone; only a renderer that left out a text would make them differ, and then each
         // is drawn alone.
         std::array<QList<DrawnText>, kElementCount> texts;
-        if (whole.texts.size() == shownTexts.size()) {
+        // The price elements' texts come after the six.
+        const QStringList priceNames = priceTextNames(withoutBorder, options.extras, n);
+        QList<DrawnText> priceTexts;
+        if (whole.texts.size() == shownTexts.size() + priceNames.size()) {
             for (qsizetype k = 0; k < shownTexts.size(); ++k)
                 texts[std::size_t(shownTexts.at(k))].append(whole.texts.at(k));
+            priceTexts = whole.texts.mid(shownTexts.size());
         } else {
             for (const LabelElement element : shownTexts)
                 texts[std::size_t(element)] =
                     drawElement(alone, onlyElement(pattern, element), geometry, paper, options.dpi)
-                        .texts;
+                        .texts.mid(0, 1);
         }
         // The texts whose ink can reach the bars' rows, the only ones read back with them.
         QList<InkNearBars> nearBars;
+        LabelInk &labelInk = inks[std::size_t(n - 1)];
+        labelInk = LabelInk{true, label, bars, quiet, {}};
         for (int i = 0; i < kElementCount; ++i) {
             const auto element = LabelElement(i);
             for (const DrawnText &t : texts[std::size_t(i)]) {
                 const QRectF ink = checkText(n, element, t, label, bars, quiet);
+                if (!ink.isNull())
+                    labelInk.texts.append({elementName(element), ink, t});
                 if (!ink.isNull() && !bars.isNull()
                     && inkReaches(ink, quiet.isNull() ? bars : quiet.united(bars)))
                     nearBars.append({element, ink});
             }
         }
+        for (qsizetype k = 0; k < priceTexts.size(); ++k) {
+            const QRectF ink =
+                checkNamedText(n, priceNames.at(k), priceTexts.at(k), label, bars, quiet);
+            if (!ink.isNull())
+                labelInk.texts.append({priceNames.at(k), ink, priceTexts.at(k)});
+        }
+        checkTextsOverTexts(n, labelInk);
         if (decode)
             checkDecoding(n, r, alone, nearBars, *decode, bars);
         // In the order of the checks within each label.
@@ -510,7 +650,12 @@ struct LabelChecker {
     QRectF checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
                      const QRectF &bars, const QRectF &quiet)
     {
-        const QString name = elementName(element);
+        return checkNamedText(n, elementName(element), t, label, bars, quiet);
+    }
+
+    QRectF checkNamedText(int n, const QString &name, const DrawnText &t, const QRectF &label,
+                          const QRectF &bars, const QRectF &quiet)
+    {
         MeasuredFont &font = measured(t.font);
         // At the printer's resolution, so that the font's maps are read from the very font
         // the measuring and the reading back use, not from one more at the screen's.
@@ -544,6 +689,32 @@ struct LabelChecker {
                 QStringLiteral("%1がバーコードの左右の余白（クワイエットゾーン）にかかります")
                     .arg(name));
         return ink;
+    }
+
+    // The labels' extras for label n when it prints with the sale pattern: those of the sale
+    // pattern, with no sale pattern left in them. None for every other label.
+    std::optional<LabelExtras> saleExtras(int n) const
+    {
+        if (!options.extras || !options.extras->sale)
+            return std::nullopt;
+        const LabelPrices &values = options.extras->labels[std::size_t(n - 1)];
+        if (!values.known || !values.onSale)
+            return std::nullopt;
+        LabelExtras sale{options.extras->sale->prices, options.extras->labels, std::nullopt};
+        return sale;
+    }
+
+    // Texts of one label whose ink lies over another's: a long maker over the JAN's digits, a
+    // lot against the price. Each pair once, in the order of the elements and
+    // the price elements' texts after the six.
+    void checkTextsOverTexts(int n, const LabelInk &ink)
+    {
+        for (qsizetype i = 0; i < ink.texts.size(); ++i)
+            for (qsizetype j = i + 1; j < ink.texts.size(); ++j)
+                if (glyphsTouch(ink.texts.at(i), ink.texts.at(j)))
+                    add(n, PreflightCheck::TextOverText,
+                        QStringLiteral("%1と%2が重なって印刷されます")
+                            .arg(ink.texts.at(i).name, ink.texts.at(j).name));
     }
 
     // Where the symbol is to be read back, when it is drawn and the options ask for it.
@@ -808,5 +979,11 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
     for (int n = 1; n <= kLabelCount; ++n)
         if (labels[std::size_t(n - 1)])
             checker.check(n);
+    checkNeighbourInk(checker.inks, report);
+    // A neighbour's ink is found once all are checked: back into label order.
+    std::stable_sort(report.problems.begin(), report.problems.end(),
+                     [](const PreflightProblem &a, const PreflightProblem &b) {
+                         return a.label != b.label ? a.label < b.label : a.check < b.check;
+                     });
     return report;
 }

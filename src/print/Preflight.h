@@ -5,6 +5,7 @@
 
 #include "pattern/LayoutPattern.h"
 #include "print/LabelRange.h"
+#include "render/SheetRenderer.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 
@@ -24,6 +25,9 @@ enum class PreflightCheck {
     UndrawableCharacters,  // characters the font cannot draw print as boxes
     NarrowModules,         // modules below 0.264 mm at the printer's resolution
     DoesNotDecode,         // the symbol drawn at the printer's resolution does not read back
+    TextCut,               // a text that shrinks to fit was cut even at its smallest
+    TextOverText,          // one text's ink over another's
+    NeighbourInk,          // a neighbouring label's ink over this label's symbol or texts
 };
 
 struct PreflightProblem {
@@ -47,6 +51,8 @@ struct PreflightOptions {
     int dpi = 600;              // the printer's resolution, where bars and texts are measured
     bool decode = true;         // draw each symbol at that resolution and read it back
     bool widerModules = false;  // the setting that widens modules below 0.264 mm
+    // The price elements and prices the labels print with, as drawSheet takes them.
+    const LabelExtras *extras = nullptr;
 };
 
 // Every check on the labels that will print (the selected ones with a product name, and

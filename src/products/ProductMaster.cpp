@@ -584,6 +584,8 @@ void ProductMaster::rollback()
 
 std::optional<Product> ProductMaster::find(const QString &jan)
 {
+    // Cleared first, so that an empty answer with an error is a failure, without one unknown.
+    m_lastError.clear();
     if (!isOpen() || !isValidJan(jan))
         return std::nullopt;
     if (!m_statements)
@@ -1243,4 +1245,31 @@ std::optional<qint64> ProductMaster::changeTaxRate(int from, int to, const QStri
         return std::nullopt;
     m_searchIndexValid = false;
     return changed;
+}
+
+bool ProductMaster::setBusyTimeout(int ms)
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery q(m_db);
+    return q.exec(m_engine == MasterEngine::SQLite
+                      ? QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)
+                      : QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+int ProductMaster::busyTimeout()
+{
+    if (!isOpen())
+        return -1;
+    QSqlQuery q(m_db);
+    if (m_engine == MasterEngine::SQLite) {
+        if (!q.exec(QStringLiteral("PRAGMA busy_timeout")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    // The server shows the setting in its own units ("100ms", "3s").
+    if (!q.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'lock_timeout'"))
+        || !q.next())
+        return -1;
+    return q.value(0).toInt();
 }

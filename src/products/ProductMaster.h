@@ -141,6 +141,12 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // How long a statement waits for another program's lock from now on, in place of the
+    // connection's busyTimeoutMs: a lookup while the clerk types waits far less than a command.
+    bool setBusyTimeout(int ms);
+    // What the connection waits now, as the database itself reports it; -1 when it cannot say.
+    int busyTimeout();
+
 private:
     struct Statements;
     MasterOpenResult openSqlite(const MasterConnection &connection);

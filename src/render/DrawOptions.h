@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+struct LabelExtras;
+
 enum class DrawTarget {
     Preview,  // cleared surface, cell frames, placeholder bars, at the zoom below
     Printer   // paper: zoom 1, real barcodes, the calibration applied
@@ -34,6 +36,9 @@ struct DrawOptions {
     bool widerModules = false;
     // Applied on paper only: the preview shows the sheet as the pattern places it.
     Calibration calibration;
+    // The price elements, the texts that fit and the master's prices (render/SheetRenderer.h);
+    // none: the six elements alone, as they always printed. Owned by the caller.
+    const LabelExtras *extras = nullptr;
 
     bool operator==(const DrawOptions &) const = default;
     bool printing() const { return target == DrawTarget::Printer; }

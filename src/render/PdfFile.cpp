@@ -135,11 +135,25 @@ QByteArray drawPdfPages(int pages, int dpi,
     return bytes;
 }
 
+namespace {
+
+// The options with the page's own price elements and prices, when it has them.
+DrawOptions withPageExtras(const DrawOptions &options, const PdfSheet &page)
+{
+    DrawOptions drawn = options;
+    if (page.extras)
+        drawn.extras = &*page.extras;
+    return drawn;
+}
+
+}  // namespace
+
 bool drawSheetPage(PdfPageStream &stream, const PdfSheet &page, SheetDrawReport &report,
                    const DrawOptions &options)
 {
     return stream.drawPage([&](DrawingSurface &surface) {
-        report = drawSheet(surface, page.sheet, page.pattern, page.geometry, options);
+        report = drawSheet(surface, page.sheet, page.pattern, page.geometry,
+                           withPageExtras(options, page));
     });
 }
 
@@ -159,8 +173,8 @@ PdfDocument drawSheetsPdf(const QList<PdfSheet> &sheets, int dpi, const DrawOpti
     PdfDocument document;
     document.bytes = drawPdfPages(int(sheets.size()), dpi, [&](DrawingSurface &surface, int k) {
         const PdfSheet &page = sheets[k];
-        document.reports.append(
-            drawSheet(surface, page.sheet, page.pattern, page.geometry, options));
+        document.reports.append(drawSheet(surface, page.sheet, page.pattern, page.geometry,
+                                          withPageExtras(options, page)));
         if (pageDrawn)
             pageDrawn(k);
     });
@@ -245,15 +259,16 @@ std::optional<QString> PdfReplacement::commit()
     // under the target's name.
     if (::fsync(m_file.handle()) != 0)
         return failure(systemReason(errno));
-    m_file.close();
+    // Held open to the rename, so that no other program takes it for a leftover meanwhile.
+    pauseBeforeRenameForTesting();
     if (!stillOurs())
         return failure(QStringLiteral("一時ファイルが別のファイルに置き換えられました。"));
-    pauseBeforeRenameForTesting();
     if (std::rename(QFile::encodeName(m_temporary).constData(),
                     QFile::encodeName(m_target).constData())
         != 0)
         return failure(systemReason(errno));
     m_committed = true;
+    m_file.close();
     return std::nullopt;
 }
 

@@ -26,6 +26,8 @@ struct PdfSheet {
     LabelSheet sheet;
     LayoutPattern pattern;
     SheetGeometry geometry;
+    // The price elements and the master's prices, when any of them prints.
+    std::optional<LabelExtras> extras = std::nullopt;
 };
 
 struct PdfPage {

@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -91,22 +93,95 @@ QString elementText(LabelElement element, const LabelRecord &record)
     return {};
 }
 
-void drawText(DrawingSurface &surface, const LayoutPattern &pattern, const SheetGeometry &g, int n,
-              const TextPlace &place, const LabelRecord &record)
+// Advance of a text at a size other than its style's, as textAdvanceMm measures it.
+double advanceAtMm(const ElementStyle &style, double points, const QString &text)
 {
-    const ElementStyle &style = pattern.style(place.element);
+    ElementStyle sized = style;
+    sized.fontSize = qint16(std::ceil(points));
+    const double measured = textAdvanceMm(sized, text);
+    return sized.fontSize > 0 ? measured * points / sized.fontSize : measured;
+}
+
+// How a text that shrinks to fit is drawn: at a horizontal stretch (percent), a size, and cut.
+struct FittedText {
+    QString text;
+    int stretch = 100;
+    double points = 0;
+    bool cut = false;
+};
+
+// Narrower first, down to 60 %, then smaller in half points down to kMinimumFitPoints, and at
+// that limit cut with "…": the text ends inside its label, kFitMarginMm short of its edge.
+constexpr int kMinimumStretch = 60;
+constexpr double kMinimumFitPoints = 5;
+constexpr double kFitMarginMm = 0.8;
+const QString kEllipsis = QStringLiteral("…");
+
+FittedText fitText(const ElementStyle &style, const QString &text, double leftMm)
+{
+    FittedText fitted{text, 100, double(style.fontSize), false};
+    const double room = kCellWidthMm - kFitMarginMm - leftMm;
+    const double advance = textAdvanceMm(style, text);
+    if (advance <= room || room <= 0 || style.fontSize <= 0)
+        return fitted;
+    const int stretch = int(std::floor(room / advance * 100));
+    if (stretch >= kMinimumStretch) {
+        fitted.stretch = stretch;
+        return fitted;
+    }
+    fitted.stretch = kMinimumStretch;
+    const double scale = kMinimumStretch / 100.0;
+    double points = std::floor(style.fontSize * room / (advance * scale) * 2) / 2;
+    while (points > kMinimumFitPoints && advanceAtMm(style, points, text) * scale > room)
+        points -= 0.5;
+    if (points >= kMinimumFitPoints && advanceAtMm(style, points, text) * scale <= room) {
+        fitted.points = points;
+        return fitted;
+    }
+    fitted.points = std::min(double(style.fontSize), kMinimumFitPoints);
+    fitted.cut = true;
+    QString kept = text;
+    while (!kept.isEmpty() && advanceAtMm(style, fitted.points, kept + kEllipsis) * scale > room) {
+        kept.chop(1);
+        if (!kept.isEmpty() && kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
+    fitted.text = kept + kEllipsis;
+    return fitted;
+}
+
+void setTextStyle(DrawingSurface &surface, const ElementStyle &style, bool underline, double points)
+{
     surface.setFontName(style.fontName);
     surface.setForeColor(Colour(style.color));
-    surface.setFontUnderline(isUnderlined(pattern, place.element));
-    surface.setFontSize(style.fontSize * g.zoom);
+    surface.setFontUnderline(underline);
+    surface.setFontSize(points);
     surface.setFontBold(style.bold);
     surface.setFontItalic(style.italic);
+}
+
+// fit: the text shrinks to fit its label; true when it was cut even so.
+bool drawText(DrawingSurface &surface, const LayoutPattern &pattern, const SheetGeometry &g, int n,
+              const TextPlace &place, const LabelRecord &record, bool fit = false)
+{
+    const ElementStyle &style = pattern.style(place.element);
+    const QString text = elementText(place.element, record);
     double dx = place.baseX + style.offsetX;
     if (place.element == LabelElement::Price)
         dx -= priceShiftMm(style, record.price);
+    const FittedText fitted =
+        fit ? fitText(style, text, dx) : FittedText{text, 100, double(style.fontSize), false};
+    setTextStyle(surface, style, isUnderlined(pattern, place.element), fitted.points * g.zoom);
     surface.setCurrentX(labelPointX(g, n, dx));
     surface.setCurrentY(labelPointY(g, n, place.baseY + style.offsetY));
-    surface.printText(elementText(place.element, record));
+    if (fitted.stretch != 100) {
+        surface.setFontStretch(fitted.stretch);
+        surface.printText(fitted.text);
+        surface.setFontStretch(100);
+    } else {
+        surface.printText(fitted.text);
+    }
+    return fitted.cut;
 }
 
 // Why the label got no bars, or nothing when it got them; a JAN the bar drawing refuses or
@@ -152,31 +227,195 @@ std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
     }
 }
 
+// Where the price elements' texts start in a label, in mm at zoom 1, before their offsets:
+// the right-hand column beside the price, the badge left of the spec, the legend at the foot.
+struct PricePlace {
+    double x;
+    double y;
+};
+constexpr PricePlace kRegularPricePlace{42, 12.8};
+constexpr PricePlace kNetPricePlace{41, 16.2};
+constexpr PricePlace kUnitPricePlace{41, 19.0};
+constexpr PricePlace kTaxMarkPlace{41.2, 21.3};
+constexpr PricePlace kSaleBadgePlace{1.5, 16.6};
+constexpr PricePlace kTaxLegendPlace{3, 22.6};
+
+// What one label is drawn with: the pattern, or the sale pattern for a product in its sale
+// period when the print chose it.
+struct LabelLook {
+    const LayoutPattern &layout;
+    const PricePattern *prices;  // none: the label is drawn as it always was
+    const LabelPrices *values;
+};
+
+LabelLook lookOf(const LayoutPattern &pattern, const LabelExtras *extras, int n)
+{
+    if (!extras)
+        return {pattern, nullptr, nullptr};
+    const LabelPrices &values = extras->labels[std::size_t(n - 1)];
+    if (extras->sale && values.known && values.onSale)
+        return {extras->sale->layout, &extras->sale->prices, &values};
+    if (!changesPrinting(extras->prices))
+        return {pattern, nullptr, nullptr};
+    return {pattern, &extras->prices, &values};
+}
+
+bool showsSale(const LabelLook &look)
+{
+    return look.prices && look.values->known && look.values->onSale && look.values->price
+           && isShown(*look.prices, PriceElement::Sale);
+}
+
+// One text of a price element, in the element's style at points (at zoom 1), from place.
+// Returns its advance in mm at zoom 1.
+double drawPriceText(DrawingSurface &surface, const ElementStyle &style, const SheetGeometry &g,
+                     int n, PricePlace place, double points, const QString &text,
+                     std::optional<Colour> colour = std::nullopt)
+{
+    setTextStyle(surface, style, false, points * g.zoom);
+    if (colour)
+        surface.setForeColor(*colour);
+    surface.setCurrentX(labelPointX(g, n, place.x + style.offsetX));
+    surface.setCurrentY(labelPointY(g, n, place.y + style.offsetY));
+    surface.printText(text);
+    return advanceAtMm(style, points, text);
+}
+
+// Smaller than the price and never larger: the tax-inclusive total stays the emphasised one.
+double belowPricePoints(const ElementStyle &own, const LayoutPattern &layout)
+{
+    const double price = layout.style(LabelElement::Price).fontSize;
+    return std::max(1.0, std::min(double(own.fontSize), price - 1));
+}
+
+struct PriceText {
+    PriceElement element;
+    QString name;  // as the check before printing names it
+    QString text;
+    PricePlace place;
+    double points;
+    bool struck = false;
+    std::optional<Colour> colour;
+};
+
+// The price texts a label draws, in order, with their places and sizes.
+QList<PriceText> priceTexts(const LabelLook &look)
+{
+    QList<PriceText> texts;
+    if (!look.prices || !look.values->known)
+        return texts;
+    const PricePattern &p = *look.prices;
+    const LabelPrices &v = *look.values;
+    if (showsSale(look)) {
+        const ElementStyle &s = p.style(PriceElement::Sale);
+        if (v.regularPrice)
+            texts.append({PriceElement::Sale, QStringLiteral("特売の通常価格"),
+                          QString::number(*v.regularPrice) + kYenSign, kRegularPricePlace,
+                          belowPricePoints(s, look.layout), true, std::nullopt});
+        if (p.saleBadge)
+            texts.append({PriceElement::Sale, QStringLiteral("特売の表示"), kSaleBadgeText,
+                          kSaleBadgePlace, double(s.fontSize), false, Colour(p.saleBadgeColor)});
+    }
+    if (isShown(p, PriceElement::NetPrice) && v.netPrice) {
+        const ElementStyle &s = p.style(PriceElement::NetPrice);
+        texts.append({PriceElement::NetPrice, priceElementCaption(PriceElement::NetPrice),
+                      netPriceText(*v.netPrice), kNetPricePlace, belowPricePoints(s, look.layout),
+                      false, std::nullopt});
+    }
+    if (isShown(p, PriceElement::UnitPrice) && !v.unitBase.isEmpty()) {
+        const ElementStyle &s = p.style(PriceElement::UnitPrice);
+        texts.append({PriceElement::UnitPrice, priceElementCaption(PriceElement::UnitPrice),
+                      unitPriceText(v.unitBase, v.unitPriceTenths), kUnitPricePlace,
+                      belowPricePoints(s, look.layout), false, std::nullopt});
+    }
+    if (isShown(p, PriceElement::TaxMark) && v.reducedRate && v.taxRate) {
+        const ElementStyle &s = p.style(PriceElement::TaxMark);
+        texts.append({PriceElement::TaxMark, priceElementCaption(PriceElement::TaxMark),
+                      p.taxMark == TaxMarkForm::Rate ? QStringLiteral("%1%").arg(*v.taxRate)
+                                                     : QStringLiteral("※"),
+                      kTaxMarkPlace, double(s.fontSize), false, std::nullopt});
+        if (p.taxLegend && p.taxMark == TaxMarkForm::Asterisk)
+            texts.append({PriceElement::TaxMark, QStringLiteral("税率表示の説明"), kTaxLegendText,
+                          kTaxLegendPlace, std::max(4.0, s.fontSize - 3.0), false, std::nullopt});
+    }
+    return texts;
+}
+
+void drawPriceTexts(DrawingSurface &surface, const LabelLook &look, const SheetGeometry &g, int n)
+{
+    for (const PriceText &t : priceTexts(look)) {
+        const ElementStyle &style = look.prices->style(t.element);
+        const double advance =
+            drawPriceText(surface, style, g, n, t.place, t.points, t.text, t.colour);
+        if (!t.struck)
+            continue;
+        // A line through the middle of the digits, as a struck-out price is written by hand.
+        const double em = t.points * 25.4 / 72;
+        surface.setCurrentX(labelPointX(g, n, t.place.x + style.offsetX));
+        surface.setCurrentY(labelPointY(g, n, t.place.y + style.offsetY + em * 0.55));
+        surface.fillBox(advance * g.zoom, std::max(0.2, em * 0.06) * g.zoom, Colour(style.color));
+    }
+}
+
 void drawLabel(DrawingSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
                const SheetGeometry &g, const DrawOptions &options, int n, SheetDrawReport &report)
 {
     const LabelRecord &r = record(sheet, n);
     if (r.productName.isEmpty())
         return;
-    if (isBorderOn(pattern)) {
+    const LabelLook look = lookOf(pattern, options.extras, n);
+    const LayoutPattern &layout = look.layout;
+    if (isBorderOn(layout)) {
         for (const double top : {1.5, 23.0}) {
             surface.setCurrentX(labelPointX(g, n, 3));
             surface.setCurrentY(labelPointY(g, n, top));
-            surface.fillBox(46 * g.zoom, 1 * g.zoom, Colour(pattern.borderColor));
+            surface.fillBox(46 * g.zoom, 1 * g.zoom, Colour(layout.borderColor));
         }
     }
-    if (isShown(pattern, LabelElement::Barcode) && hasBarcodeLength(r.jan))
+    if (isShown(layout, LabelElement::Barcode) && hasBarcodeLength(r.jan))
         if (const std::optional<NoBarcodeReason> missing =
-                drawBarcodeOrPlaceholder(surface, options, pattern, g, n, r.jan))
+                drawBarcodeOrPlaceholder(surface, options, layout, g, n, r.jan))
             report.withoutBarcode.append({n, *missing});
+    if (!look.prices) {
+        for (const TextPlace &place : kTextPlaces)
+            if (isShown(layout, place.element))
+                drawText(surface, layout, g, n, place, r);
+        return;
+    }
+    // In a sale the sale price prints as the price.
+    LabelRecord shown = r;
+    if (showsSale(look))
+        shown.price = QString::number(*look.values->price);
+    bool cut = false;
     for (const TextPlace &place : kTextPlaces)
-        if (isShown(pattern, place.element))
-            drawText(surface, pattern, g, n, place, r);
+        if (isShown(layout, place.element))
+            cut = drawText(surface, layout, g, n, place, shown, look.prices->fits(place.element))
+                  || cut;
+    drawPriceTexts(surface, look, g, n);
+    if (cut)
+        report.cutToFit.append(n);
 }
 
 }  // namespace
 
 bool hasBarcodeLength(const QString &jan) { return jan.size() == 13 || jan.size() == 8; }
+
+QStringList priceTextNames(const LayoutPattern &pattern, const LabelExtras *extras, int n)
+{
+    QStringList names;
+    for (const PriceText &t : priceTexts(lookOf(pattern, extras, n)))
+        names.append(t.name);
+    return names;
+}
+
+QString netPriceText(qint64 net) { return QStringLiteral("本体 %1円").arg(net); }
+
+QString unitPriceText(const QString &base, qint64 tenths)
+{
+    const QString amount = tenths < 100 ? QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10)
+                                        : QString::number(tenths / 10);
+    return QStringLiteral("%1当たり %2円").arg(base, amount);
+}
 
 QList<LabelElement> labelTextOrder()
 {

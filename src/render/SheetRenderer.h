@@ -3,13 +3,17 @@
 // preview picture or on the printer.
 
 #include "pattern/LayoutPattern.h"
+#include "pattern/PricePattern.h"
 #include "render/DrawOptions.h"
+#include "sheet/LabelPrices.h"
 #include "sheet/LabelSheet.h"
 #include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // Why a label whose JAN has 13 or 8 characters was printed without bars.
 enum class NoBarcodeReason {
@@ -32,8 +36,20 @@ struct SheetDrawReport {
     QList<MissingBarcode> withoutBarcode;
     // Labels whose drawing failed part-way; every other label was still drawn.
     QList<int> failed;
+    // Labels with a text that shrinks to fit and was cut with "…" even at the smallest size.
+    QList<int> cutToFit;
 
     bool clean() const { return withoutBarcode.isEmpty() && failed.isEmpty(); }
+};
+
+// What the six elements do not print: the price elements, the texts that shrink to fit, the
+// master's prices of each label and, for a print that chose 特売, the sale pattern for the
+// labels in their sale period. Without it, or with all of it hidden and off, a sheet is drawn
+// exactly as it always was.
+struct LabelExtras {
+    PricePattern prices;
+    SheetPrices labels{};
+    std::optional<SalePattern> sale;
 };
 
 // The grid the entry window shows when it opens: 30 button-face cells, each with its number.
@@ -59,6 +75,14 @@ void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const Layo
 // The elements whose texts a label draws, in the order it draws them, later ones over earlier
 // ones; each shown one once.
 QList<LabelElement> labelTextOrder();
+
+// The texts of the price elements label n draws after the six, in the order it draws them,
+// each named as the check before printing names it; empty without extras.
+QStringList priceTextNames(const LayoutPattern &pattern, const LabelExtras *extras, int n);
+
+// The price texts as they print: "本体 198円", "100g当たり 38円", "4.3円".
+QString netPriceText(qint64 net);
+QString unitPriceText(const QString &base, qint64 tenths);
 
 // The texts as a label prints them.
 QString janPrintText(const QString &jan);

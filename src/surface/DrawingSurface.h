@@ -42,6 +42,10 @@ public:
     virtual void setFontItalic(bool on) = 0;
     virtual void setFontUnderline(bool on) = 0;
     virtual void setForeColor(Colour colour) = 0;
+    // The glyphs drawn narrower or wider, in percent of their width (100: as the font draws
+    // them). Only a text that shrinks to fit its label asks for another width; a surface that
+    // cannot draw one may ignore it.
+    virtual void setFontStretch(int percent) { (void)percent; }
 
     // Boxes drawn by drawBox stay unfilled (the only fill style the program uses).
     virtual void setFillTransparent() = 0;

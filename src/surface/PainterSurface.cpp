@@ -106,7 +106,7 @@ PainterSurface::FontCache &PainterSurface::fontCache()
     }
     const FontKey key{m_font.family(), m_font.pointSizeF(),
                       (m_font.bold() ? 1 : 0) + (m_font.italic() ? 2 : 0)
-                          + (m_font.underline() ? 4 : 0)};
+                          + (m_font.underline() ? 4 : 0) + m_font.stretch() * 8};
     const auto [found, added] = m_fonts.try_emplace(key);
     if (added) {
         const QFontMetricsF metrics(m_font, m_device);
@@ -268,6 +268,18 @@ void PainterSurface::setFontUnderline(bool on)
     if ((m_font.resolveMask() & QFont::UnderlineResolved) && m_font.underline() == on)
         return;
     m_font.setUnderline(on);
+    m_fontCache = nullptr;
+}
+
+void PainterSurface::setFontStretch(int percent)
+{
+    // 100 is the font as it is, which a font never asked for another width has: the font is
+    // left as every drawing before had it.
+    static const int asItIs = QFont().stretch();
+    const int stretch = percent == 100 ? asItIs : percent;
+    if (m_font.stretch() == stretch)
+        return;
+    m_font.setStretch(stretch);
     m_fontCache = nullptr;
 }
 

@@ -51,6 +51,7 @@ public:
     void setFontBold(bool on) override;
     void setFontItalic(bool on) override;
     void setFontUnderline(bool on) override;
+    void setFontStretch(int percent) override;
     void setForeColor(Colour colour) override { m_foreColour = colour; }
     void setFillTransparent() override {}
     void setDrawWidth(int pixels) override { m_drawWidth = pixels < 1 ? 1 : pixels; }
@@ -98,7 +99,7 @@ private:
     struct FontKey {
         QString family;
         double points = 0;
-        int style = 0;  // bold 1, italic 2, underline 4
+        int style = 0;  // bold 1, italic 2, underline 4, then the stretch times 8
         bool operator==(const FontKey &) const = default;
     };
     struct FontKeyHash {

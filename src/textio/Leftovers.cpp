@@ -6,23 +6,31 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
 
+// Six hex digits for a PDF's temporary; six letters and digits with a capital and a digit among
+// them for a save's, so that a clerk's "sheet.csv.backup" or "sheet.csv.old123" is never one.
 bool isRandomPart(QStringView part, bool hexOnly)
 {
     if (part.size() != 6)
         return false;
+    bool capital = false;
+    bool digits = false;
     for (const QChar c : part) {
         const char16_t u = c.unicode();
         const bool digit = u >= u'0' && u <= u'9';
         const bool hex = digit || (u >= u'a' && u <= u'f');
-        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool upper = u >= u'A' && u <= u'Z';
+        const bool letter = upper || (u >= u'a' && u <= u'z');
         if (hexOnly ? !hex : !(digit || letter))
             return false;
+        capital = capital || upper;
+        digits = digits || digit;
     }
-    return true;
+    return hexOnly || (capital && digits);
 }
 
 }  // namespace
@@ -49,23 +57,34 @@ bool heldByRunningProgram(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return false;
     // Every open descriptor of every process is a link in /proc that stat follows to its file.
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList processes = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : processes) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return true;  // nothing can be known: taken for held, so that nothing is removed
+    bool held = false;
+    while (const dirent *process = ::readdir(proc)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9')
             continue;
-        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
-        const QStringList entries = fds.entryList(QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &fd : entries) {
+        const QByteArray fdFolder = QByteArray("/proc/") + process->d_name + "/fd";
+        DIR *fds = ::opendir(fdFolder.constData());
+        if (!fds)
+            continue;
+        while (const dirent *fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.')
+                continue;
             struct stat open {};
-            if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &open) == 0
-                && open.st_dev == file.st_dev && open.st_ino == file.st_ino)
-                return true;
+            const QByteArray link = fdFolder + '/' + fd->d_name;
+            if (::stat(link.constData(), &open) == 0 && open.st_dev == file.st_dev
+                && open.st_ino == file.st_ino) {
+                held = true;
+                break;
+            }
         }
+        ::closedir(fds);
+        if (held)
+            break;
     }
-    return false;
+    ::closedir(proc);
+    return held;
 }
 
 void removeLeftovers(const QString &folder, const std::function<bool(const QString &)> &matches)

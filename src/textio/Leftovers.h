@@ -6,7 +6,8 @@
 #include <QString>
 #include <functional>
 
-// The temporary an atomic save of fileName writes: "fileName.XXXXXX", six letters or digits.
+// The temporary an atomic save of fileName writes: "fileName.XXXXXX", six letters and digits,
+// at least one of them a capital and one a digit.
 bool isSaveLeftoverOf(const QString &name, const QString &fileName);
 // The temporary a PDF export to fileName writes: ".fileName.XXXXXX.part", six hex digits.
 bool isPdfLeftoverOf(const QString &name, const QString &fileName);

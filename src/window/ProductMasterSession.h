@@ -1,7 +1,8 @@
 #pragma once
-// The window's way to the product master: opened on first use with the saved settings, a
-// problem reported once and the master then left alone for the session, the server password
-// asked for when libpq has none and kept in memory only.
+// The window's way to the product master: opened on first use with the saved settings, tried
+// again after a failure (at the next use, after a short pause), its state said in the status
+// bar while it cannot reach its data, the server password asked for when libpq has none and
+// kept in memory only.
 
 #include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
@@ -14,33 +15,69 @@
 
 class Dialogs;
 
+// What the status bar says while the master cannot reach its data.
+inline const QString kMasterUnreachable =
+    QStringLiteral("商品マスタに接続できません（再試行します）");
+
 class ProductMasterSession {
 public:
     // Asks for the server's password; empty when the user declines.
     using PasswordQuestion = std::function<std::optional<QString>(const QString &prompt)>;
+    // Shows the master's state in the status bar; an empty text clears it.
+    using StatusReport = std::function<void(const QString &text)>;
+    // Milliseconds of a steady clock; tests pass their own.
+    using Clock = std::function<qint64()>;
+
+    // The longest a lookup while the clerk types waits for another program's lock.
+    static constexpr int kLookupWaitMs = 100;
+    // The pause after a failure before a lookup tries again: doubled after each failure.
+    static constexpr qint64 kFirstRetryMs = 2000;
+    static constexpr qint64 kLongestRetryMs = 30000;
 
     explicit ProductMasterSession(Dialogs &dialogs);
     ~ProductMasterSession();
 
     void setPasswordQuestion(PasswordQuestion ask) { m_askPassword = std::move(ask); }
+    void setStatusReport(StatusReport report);
+    void setClock(Clock clock) { m_clock = std::move(clock); }
     const ProductSettings &settings() const { return m_settings; }
     // New settings close the master; the next use opens it with them.
     void useSettings(const ProductSettings &settings);
 
-    // The open master, or null while it is switched off or could not be opened.
+    // For a command the clerk chose: the open master, opened or tried again now. Null while
+    // the master is switched off, and when it cannot be reached, which has then been said in a
+    // message with the reason.
     ProductMaster *master();
+    // The master as it is, neither opened nor tried: null when it is not open.
+    ProductMaster *openMaster() const { return m_master.get(); }
+    // Whether the last use could not reach the master's data.
+    bool unreachable() const { return m_failures > 0; }
 
     // What the JAN box fills from: empty when the master is off, unusable or does not know it.
+    // Never waits long for a lock; a failure is said in the status bar, not in a message, and
+    // the master is tried again at a lookup after the pause.
     std::optional<Product> lookup(const QString &jan);
     // Saving or printing the sheet: every label with a valid JAN updates its row. A failure is
     // reported (the labels themselves were saved or printed all the same).
     void recordLabels(const LabelSheet &sheet);
 
 private:
+    enum class Use { Command, Lookup };
+    ProductMaster *reach(Use use);
+    void failed(const QString &reason, Use use);
+    void reached();
+    qint64 now() const;
+
     Dialogs &m_dialogs;
     ProductSettings m_settings;
     std::unique_ptr<ProductMaster> m_master;
-    bool m_gaveUp = false;  // reported once; not tried again this session
-    QString m_password;     // this session's, never written anywhere
+    int m_failures = 0;       // in a row, since the master was last reached
+    QString m_lastReason;     // why it was not reached, for the next command's message
+    int m_wait = -1;          // what the open master's statements wait for a lock, ms
+    qint64 m_retryAt = 0;     // a lookup tries again from then on
+    bool m_declined = false;  // the clerk declined the password: only a command asks again
+    QString m_password;       // this session's, never written anywhere
     PasswordQuestion m_askPassword;
+    StatusReport m_status;
+    Clock m_clock;
 };

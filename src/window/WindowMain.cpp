@@ -2,6 +2,7 @@
 // startup/WindowEntry.h): the launcher, the entry window and the recovery of an unsaved sheet.
 
 #include "files/Recovery.h"
+#include "pattern/PatternFile.h"
 #include "startup/Startup.h"
 #include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
@@ -49,6 +50,7 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     QApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
     setUpApplication(app);
+    removeConfigLeftovers();
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.

@@ -23,6 +23,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -108,6 +110,8 @@ private slots:
     void existingOutput();
     void programRunsWithoutDisplay();
     void fullDiskKeepsOldPdf();
+    void killAtRenameLeftoverGoesWithNextExport();
+    void temporarySwappedForLinkWritesNoOtherFile();
     void nonRegularOutputRefused_data();
     void nonRegularOutputRefused();
     void standardOutput();
@@ -461,6 +465,93 @@ void TestCommandLine::fullDiskKeepsOldPdf()
     QCOMPARE(roomy.status, kExitPrinted);
     QVERIFY(isCompletePdf(contentsOf(pdf)));
     QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), QStringList());
+}
+
+void TestCommandLine::killAtRenameLeftoverGoesWithNextExport()
+{
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    // The program itself, stopped by its test hook with the PDF written beside out.pdf.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("SHELFLABELS_TEST_STOP_AT_RENAME"), QStringLiteral("1"));
+    QList<QByteArray> envBytes, argBytes;
+    for (const QString &entry : env.toStringList())
+        envBytes.append(entry.toLocal8Bit());
+    for (const QString &arg : {programPath(), QStringLiteral("--print-pdf"), pdf, m_labelFile})
+        argBytes.append(QFile::encodeName(arg));
+    std::vector<char *> envp, argv;
+    for (QByteArray &b : envBytes)
+        envp.push_back(b.data());
+    for (QByteArray &b : argBytes)
+        argv.push_back(b.data());
+    envp.push_back(nullptr);
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, WUNTRACED), child);
+    const bool stopped = WIFSTOPPED(status);
+    if (!stopped)
+        ::kill(child, SIGKILL);
+    QVERIFY(stopped);
+    const QStringList left = strayFiles(dir.path(), {});
+    const bool one = left.size() == 1
+                     && QRegularExpression(QStringLiteral("^\\.out\\.pdf\\.[0-9a-f]{6}\\.part$"))
+                            .match(left.value(0))
+                            .hasMatch();
+
+    // An export beside the stopped one leaves the file that one still holds.
+    const ProgramRun beside = runProgram(m_dir.filePath(QStringLiteral("config")),
+                                         {QStringLiteral("--print-pdf"), pdf, m_labelFile});
+    const bool kept = QFile::exists(dir.filePath(left.value(0)));
+    ::kill(child, SIGKILL);
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(one, qPrintable(left.join(QLatin1Char(' '))));
+    QCOMPARE(beside.status, kExitPrinted);
+    QVERIFY(kept);
+    QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), left);
+
+    // Once no program holds it, the next export to that file takes it away.
+    const ProgramRun next = runProgram(m_dir.filePath(QStringLiteral("config")),
+                                       {QStringLiteral("--print-pdf"), pdf, m_labelFile});
+    QCOMPARE(next.status, kExitPrinted);
+    QVERIFY(isCompletePdf(contentsOf(pdf)));
+    QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), QStringList());
+}
+
+void TestCommandLine::temporarySwappedForLinkWritesNoOtherFile()
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("sheet.csv"));
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the clerk's labels\r\n");
+    }
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    const QByteArray pdf = drawPdfPages(1, 300, [](DrawingSurface &, int) {});
+    QVERIFY(isCompletePdf(pdf));
+    {
+        PdfReplacement replacement(target);
+        QVERIFY(!replacement.create());
+        // Another user's program puts a link to the clerk's file where the temporary was.
+        QVERIFY(QFile::remove(replacement.temporaryPath()));
+        QVERIFY(QFile::link(victim, replacement.temporaryPath()));
+        QVERIFY(!replacement.write(pdf));
+        const std::optional<QString> error = replacement.commit();
+        QVERIFY(error);
+        QVERIFY2(error->contains(target), qPrintable(*error));
+    }
+    QCOMPARE(contentsOf(victim), QByteArray("the clerk's labels\r\n"));
+    QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
 }
 
 void TestCommandLine::nonRegularOutputRefused_data()
