@@ -21,15 +21,18 @@ void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const Layo
         failures.append(failureLine(k + 1, n));
 }
 
-PreflightReport preflightJob(const PrintJob &job, const LayoutPattern &pattern,
-                             const SheetGeometry &geometry, const PreflightOptions &options,
-                             const std::function<bool(int pagesDone)> &progress)
+PreflightReport preflightJob(
+    const PrintJob &job, const LayoutPattern &pattern, const SheetGeometry &geometry,
+    const PreflightOptions &options, const std::function<bool(int pagesDone)> &progress,
+    const std::function<void(PreflightReport &report, const LabelSheet &sheet)> &moreChecks)
 {
     PreflightReport all;
     JobPages pages(job);
     LabelSheet sheet;
     while (pages.next(sheet)) {
-        const PreflightReport one = preflightSheet(sheet, pattern, geometry, allLabels(), options);
+        PreflightReport one = preflightSheet(sheet, pattern, geometry, allLabels(), options);
+        if (moreChecks)
+            moreChecks(one, sheet);
         for (PreflightProblem problem : one.problems) {
             problem.page = pages.number();
             all.problems.append(problem);

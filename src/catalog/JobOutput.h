@@ -21,9 +21,11 @@ class DrawingSurface;
 // The check of every page at the printer's resolution; each problem carries its page, so the
 // lines read "3 枚目 ラベル12: ...". progress is told of each page checked and may stop the
 // check by returning false (the report then holds what was found so far).
-PreflightReport preflightJob(const PrintJob &job, const LayoutPattern &pattern,
-                             const SheetGeometry &geometry, const PreflightOptions &options,
-                             const std::function<bool(int pagesDone)> &progress = {});
+// moreChecks, when given, adds what the printer alone knows of each sheet (its printable area).
+PreflightReport preflightJob(
+    const PrintJob &job, const LayoutPattern &pattern, const SheetGeometry &geometry,
+    const PreflightOptions &options, const std::function<bool(int pagesDone)> &progress = {},
+    const std::function<void(PreflightReport &report, const LabelSheet &sheet)> &moreChecks = {});
 
 // preflightJob on a thread of its own while the calling thread draws: the checks cost about what
 // the drawing costs. The job must not change until reports() has returned.

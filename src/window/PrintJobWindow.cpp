@@ -4,6 +4,7 @@
 #include "pattern/PatternFile.h"
 #include "print/PrintCommands.h"
 #include "print/PrintSettings.h"
+#include "print/PrintableArea.h"
 #include "print/PrinterDialog.h"
 #include "render/PdfFile.h"
 #include "render/SheetRenderer.h"
@@ -323,10 +324,18 @@ void PrintJobWindow::showPage(int page)
     drawSheet(m_picture->surface(), m_job.page(m_page), m_pattern, m_geometry, previewOptions(0.5));
 }
 
-bool PrintJobWindow::checkedBeforePrinting(int dpi)
+bool PrintJobWindow::checkedBeforePrinting(int dpi, const std::optional<PrintableArea> &area)
 {
-    const PreflightReport report = preflightJob(m_job, m_pattern, m_geometry,
-                                                PreflightOptions{dpi, true, m_paper.widerModules});
+    const auto printable = [&](PreflightReport &report, const LabelSheet &sheet) {
+        checkPrintableArea(report, sheet, placedGeometry(m_geometry, m_paper), m_paper.calibration,
+                           allLabels(), *area);
+    };
+    std::function<void(PreflightReport &, const LabelSheet &)> moreChecks;
+    if (area)
+        moreChecks = printable;
+    const PreflightReport report =
+        preflightJob(m_job, m_pattern, m_geometry,
+                     PreflightOptions{dpi, true, m_paper.widerModules}, {}, moreChecks);
     if (report.clean())
         return true;
     const PreflightChoice choice =
@@ -348,9 +357,16 @@ void PrintJobWindow::print()
         return;
     }
     QPrinter &printer = m_services.printer();
-    if (!m_services.printerDialog().setUpPrinter(printer))
+    const std::optional<QString> queue = choosePrinter(printer, m_services.printerDialog());
+    if (!queue)
         return;
-    if (!checkedBeforePrinting(printer.resolution()))
+    // As the print command prints: the chosen printer's own position and scale, where it has them.
+    m_paper = printerOptions(widerModulesSetting());
+    m_paper.calibration = printerCalibrationFor(*queue, m_geometry);
+    std::optional<PrintableArea> area;
+    if (!queue->isEmpty())
+        area = printableArea(printer);
+    if (!checkedBeforePrinting(printer.resolution(), area))
         return;
     QStringList failures;
     const std::optional<QString> error =
@@ -381,7 +397,8 @@ void PrintJobWindow::writePdf()
     QString target = *path;
     if (!target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         target += QStringLiteral(".pdf");
-    if (!checkedBeforePrinting(kPdfDpi))
+    m_paper = printerOptions(widerModulesSetting());
+    if (!checkedBeforePrinting(kPdfDpi, std::nullopt))
         return;
     JobPdfFile pdf(target);
     std::optional<QString> error = pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi, m_paper);

@@ -6,11 +6,13 @@
 
 #include "catalog/PrintJob.h"
 #include "pattern/LayoutPattern.h"
+#include "print/PrintableArea.h"
 #include "render/DrawOptions.h"
 #include "surface/SheetGeometry.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class Dialogs;
 class PrinterDialog;
@@ -57,8 +59,9 @@ private:
     void showPage(int page);
     void print();
     void writePdf();
-    // The check of every page at dpi, and the clerk's answer when it found anything.
-    bool checkedBeforePrinting(int dpi);
+    // The check of every page at dpi (on a print queue also its printable area), and the
+    // clerk's answer when it found anything.
+    bool checkedBeforePrinting(int dpi, const std::optional<PrintableArea> &area);
     void askAndRecord();
     JobSelection selection(bool &ok);
 
