@@ -2,8 +2,10 @@
 
 #include "catalog/ProductSheets.h"
 #include "products/ProductMaster.h"
+#include "textio/ShiftJis.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -56,6 +58,15 @@ JanList readJanList(const QString &text)
         }
     }
     return list;
+}
+
+JanList readJanListBytes(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = decodeShiftJis(bytes);
+    return readJanList(text);
 }
 
 QStringList readDepartments(const QString &text)

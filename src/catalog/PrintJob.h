@@ -34,6 +34,9 @@ struct JanList {
     bool ok() const { return problems.isEmpty(); }
 };
 JanList readJanList(const QString &text);
+// The same of a file's bytes as a spreadsheet or an editor writes them: UTF-8 (with or without a
+// byte-order mark), else Shift-JIS.
+JanList readJanListBytes(const QByteArray &bytes);
 // "A-2,B-10" style departments: split at commas (also 、 and full-width commas) and blanks.
 QStringList readDepartments(const QString &text);
 // "A-1-A-20" is ambiguous, so a range is FROM〜TO or FROM..TO, or FROM-TO where neither side

@@ -6,11 +6,9 @@
 #include "print/PrintSettings.h"
 #include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
-#include "textio/ShiftJis.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
 
@@ -71,17 +69,6 @@ QString field(const QString &text)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
     return out;
-}
-
-// A list as a spreadsheet or a text editor writes it: UTF-8 (with or without a byte-order mark),
-// else Shift-JIS.
-QString decodeList(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeShiftJis(bytes);
 }
 
 struct OpenedMaster {
@@ -247,7 +234,7 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
                                      .arg(command.janListFile, file.errorString()));
             return kExitBadInput;
         }
-        const JanList list = readJanList(decodeList(file.readAll()));
+        const JanList list = readJanListBytes(file.readAll());
         if (!list.ok()) {
             for (const QString &problem : list.problems)
                 exportErrorLine(err, QStringLiteral("%1: %2").arg(command.janListFile, problem));
