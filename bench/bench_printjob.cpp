@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
