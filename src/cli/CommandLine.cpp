@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ExportPrices.h"
 #include "cli/ProductCommandLine.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
@@ -35,6 +36,7 @@ const QString kTestPage = QStringLiteral("--test-page");
 const QString kDpi = QStringLiteral("--dpi");
 const QString kLabels = QStringLiteral("--labels");
 const QString kStrict = QStringLiteral("--strict");
+const QString kPattern = QStringLiteral("--pattern");
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -180,6 +182,7 @@ CommandLine parseCommandLine(const QStringList &args)
     CommandLine c;
     bool dpiGiven = false;
     bool labelsGiven = false;
+    bool patternGiven = false;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -202,6 +205,13 @@ CommandLine parseCommandLine(const QStringList &args)
                 return invalid(QStringLiteral("--labels: %1").arg(read.problem));
             c.labels = read.labels;
             labelsGiven = true;
+        } else if (isOption(arg, kPattern)) {
+            const std::optional<PrintPatternChoice> choice =
+                printPatternChoiceFromName(optionValue(args, i, kPattern).value_or(QString()));
+            if (!choice)
+                return invalid(QStringLiteral("--pattern には 通常 か 特売 を指定してください"));
+            c.printPattern = *choice;
+            patternGiven = true;
         } else if (arg == kStrict) {
             c.strict = true;
         } else if (arg == kDpi || arg.startsWith(kDpi + QLatin1Char('='))) {
@@ -229,6 +239,8 @@ CommandLine parseCommandLine(const QStringList &args)
         return invalid(QStringLiteral("--dpi は --print-pdf か --test-page と一緒に使います"));
     if ((labelsGiven || c.strict) && !exporting)
         return invalid(QStringLiteral("--labels と --strict は --print-pdf と一緒に使います"));
+    if (patternGiven && !exporting)
+        return invalid(QStringLiteral("--pattern は --print-pdf と一緒に使います"));
     if (!positional.isEmpty())
         c.labelFile = positional.first();
     if (exporting)
@@ -245,7 +257,7 @@ QString commandLineHelp()
                "  shelflabels                   ウィンドウを開きます\n"
                "  shelflabels ラベルファイル     ラベルデータファイルを開いてウィンドウを開きます\n"
                "  shelflabels --print-pdf 出力.pdf [--dpi N] [--labels 範囲] [--strict] "
-               "[ラベルファイル ...]\n"
+               "[--pattern 特売] [ラベルファイル ...]\n"
                "                                ウィンドウを出さずに、印刷と同じページを PDF "
                "に書き出します\n"
                "  shelflabels --test-page 出力.pdf [--dpi N]\n"
@@ -267,8 +279,11 @@ QString commandLineHelp()
                "\n"
                "ラベルファイルを複数指定すると、1 ファイル 1 ページで順に書き出します。\n"
                "  --labels 7-12,15   その番号のラベルだけを、それぞれの位置に印刷します\n"
+               "  --pattern 特売     特売期間中の商品を特売パターンで印刷します (既定は 通常)\n"
                "印刷前の確認 (バーコードなし、品名なし、ラベルからのはみ出し、余白へのかかり、\n"
-               "印刷できない文字、細すぎるバーコード、読み取れないバーコード) の結果は、\n"
+               "印刷できない文字、細すぎるバーコード、読み取れないバーコード、文字どうしの重なり、"
+               "\n"
+               "隣のラベルからのはみ出し、縮小しても収まらない文字) の結果は、\n"
                "標準エラーに 1 件 1 行で書きます。\n"
                "  --strict   確認で問題が見つかったときは何も書き出さず、終了コード 3 "
                "で終わります\n"
@@ -516,6 +531,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
     const DrawOptions paper = printerOptions(widerModulesSetting());
+    ExportPrices prices(command.printPattern, err);
 
     // The files are read one at a time, each drawn into the temporary as soon as it is read: a
     // job of thousands of sheets holds only a few of them. One that is no label data file ends
@@ -555,6 +571,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         }
         // What the print command's preflight would show, label by label.
         page.sheet = withOnlyLabels(page.sheet, command.labels);
+        page.extras = prices.extrasFor(page.sheet, page.pattern);
         preflight.add(page);
         if (stream && drawn) {
             SheetDrawReport report;

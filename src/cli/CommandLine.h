@@ -2,6 +2,7 @@
 // The program's command line: the windows, a label data file to open in them, or the PDF
 // export that prints the sheet without any window, for automation and machines with no display.
 
+#include "pattern/PricePattern.h"
 #include "print/LabelRange.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct CommandLine {
     int dpi = 600;           // PrintPdf, TestPage
     LabelSelection labels = allLabels();  // PrintPdf: --labels
     bool strict = false;  // PrintPdf: any problem the preflight finds writes nothing
+    // PrintPdf: --pattern 特売 prints the products in their sale period with the sale pattern.
+    PrintPatternChoice printPattern = PrintPatternChoice::Regular;
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
