@@ -25,6 +25,8 @@ struct CommandLine {
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
+    QString
+        productSheet;  // ImportProducts: the workbook's sheet; empty for the first with a header
 };
 
 // Exit statuses of the export.

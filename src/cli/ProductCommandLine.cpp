@@ -4,6 +4,7 @@
 #include "pattern/PatternFile.h"
 #include "products/ProductList.h"
 #include "products/ProductSettings.h"
+#include "products/ProductSource.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@ namespace {
 
 const QString kImportProducts = QStringLiteral("--import-products");
 const QString kMakeSheets = QStringLiteral("--make-sheets");
+const QString kSheet = QStringLiteral("--sheet");
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -32,7 +34,7 @@ CommandLine invalidProducts(const QString &problem)
 
 bool isProductCommandArgument(const QString &arg)
 {
-    return isOption(arg, kImportProducts) || isOption(arg, kMakeSheets);
+    return isOption(arg, kImportProducts) || isOption(arg, kMakeSheets) || isOption(arg, kSheet);
 }
 
 std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
@@ -44,6 +46,7 @@ std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
         const QString &arg = args.at(i);
         const QString name = isOption(arg, kImportProducts) ? kImportProducts
                              : isOption(arg, kMakeSheets)   ? kMakeSheets
+                             : isOption(arg, kSheet)        ? kSheet
                                                             : QString();
         if (name.isEmpty())
             return invalidProducts(
@@ -53,14 +56,20 @@ std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
             value = arg.mid(name.size() + 1);
         else if (i + 1 < args.size())
             value = args.at(++i);
+        if (value.isEmpty() && name == kSheet)
+            return invalidProducts(QStringLiteral("--sheet の後にシートの名前がありません"));
         if (value.isEmpty())
             return invalidProducts(name == kImportProducts
                                        ? QStringLiteral("--import-products の後に商品リストの"
                                                         "ファイル名がありません")
                                        : QStringLiteral("--make-sheets の後にシートを書き出す"
                                                         "フォルダがありません"));
-        (name == kImportProducts ? c.productList : c.sheetsDir) = value;
+        (name == kImportProducts ? c.productList
+         : name == kSheet        ? c.productSheet
+                                 : c.sheetsDir) = value;
     }
+    if (c.productList.isEmpty() && !c.productSheet.isEmpty())
+        return invalidProducts(QStringLiteral("--sheet は --import-products と一緒に使います"));
     if (c.productList.isEmpty())
         return invalidProducts(
             QStringLiteral("--make-sheets は --import-products と一緒に使います"));
@@ -71,10 +80,14 @@ std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
 QString productCommandLineHelp()
 {
     return QStringLiteral(
-        "  shelflabels --import-products 商品リスト [--make-sheets フォルダ]\n"
-        "                                商品リスト (CSV またはタブ区切り) "
-        "を商品マスタに取り込みます。\n"
-        "                                取り込めない行は行番号と理由を標準エラーに書きます。\n"
+        "  shelflabels --import-products 商品リスト [--sheet シート] [--make-sheets フォルダ]\n"
+        "                                商品リスト (CSV、タブ区切り、または表計算の .xlsx "
+        ".xlsm .ods .xls)\n"
+        "                                を商品マスタに取り込みます。表計算のファイルは "
+        "--sheet のシートを、\n"
+        "                                なければ見出しの分かる最初のシートを読みます。\n"
+        "                                取り込めない行は行番号 (シートとセル) と理由を標準エラーに"
+        "書きます。\n"
         "                                --make-sheets があれば、全商品をラベル 1 "
         "から並べたシートを\n"
         "                                フォルダに 商品リスト名-1.csv, -2.csv ... "
@@ -87,7 +100,8 @@ QString productCommandLineHelp()
 
 int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err)
 {
-    const ProductListFile list = readProductListFile(command.productList);
+    const ProductSource source = readProductSource(command.productList, command.productSheet);
+    const ProductListFile &list = source.list;
     if (!list.readable) {
         err << list.problem << Qt::endl;
         return kExitBadInput;
@@ -103,7 +117,7 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
         return kExitBadInput;
     }
     const ProductListCheck check = checkProductList(list, *mapping);
-    for (const QString &problem : check.problems)
+    for (const QString &problem : source.named(check.problems))
         err << problem << Qt::endl;
 
     int status = kExitPrinted;

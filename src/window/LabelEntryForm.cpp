@@ -1,5 +1,6 @@
 #include "window/LabelEntryForm.h"
 
+#include "document/SheetDocument.h"
 #include "pattern/PatternCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrinterDialog.h"
@@ -79,6 +80,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
         dialogs = m_ownDialogs.get();
     }
     m_dialogs = dialogs;
+    m_document = new SheetDocument(this);
     m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
@@ -88,7 +90,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_focusControl = new FocusController(this, m_boxes, menuBar(),
                                          {.gained = [this](EntryBox b) { boxGotFocus(b); },
                                           .lost = [this](EntryBox b) { boxLostFocus(b); },
-                                          .currentLabel = [this] { return m_sheet.current; },
+                                          .currentLabel = [this] { return sheet().current; },
                                           .settled = [this] { stepEnded(); }});
     buildSafetyNets();
     connectCommands();
@@ -300,11 +302,11 @@ QWidget *LabelEntryForm::buildPrintPosition()
     grid->addWidget(m_origin, 2, 0, 1, 4);
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
-        m_pattern.adjustX = t;
+        pattern().adjustX = t;
         stepEnded();
     });
     connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) {
-        m_pattern.adjustY = t;
+        pattern().adjustY = t;
         stepEnded();
     });
     return frame;
@@ -480,12 +482,12 @@ void LabelEntryForm::updateScrollRanges()
 void LabelEntryForm::load()
 {
     sizePreview();
-    m_sheet.current = 1;
+    sheet().current = 1;
     // The controls come back as they were made: state texts, zoom and recall start afresh.
     loadStartupPatternStep();
     loadEntryBoxes();
-    m_sheet.title = kUntitled;
-    setCaption(windowCaption(m_sheet.title));
+    sheet().title = kUntitled;
+    setCaption(windowCaption(sheet().title));
     setCounterText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
@@ -495,12 +497,8 @@ void LabelEntryForm::load()
     drawGridStep();
     // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load
     // keeps what they were compared with.
-    if (!m_loadedOnce)
-        markSaved();
-    m_loadedOnce = true;
-    m_undo->clear();
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
-    setWindowModified(hasUnsavedChanges());
+    m_document->markOpened();
+    m_document->startHistory();
 }
 
 void LabelEntryForm::showEvent(QShowEvent *event)
@@ -562,7 +560,7 @@ void LabelEntryForm::selectBoxText(EntryBox which)
     edit->setSelection(0, int(edit->text().size()));
 }
 
-void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, m_sheet); }
+void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, sheet()); }
 
 void LabelEntryForm::setRecallEnabled(bool enabled) { m_recallButton->setEnabled(enabled); }
 
@@ -572,23 +570,31 @@ DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); 
 
 SheetGeometry LabelEntryForm::previewGeometry() const
 {
-    return placedGeometry(m_geometry, previewOptions(m_zoom));
+    return placedGeometry(m_document->origin(), previewOptions(m_zoom));
 }
+
+LabelSheet &LabelEntryForm::sheet() { return m_document->sheet(); }
+const LabelSheet &LabelEntryForm::sheet() const { return m_document->sheet(); }
+LayoutPattern &LabelEntryForm::pattern() { return m_document->pattern(); }
+const LayoutPattern &LabelEntryForm::pattern() const { return m_document->pattern(); }
+SheetGeometry &LabelEntryForm::geometry() { return m_document->origin(); }
+QString &LabelEntryForm::savePath() { return m_document->savePath(); }
+QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
 
 void LabelEntryForm::refreshStateTexts()
 {
     for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
-        const ElementStyle &style = m_pattern.style(kElementPanels[i].element);
+        const ElementStyle &style = pattern().style(kElementPanels[i].element);
         m_showToggles[i]->setText(style.shown);
         if (m_underlineToggles[i])
             m_underlineToggles[i]->setText(style.underline);
     }
-    m_borderButton->setText(m_pattern.borderOn);
+    m_borderButton->setText(pattern().borderOn);
     m_zoomButton->setText(zoomButtonText(m_zoom));
     refreshFontTips();
-    if (m_adjustX->text() != m_pattern.adjustX)
-        m_adjustX->setText(m_pattern.adjustX);
-    if (m_adjustY->text() != m_pattern.adjustY)
-        m_adjustY->setText(m_pattern.adjustY);
-    m_origin->setText(printOriginCaption(m_geometry));
+    if (m_adjustX->text() != pattern().adjustX)
+        m_adjustX->setText(pattern().adjustX);
+    if (m_adjustY->text() != pattern().adjustY)
+        m_adjustY->setText(pattern().adjustY);
+    m_origin->setText(printOriginCaption(geometry()));
 }

@@ -2,6 +2,7 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
+#include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
 #include "sheet/FieldEntry.h"
@@ -11,8 +12,8 @@
 #include "window/ElementPanels.h"
 #include "window/EntryTyping.h"
 #include "window/FocusController.h"
+#include "window/ImportPreview.h"
 #include "window/QtDialogs.h"
-#include "window/SheetHistory.h"
 
 #include <QMainWindow>
 #include <array>
@@ -32,6 +33,7 @@ class PreviewPicture;
 class QTimer;
 class QUndoStack;
 class RecoveryStore;
+class SheetDocument;
 struct RecoveryContents;
 class PrinterDialog;
 class ProductMasterSession;
@@ -50,18 +52,26 @@ public:
     // Opens a label data file as the open command does once the file is chosen.
     void openFile(const QString &path);
 
-    LabelSheet &sheet() { return m_sheet; }
-    LayoutPattern &pattern() { return m_pattern; }
+    // The sheet the window edits, and its values.
+    SheetDocument &document() { return *m_document; }
+    LabelSheet &sheet();
+    const LabelSheet &sheet() const;
+    LayoutPattern &pattern();
+    const LayoutPattern &pattern() const;
     // Where the sheet lies on paper (its zoom is not read) and the preview's zoom, the window's.
-    SheetGeometry &geometry() { return m_geometry; }
+    SheetGeometry &geometry();
     double zoom() const { return m_zoom; }
     // The origin placed at the preview's zoom: where the preview shows each label.
     SheetGeometry previewGeometry() const;
-    QString &savePath() { return m_savePath; }
+    QString &savePath();
     QPrinter &printer();
     PrinterDialog &printerDialog();
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
+    // Tests answer the import's preview with a scripted one.
+    void setImportPreview(std::unique_ptr<ImportPreviewDialog> preview);
+    // The import of a product list, from the menu once the file is chosen or from a drop.
+    void importProductListFrom(const QString &path);
     PreviewPicture &picture() { return *m_picture; }
     ProductMasterSession &products() { return *m_products; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
@@ -94,7 +104,8 @@ public:
     void writeRecoveryNow();
     // Puts back what a recovery file held: records, pattern and the file, marked changed.
     void restoreRecovery(const RecoveryContents &contents);
-    // Whether the records or the pattern differ from what was last read or written.
+    // Whether the records or the pattern differ from what was last read or written; the print
+    // position is no change of the sheet.
     bool hasUnsavedChanges() const;
     // The program is about to end: the focused box stores its text, and changes that are in no
     // file get the save question. True when the program may end.
@@ -102,7 +113,7 @@ public:
     // At the end of the program: whether the recovery file may go, since the sheet is in its
     // file or the clerk chose 保存しない for it. Not when the session ended without a question.
     bool recoveryNoLongerNeeded() const;
-    QUndoStack &undoStack() { return *m_undo; }
+    QUndoStack &undoStack();
 
     // The first size on this screen when none was kept: the designed size, widened where the
     // screen has room so that the preview shows the page's whole width at 100 %.
@@ -112,6 +123,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A product list dropped on the window is imported.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildWindow();
@@ -123,20 +137,13 @@ private:
     QWidget *buildPreviewArea();
     void buildMenu();
     void buildSafetyNets();
-    // A focus move or command has ended: one undo step for what it changed, the title's
-    // marker, the recovery file.
+    // A focus move or command has ended: the document commits what it changed.
     void stepEnded();
-    // What the sheet and the pattern are now is in a file.
-    void markSaved();
+    // A save that wrote the sheet: it is in its file, and its labels go to the product master.
+    bool saveAndRecord(const std::function<bool()> &save);
     // Before the sheet is replaced by another file; false: the user would rather stay.
     bool keepChangesBeforeReplacing();
-    void applySnapshot(const SheetSnapshot &snapshot, qint16 label, bool files);
     void undoOrRedo(bool undo);
-    void scheduleRecovery();
-    // The sheet with what is typed in the focused box and not yet stored.
-    LabelSheet sheetWithTyping() const;
-    // Whether sheet, with the window's pattern, holds anything that is in no file.
-    bool unsaved(const LabelSheet &sheet) const;
     void connectCommands();
     void sizePreview();
     void updateScrollRanges();
@@ -156,11 +163,15 @@ private:
     void placeWindow();
     void fitFirstSize();
     using ClickKind = FocusController::ClickKind;
-    // Connects a button of the window to a command run as a click runs it.
+    // Connects a button of the window to a command run as a click runs it; what it changes is
+    // one undo step named step (the button's name when empty).
     void onClick(const QString &name, std::function<void()> command,
-                 ClickKind kind = ClickKind::Command);
-    // Connects a menu item to a command run as a menu runs it.
-    void onMenu(const QString &name, std::function<void()> command);
+                 ClickKind kind = ClickKind::Command, const QString &step = QString());
+    // Connects a menu item to a command run as a menu runs it; the step is named after the item.
+    void onMenu(const QString &name, std::function<void()> command,
+                const QString &step = QString());
+    // The command, naming the step it makes before it runs.
+    std::function<void()> named(const QString &step, std::function<void()> command);
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
@@ -172,14 +183,12 @@ private:
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
     Dialogs *m_dialogs;
-    LabelSheet m_sheet;
-    LayoutPattern m_pattern;
-    SheetGeometry m_geometry;
+    SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
-    QString m_savePath;
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
+    std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
     QLabel *m_productNotice = nullptr;  // where the texts of the label came from
     qint16 m_filledLabel = 0;           // the label the notice speaks of
@@ -220,14 +229,4 @@ private:
     };
     std::optional<ProblemMarks> m_problemMarks;
     void redrawProblemMarks();
-
-    QUndoStack *m_undo = nullptr;
-    SheetSnapshot m_lastStep;  // the values as the last step left them
-    // What was last read or written; none: changed whatever it holds (a restored sheet).
-    std::optional<LabelFileValues> m_saved;
-    bool m_loadedOnce = false;
-    RecoveryStore *m_recovery = nullptr;
-    QTimer *m_recoveryTimer = nullptr;
-    QByteArray m_lastRecovery;               // what the recovery file holds
-    std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
 };

@@ -26,7 +26,7 @@
 
 void LabelEntryForm::loadStartupPatternStep()
 {
-    const PatternLoadResult result = loadPatternAsAtStart(m_pattern, m_geometry);
+    const PatternLoadResult result = loadPatternAsAtStart(pattern(), geometry());
     m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
@@ -36,16 +36,16 @@ void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    entryBoxGotFocus(which, m_sheet, previewGeometry(), m_recall, *this);
+    entryBoxGotFocus(which, sheet(), previewGeometry(), m_recall, *this);
     if (which == EntryBox::Jan)
         keepCurrentLabelInView();
-    if (which == EntryBox::Jan && m_sheet.current != m_filledLabel)
+    if (which == EntryBox::Jan && sheet().current != m_filledLabel)
         m_productNotice->clear();
 }
 
 void LabelEntryForm::boxLostFocus(EntryBox which)
 {
-    entryBoxLostFocus(which, m_sheet, *this);
+    entryBoxLostFocus(which, sheet(), *this);
     if (which == EntryBox::Jan)
         fillFromMaster();
 }
@@ -54,7 +54,7 @@ void LabelEntryForm::showPreview()
 {
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
-    m_picture->redrawSheet(m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
+    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -66,8 +66,8 @@ void LabelEntryForm::redrawProblemMarks()
     if (!m_problemMarks)
         return;
     const ProblemMarks &m = *m_problemMarks;
-    if (m.records != m_sheet.records || !(m.pattern == m_pattern) || m.originX != m_geometry.originX
-        || m.originY != m_geometry.originY) {
+    if (m.records != sheet().records || !(m.pattern == pattern()) || m.originX != geometry().originX
+        || m.originY != geometry().originY) {
         m_problemMarks.reset();
         return;
     }
@@ -96,35 +96,52 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void LabelEntryForm::openFile(const QString &path)
 {
     m_focusControl->runMenuCommand([this, path] {
+        m_document->nameStep(QStringLiteral("ファイルを開く"));
         if (keepChangesBeforeReplacing()
-            && openLabelFileAt(path, m_sheet, m_pattern, m_savePath, *this))
-            markSaved();
+            && openLabelFileAt(path, sheet(), pattern(), savePath(), *this))
+            m_document->markSaved();
     });
     // Opened without a dialog, it still is the file whose folder the next dialog starts in.
-    if (m_savePath == path)
+    if (savePath() == path)
         rememberFileFolder(path);
 }
 
-void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind)
+void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind,
+                             const QString &step)
 {
     auto *b = findChild<QPushButton *>(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this, [this, b, kind, command = std::move(command)] {
-        m_focusControl->runButtonCommand(b, command, kind);
-    });
+    connect(b, &QPushButton::clicked, this,
+            [this, b, kind, command = named(step.isEmpty() ? name : step, std::move(command))] {
+                m_focusControl->runButtonCommand(b, command, kind);
+            });
 }
 
-void LabelEntryForm::onMenu(const QString &name, std::function<void()> command)
+void LabelEntryForm::onMenu(const QString &name, std::function<void()> command, const QString &step)
 {
     QAction *a = findChild<QAction *>(name);
     Q_ASSERT_X(a, "onMenu", qPrintable(name));
-    connect(a, &QAction::triggered, this,
-            [this, command = std::move(command)] { m_focusControl->runMenuCommand(command); });
+    QString text = step;
+    if (text.isEmpty())
+        // The menu's caption without its mnemonic: "ファィルを開く(&O)" names "ファィルを開く".
+        text = a->text().section(u'(', 0, 0).remove(u'&');
+    connect(a, &QAction::triggered, this, [this, command = named(text, std::move(command))] {
+        m_focusControl->runMenuCommand(command);
+    });
+}
+
+std::function<void()> LabelEntryForm::named(const QString &step, std::function<void()> command)
+{
+    // Named once the focused box has stored its text, which is a step of its own.
+    return [this, step, command = std::move(command)] {
+        m_document->nameStep(step);
+        command();
+    };
 }
 
 void LabelEntryForm::connectCommands()
 {
-    LabelSheet &s = m_sheet;
+    LabelSheet &s = sheet();
     // The record commands act on the label shown and differ only in their button and function.
     using RecordCommand = void (*)(LabelSheet &, EntryView &);
     const std::pair<const char16_t *, RecordCommand> recordCommands[] = {
@@ -152,31 +169,31 @@ void LabelEntryForm::connectCommands()
         // A range that cannot be read is named before the printer dialog opens.
         const LabelRangeResult chosen =
             chosenLabels(LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-                         m_sheet.current);
+                         sheet().current);
         if (!chosen.ok()) {
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
-        const PrintOutcome outcome = printSheet(m_sheet, m_pattern, previewGeometry(), printer(),
+        const PrintOutcome outcome = printSheet(sheet(), pattern(), previewGeometry(), printer(),
                                                 printerDialog(), *this, chosen.labels);
         if (outcome.result == PrintResult::Printed)
-            m_products->recordLabels(withOnlyLabels(m_sheet, chosen.labels));
+            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels));
         // The print's own closing redraw has cleared the marks the clerk has yet to look at.
         m_problemMarks.reset();
         if (!outcome.marked.isEmpty()) {
-            m_problemMarks = ProblemMarks{outcome.marked, m_sheet.records, m_pattern,
-                                          m_geometry.originX, m_geometry.originY};
+            m_problemMarks = ProblemMarks{outcome.marked, sheet().records, pattern(),
+                                          geometry().originX, geometry().originY};
             redrawProblemMarks();
         }
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
     onMenu(QStringLiteral("T_テスト印刷"),
-           [this] { printTestPage(m_geometry, printer(), printerDialog(), *this); });
+           [this] { printTestPage(geometry(), printer(), printerDialog(), *this); });
 
-    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(m_pattern, m_geometry, *this); });
-    onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_pattern, *this); });
-    onClick(QStringLiteral("デフォルト"), [this] { resetPattern(m_pattern, m_geometry, *this); });
+    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(pattern(), geometry(), *this); });
+    onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
+    onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
         const char *name;
         PrintAxis axis;
@@ -188,52 +205,61 @@ void LabelEntryForm::connectCommands()
         {"yマイナス", PrintAxis::Y, PrintStep::Minus},
     };
     for (const auto &p : positions)
-        onClick(QString::fromUtf8(p.name), [this, axis = p.axis, step = p.step] {
-            stepPrintPosition(m_pattern, m_geometry, *this, axis, step);
-        });
+        onClick(
+            QString::fromUtf8(p.name),
+            [this, axis = p.axis, step = p.step] {
+                stepPrintPosition(pattern(), geometry(), *this, axis, step);
+            },
+            ClickKind::Command, QStringLiteral("印字位置"));
 
     for (const ElementPanelRow &row : kElementPanels) {
         const LabelElement e = row.element;
         const auto name = [](const char *n) { return QString::fromUtf8(n); };
+        // "品名の色", "JANの位置": the panel's caption and what the button changes.
+        const auto step = [&row](const char16_t *what) {
+            return QString::fromUtf8(row.caption) + QString::fromUtf16(what);
+        };
         if (row.colourButton)
-            onClick(name(row.colourButton),
-                    [this, e] { chooseElementColour(m_pattern, *this, e); });
+            onClick(
+                name(row.colourButton), [this, e] { chooseElementColour(pattern(), *this, e); },
+                ClickKind::Command, step(u"の色"));
         if (row.fontButton)
-            onClick(name(row.fontButton), [this, e] { chooseElementFont(m_pattern, *this, e); });
-        onClick(name(row.showToggle), [this, e] { toggleShown(m_pattern, *this, e); });
+            onClick(
+                name(row.fontButton), [this, e] { chooseElementFont(pattern(), *this, e); },
+                ClickKind::Command, step(u"のフォント"));
+        onClick(
+            name(row.showToggle), [this, e] { toggleShown(pattern(), *this, e); },
+            ClickKind::Command, step(u"の表示"));
         if (row.underlineToggle)
-            onClick(name(row.underlineToggle), [this, e] { toggleUnderline(m_pattern, *this, e); });
+            onClick(
+                name(row.underlineToggle), [this, e] { toggleUnderline(pattern(), *this, e); },
+                ClickKind::Command, step(u"の下線"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
             {row.left, NudgeDirection::Left},
             {row.right, NudgeDirection::Right},
             {row.down, NudgeDirection::Down}};
         for (const auto &[button, direction] : nudges)
-            onClick(name(button),
-                    [this, e, d = direction] { nudgeElement(m_pattern, *this, e, d); });
+            onClick(
+                name(button), [this, e, d = direction] { nudgeElement(pattern(), *this, e, d); },
+                ClickKind::Command, step(u"の位置"));
     }
 
     // What was last read or written is what a changed sheet is compared with. A new sheet has
     // nothing to lose yet: its clearing was asked for, and undo brings the old one back.
     onMenu(QStringLiteral("KURIA"), [this] {
-        if (newSheet(m_sheet, m_savePath, *this))
-            markSaved();
+        if (newSheet(sheet(), savePath(), *this))
+            m_document->markSaved();
     });
     onMenu(QStringLiteral("f_open"), [this] {
-        if (keepChangesBeforeReplacing() && openLabelFile(m_sheet, m_pattern, m_savePath, *this))
-            markSaved();
+        if (keepChangesBeforeReplacing() && openLabelFile(sheet(), pattern(), savePath(), *this))
+            m_document->markSaved();
     });
     onMenu(QStringLiteral("U_SAVE"), [this] {
-        if (saveLabelFile(m_sheet, m_pattern, m_savePath, *this)) {
-            markSaved();
-            m_products->recordLabels(m_sheet);
-        }
+        saveAndRecord([this] { return saveLabelFile(sheet(), pattern(), savePath(), *this); });
     });
     onMenu(QStringLiteral("N_SAVE"), [this] {
-        if (saveLabelFileAs(m_sheet, m_pattern, m_savePath, *this)) {
-            markSaved();
-            m_products->recordLabels(m_sheet);
-        }
+        saveAndRecord([this] { return saveLabelFileAs(sheet(), pattern(), savePath(), *this); });
     });
 
     const auto closeWindow = [this] { close(); };

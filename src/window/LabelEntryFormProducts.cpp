@@ -4,6 +4,7 @@
 #include "catalog/ProductSheets.h"
 #include "files/LabelFile.h"
 #include "products/ProductList.h"
+#include "products/ProductSource.h"
 #include "render/PreviewCommands.h"
 #include "render/SheetRenderer.h"
 #include "sheet/FieldEntry.h"
@@ -14,14 +15,18 @@
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
 #include "window/ProductSheetsDialog.h"
+#include "window/QtImportPreview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -40,7 +45,7 @@ constexpr EntryBox kFilledBoxes[] = {EntryBox::Maker, EntryBox::ProductName, Ent
 
 QStringList productListFilters()
 {
-    return {QStringLiteral("商品リスト (*.csv *.txt *.tsv)"),
+    return {QStringLiteral("商品リスト (*.csv *.txt *.tsv *.xlsx *.xlsm *.ods *.xls)"),
             QStringLiteral("すべてのファイル (*)")};
 }
 
@@ -48,6 +53,8 @@ QStringList productListFilters()
 
 QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
 {
+    // The window takes a product list dropped on it, as the product row's part of the window.
+    setAcceptDrops(true);
     auto *row = new QWidget(parent);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 0);
@@ -107,7 +114,7 @@ void LabelEntryForm::installProductCommands()
 
 void LabelEntryForm::fillFromMaster()
 {
-    LabelRecord &r = currentRecord(m_sheet);
+    LabelRecord &r = currentRecord(sheet());
     // Only an empty label is filled: what the clerk typed is never replaced.
     for (const EntryBox box : kFilledBoxes) {
         if (!recordField(r, box).isEmpty())
@@ -122,10 +129,10 @@ void LabelEntryForm::fillFromMaster()
         setBoxText(box, recordField(r, box));
     }
     // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawSheet(previewSurface(), m_sheet, m_pattern, m_geometry, previewOptions(m_zoom));
-    highlightCurrentLabel(previewSurface(), previewGeometry(), m_sheet.current);
+    drawSheet(previewSurface(), sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     m_productNotice->setText(kFilledNotice);
-    m_filledLabel = m_sheet.current;
+    m_filledLabel = sheet().current;
 }
 
 void LabelEntryForm::searchProducts()
@@ -141,43 +148,94 @@ void LabelEntryForm::searchProducts()
     ProductSearchDialog dialog(*master, rounding, this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
         // As Enter in the price box: the label is complete and the next one is shown.
-        currentRecord(m_sheet) = labelFromProduct(*dialog.chosen(), rounding);
-        if (m_sheet.current < kLabelCount)
-            ++m_sheet.current;
+        currentRecord(sheet()) = labelFromProduct(*dialog.chosen(), rounding);
+        if (sheet().current < kLabelCount)
+            ++sheet().current;
         loadEntryBoxes();
     }
     endInJanBox();
 }
 
+void LabelEntryForm::setImportPreview(std::unique_ptr<ImportPreviewDialog> preview)
+{
+    m_importPreview = std::move(preview);
+}
+
+void LabelEntryForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void LabelEntryForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // The drop's own event ends first: the import's dialogs are modal.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { importProductListFrom(path); }, Qt::QueuedConnection);
+}
+
 void LabelEntryForm::importProductList()
+{
+    if (!m_products->settings().enabled) {
+        m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
+        return endInJanBox();
+    }
+    // Before a file is chosen: a master out of reach would take it and do nothing.
+    if (!m_products->master())
+        return endInJanBox();
+    const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
+    if (!path)
+        return endInJanBox();
+    importProductListFrom(*path);
+}
+
+void LabelEntryForm::importProductListFrom(const QString &path)
 {
     const auto end = [this] { endInJanBox(); };
     if (!m_products->settings().enabled) {
         m_dialogs->showMessage(kMasterOff, kMasterTitle, MessageIcon::Information);
         return end();
     }
-    // Before a file is chosen: a master out of reach would take it and do nothing.
     if (!m_products->master())
         return end();
-    const std::optional<QString> path = m_dialogs->openFileName(productListFilters());
-    if (!path)
-        return end();
-    const ProductListFile list = readProductListFile(*path);
-    if (!list.readable) {
-        m_dialogs->showMessage(list.problem, kErrorTitle, MessageIcon::Critical);
-        return end();
-    }
-    const QString key = headerKey(list.header());
-    std::optional<ColumnMapping> mapping =
-        list.recognised ? list.recognised : rememberedMapping(key);
-    if (!mapping) {
-        ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
-        if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+    if (!m_importPreview)
+        m_importPreview = std::make_unique<QtImportPreview>(this);
+    QString sheet;
+    ProductSource source;
+    std::optional<ColumnMapping> mapping;
+    // The preview may ask for another sheet of the workbook: read, map and show that one.
+    for (;;) {
+        source = readProductSource(path, sheet);
+        const ProductListFile &list = source.list;
+        if (!list.readable) {
+            m_dialogs->showMessage(list.problem, kErrorTitle, MessageIcon::Critical);
             return end();
-        mapping = ask.mapping();
-        rememberMapping(key, *mapping);
+        }
+        const QString key = headerKey(list.header());
+        mapping = list.recognised ? list.recognised : rememberedMapping(key);
+        if (!mapping) {
+            ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
+            if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+                return end();
+            mapping = ask.mapping();
+            rememberMapping(key, *mapping);
+        }
+        const ImportPreviewAnswer answer =
+            m_importPreview->confirm(makeImportPreview(path, source, *mapping));
+        if (answer.kind == ImportPreviewAnswer::Kind::Cancel)
+            return end();
+        if (answer.kind == ImportPreviewAnswer::Kind::Import)
+            break;
+        sheet = answer.sheet;
     }
-    const ProductListCheck check = checkProductList(list, *mapping);
+    const ProductListCheck check = checkProductList(source.list, *mapping);
+    const QStringList problems = source.named(check.problems);
     ProductMaster *master = m_products->master();
     if (!master)
         return end();
@@ -210,14 +268,14 @@ void LabelEntryForm::importProductList()
                           .arg(outcome.added)
                           .arg(outcome.replaced)
                           .arg(check.skipped);
-    if (!check.problems.isEmpty()) {
-        summary += QStringLiteral("\n\n") + check.problems.mid(0, kProblemsShown).join(u'\n');
-        if (check.problems.size() > kProblemsShown)
-            summary += QStringLiteral("\nほか %1 行").arg(check.problems.size() - kProblemsShown);
+    if (!problems.isEmpty()) {
+        summary += QStringLiteral("\n\n") + problems.mid(0, kProblemsShown).join(u'\n');
+        if (problems.size() > kProblemsShown)
+            summary += QStringLiteral("\nほか %1 行").arg(problems.size() - kProblemsShown);
     }
     m_dialogs->showMessage(summary, QStringLiteral("商品リストの取り込み"),
-                           check.problems.isEmpty() ? MessageIcon::Information
-                                                    : MessageIcon::Exclamation);
+                           problems.isEmpty() ? MessageIcon::Information
+                                              : MessageIcon::Exclamation);
     const QList<Product> products = uniqueByJan(check.products);
     if (!products.isEmpty())
         makeSheetsFromList(products, outcome.addedJans);
@@ -226,17 +284,17 @@ void LabelEntryForm::importProductList()
 
 void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QStringList &added)
 {
-    ProductSheetsDialog dialog(products, added, m_sheet.current, this);
+    ProductSheetsDialog dialog(products, added, sheet().current, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<Product> chosen = dialog.checked();
     if (chosen.isEmpty())
         return;
-    const int from = m_sheet.current;
+    const int from = sheet().current;
     const qsizetype here = kLabelCount - from + 1;
     bool typed = false;
     for (int n = from; n <= kLabelCount && n - from < chosen.size(); ++n)
-        typed = typed || record(m_sheet, n) != LabelRecord();
+        typed = typed || record(sheet(), n) != LabelRecord();
     if (typed
         && !m_dialogs->askYesNo(QStringLiteral("ラベル %1 から先の入力済みの内容を、商品で置き換え"
                                                "ます。よろしいですか?")
@@ -248,11 +306,11 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
         // The further sheets are named after the first: NAME.csv is this sheet, NAME-2.csv on.
         const std::optional<QString> name = m_dialogs->saveFileName(
             labelFileFilters(),
-            m_savePath.isEmpty() ? QString() : QFileInfo(m_savePath).absolutePath());
+            savePath().isEmpty() ? QString() : QFileInfo(savePath()).absolutePath());
         if (!name)
             return;
         const SheetFilesOutcome files =
-            writeSheetFiles(*name, 2, chosen.mid(here), m_pattern, rounding);
+            writeSheetFiles(*name, 2, chosen.mid(here), pattern(), rounding);
         if (!files.problem.isEmpty()) {
             m_dialogs->showMessage(files.problem, kErrorTitle, MessageIcon::Critical);
             return;
@@ -262,7 +320,7 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
                                    .arg(files.written.join(u'\n')),
                                QStringLiteral("シートを作る"), MessageIcon::Information);
     }
-    fillSheetFrom(m_sheet, from, chosen, rounding);
+    fillSheetFrom(sheet(), from, chosen, rounding);
 }
 
 void LabelEntryForm::editProductSettings()

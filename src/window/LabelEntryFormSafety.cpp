@@ -1,12 +1,12 @@
-// What keeps the clerk's work in the label entry window: the comparison with what was last read
-// or written, the title's marker, the recovery file, the save question and undo.
+// What keeps the clerk's work in the label entry window: the undo menu, the title's marker, the
+// save question and the recovery file, all over the window's SheetDocument.
 
-#include "window/LabelEntryForm.h"
-#include "window/ProductMasterSession.h"
-#include "files/LabelFile.h"
+#include "document/SheetDocument.h"
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
 #include "sheet/FieldEntry.h"
+#include "window/LabelEntryForm.h"
+#include "window/ProductMasterSession.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,45 +14,65 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUndoStack>
 
 namespace {
 
-// Soon after a change, so that a crash loses at most a moment's work; not at every key, which
-// would write the file many times a second while the clerk types.
-constexpr int kRecoveryDelayMs = 1500;
+const QString kUndoCaption = QStringLiteral("元に戻す(&U)");
+const QString kRedoCaption = QStringLiteral("やり直し(&R)");
+
+// "元に戻す: 削除" while there is a step to undo, the plain caption otherwise.
+QString stepCaption(const QString &plain, const QString &verb, const QString &step)
+{
+    return step.isEmpty() ? plain : verb + QStringLiteral(": ") + step;
+}
 
 }  // namespace
 
 void LabelEntryForm::buildSafetyNets()
 {
-    m_undo = new QUndoStack(this);
-    m_undo->setUndoLimit(kUndoSteps);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     const struct {
-        const char16_t *name, *caption;
+        const char16_t *name;
+        const QString &caption;
         QKeySequence key;
         bool undo;
     } items[] = {
-        {u"元に戻す", u"元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), true},
-        {u"やり直し", u"やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y), false},
+        {u"元に戻す", kUndoCaption, QKeySequence(Qt::CTRL | Qt::Key_Z), true},
+        {u"やり直し", kRedoCaption, QKeySequence(Qt::CTRL | Qt::Key_Y), false},
     };
     for (const auto &item : items) {
-        QAction *action = edit->addAction(QString::fromUtf16(item.caption));
+        QAction *action = edit->addAction(item.caption);
         action->setObjectName(QString::fromUtf16(item.name));
         action->setShortcut(item.key);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, undo = item.undo] { undoOrRedo(undo); });
     }
+    QAction *undo = edit->actions().at(0);
+    QAction *redo = edit->actions().at(1);
+    QUndoStack &stack = m_document->undoStack();
+    connect(&stack, &QUndoStack::undoTextChanged, this, [undo](const QString &step) {
+        undo->setText(stepCaption(kUndoCaption, QStringLiteral("元に戻す"), step));
+    });
+    connect(&stack, &QUndoStack::redoTextChanged, this, [redo](const QString &step) {
+        redo->setText(stepCaption(kRedoCaption, QStringLiteral("やり直し"), step));
+    });
 
-    m_recoveryTimer = new QTimer(this);
-    m_recoveryTimer->setSingleShot(true);
-    m_recoveryTimer->setInterval(kRecoveryDelayMs);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &LabelEntryForm::writeRecoveryNow);
     // Typing not yet stored is kept too: a crash in the middle of a long name loses nothing.
+    m_document->setTypingSource([this](LabelSheet &typed) {
+        if (const std::optional<EntryBox> focus = m_focusControl->focus())
+            recordField(record(typed, typed.current), *focus) = boxText(*focus);
+    });
     for (QLineEdit *box : m_boxes)
-        connect(box, &QLineEdit::textEdited, this, &LabelEntryForm::scheduleRecovery);
+        connect(box, &QLineEdit::textEdited, m_document, &SheetDocument::scheduleRecovery);
+    connect(m_document, &SheetDocument::recoveryProblem, this, [this](const QString &problem) {
+        // Told where the clerk looks without stopping the typing; the next change tries again.
+        if (problem.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(QStringLiteral("復元用のデータを保存できません：") + problem);
+    });
+    connect(m_document, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
 void LabelEntryForm::setCaption(const QString &caption)
@@ -60,57 +80,9 @@ void LabelEntryForm::setCaption(const QString &caption)
     setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
-bool LabelEntryForm::hasUnsavedChanges() const { return unsaved(m_sheet); }
+bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedChanges(); }
 
-bool LabelEntryForm::unsaved(const LabelSheet &sheet) const
-{
-    // A window never opened holds nothing the clerk made.
-    if (!m_loadedOnce)
-        return false;
-    return !m_saved || !sameInLabelFile({sheet.records, m_pattern}, *m_saved);
-}
-
-void LabelEntryForm::markSaved()
-{
-    m_saved = LabelFileValues{m_sheet.records, m_pattern};
-    setWindowModified(false);
-}
-
-void LabelEntryForm::stepEnded()
-{
-    const SheetSnapshot now = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
-    if (!sameContent(now, m_lastStep))
-        m_undo->push(new SheetStep(m_lastStep, now,
-                                   [this](const SheetSnapshot &s, qint16 label, bool files) {
-                                       applySnapshot(s, label, files);
-                                   }));
-    m_lastStep = now;
-    setWindowModified(hasUnsavedChanges());
-    scheduleRecovery();
-}
-
-void LabelEntryForm::applySnapshot(const SheetSnapshot &snapshot, qint16 label, bool files)
-{
-    m_sheet.records = snapshot.records;
-    m_pattern = snapshot.pattern;
-    m_geometry.originX = snapshot.originX;
-    m_geometry.originY = snapshot.originY;
-    if (files) {
-        m_sheet.title = snapshot.title;
-        m_savePath = snapshot.savePath;
-        setCaption(windowCaption(m_sheet.title));
-    }
-    m_sheet.current = label;
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_geometry, m_savePath);
-    // The boxes show the label before the focus moves, so no box stores an old text over it.
-    loadEntryBoxes();
-    refreshStateTexts();
-    // Whatever the master put in is undone or redone as typing is: the notice no longer speaks
-    // of the boxes shown.
-    m_productNotice->clear();
-    m_filledLabel = 0;
-    endInJanBox();
-}
+void LabelEntryForm::stepEnded() { m_document->commit(); }
 
 void LabelEntryForm::undoOrRedo(bool undo)
 {
@@ -126,18 +98,38 @@ void LabelEntryForm::undoOrRedo(bool undo)
             return;
         }
     }
-    m_focusControl->runMenuCommand([this, undo] { undo ? m_undo->undo() : m_undo->redo(); });
+    m_focusControl->runMenuCommand([this, undo] {
+        undo ? m_document->undo() : m_document->redo();
+        // The boxes show the label before the focus moves, so no box stores an old text over it.
+        loadEntryBoxes();
+        refreshStateTexts();
+        setCaption(windowCaption(sheet().title));
+        // Whatever the master put in is undone or redone as typing is: the notice no longer
+        // speaks of the boxes shown.
+        m_productNotice->clear();
+        m_filledLabel = 0;
+        endInJanBox();
+    });
+}
+
+bool LabelEntryForm::saveAndRecord(const std::function<bool()> &save)
+{
+    if (!save())
+        return false;
+    m_document->markSaved();
+    m_products->recordLabels(sheet());
+    return true;
 }
 
 bool LabelEntryForm::keepChangesBeforeReplacing()
 {
     if (!hasUnsavedChanges())
         return true;
-    const SaveAnswer answer = offerToSave(m_sheet, m_pattern, m_savePath, *this);
-    if (answer == SaveAnswer::Save) {
-        markSaved();
-        m_products->recordLabels(m_sheet);
-    }
+    SaveAnswer answer = SaveAnswer::Cancel;
+    saveAndRecord([&] {
+        answer = offerToSave(sheet(), pattern(), savePath(), *this);
+        return answer == SaveAnswer::Save;
+    });
     return answer != SaveAnswer::Cancel;
 }
 
@@ -148,83 +140,28 @@ bool LabelEntryForm::mayEndProgram()
         return true;
     SaveAnswer answer = SaveAnswer::Cancel;
     m_focusControl->runMenuCommand([this, &answer] {
-        answer = offerToSave(m_sheet, m_pattern, m_savePath, *this);
-        if (answer == SaveAnswer::Save) {
-            markSaved();
-            m_products->recordLabels(m_sheet);
-        }
+        saveAndRecord([&] {
+            answer = offerToSave(sheet(), pattern(), savePath(), *this);
+            return answer == SaveAnswer::Save;
+        });
         if (answer == SaveAnswer::DontSave)
-            m_letGo = LabelFileValues{m_sheet.records, m_pattern};
+            m_document->letGo();
     });
     return answer != SaveAnswer::Cancel;
 }
 
-bool LabelEntryForm::recoveryNoLongerNeeded() const
-{
-    return !unsaved(sheetWithTyping())
-           || (m_letGo && sameInLabelFile({sheetWithTyping().records, m_pattern}, *m_letGo));
-}
+bool LabelEntryForm::recoveryNoLongerNeeded() const { return m_document->recoveryNoLongerNeeded(); }
 
-void LabelEntryForm::keepRecoveryIn(RecoveryStore *store)
-{
-    m_recovery = store;
-    m_lastRecovery.clear();
-    scheduleRecovery();
-}
+void LabelEntryForm::keepRecoveryIn(RecoveryStore *store) { m_document->keepRecoveryIn(store); }
 
-void LabelEntryForm::scheduleRecovery()
-{
-    if (m_recovery && !m_recoveryTimer->isActive())
-        m_recoveryTimer->start();
-}
-
-LabelSheet LabelEntryForm::sheetWithTyping() const
-{
-    LabelSheet typed = m_sheet;
-    if (const std::optional<EntryBox> focus = m_focusControl->focus())
-        recordField(record(typed, typed.current), *focus) = boxText(*focus);
-    return typed;
-}
-
-void LabelEntryForm::writeRecoveryNow()
-{
-    m_recoveryTimer->stop();
-    if (!m_recovery)
-        return;
-    const LabelSheet typed = sheetWithTyping();
-    if (!unsaved(typed)) {
-        // Everything is in its file: nothing to recover.
-        if (!m_lastRecovery.isEmpty())
-            m_recovery->discard();
-        m_lastRecovery.clear();
-        return;
-    }
-    const bool titled = m_sheet.title != kUntitled && !m_sheet.title.isEmpty();
-    const QByteArray bytes = encodeRecoveryFile(
-        typed, m_pattern,
-        {titled ? m_sheet.title : QString(), m_savePath, m_geometry.originX, m_geometry.originY});
-    if (bytes == m_lastRecovery)
-        return;
-    if (const std::optional<QString> problem = m_recovery->write(bytes)) {
-        // Told where the clerk looks without stopping the typing; the next change tries again.
-        statusBar()->showMessage(QStringLiteral("復元用のデータを保存できません：") + *problem);
-        return;
-    }
-    m_lastRecovery = bytes;
-    statusBar()->clearMessage();
-}
+void LabelEntryForm::writeRecoveryNow() { m_document->writeRecoveryNow(); }
 
 void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
 {
     m_focusControl->runMenuCommand([this, &contents] {
-        applyLabelFile(contents.sheet, m_sheet, m_pattern);
-        m_sheet.title = contents.files.title.isEmpty() ? kUntitled : contents.files.title;
-        m_savePath = contents.files.savePath;
-        m_geometry.originX = contents.files.originX;
-        m_geometry.originY = contents.files.originY;
-        setCaption(windowCaption(m_sheet.title));
-        // What the file on disk holds is not known to be this: changed until saved.
-        m_saved.reset();
+        m_document->nameStep(QStringLiteral("復元"));
+        m_document->restoreRecovery(contents);
+        setCaption(windowCaption(sheet().title));
         loadEntryBoxes();
         refreshStateTexts();
         endInJanBox();

@@ -49,14 +49,14 @@ void LabelEntryForm::previewPressed(double x, double y)
         return;
     // As a menu command: the box being typed in stores its text first; leaving the price box
     // moves on, but the clerk has pointed at the label wanted, so the click still goes there.
-    m_focusControl->runMenuCommand([this, n = *label] { goToLabel(m_sheet, *this, n); });
+    m_focusControl->runMenuCommand([this, n = *label] { goToLabel(sheet(), *this, n); });
 }
 
 void LabelEntryForm::recallFromKeyboard(EntryBox which)
 {
     if (logicalFocus() != which)
         return;
-    m_focusControl->runMenuCommand([this] { recallPrevious(m_sheet, m_recall, *this); });
+    m_focusControl->runMenuCommand([this] { recallPrevious(sheet(), m_recall, *this); });
     QLineEdit *edit = box(which);
     edit->deselect();
     edit->end(false);
@@ -64,16 +64,16 @@ void LabelEntryForm::recallFromKeyboard(EntryBox which)
 
 void LabelEntryForm::keepCurrentLabelInView()
 {
-    if (m_labelInView == m_sheet.current && m_zoomInView == m_zoom)
+    if (m_labelInView == sheet().current && m_zoomInView == m_zoom)
         return;
     const SheetGeometry g = previewGeometry();
-    m_labelInView = m_sheet.current;
+    m_labelInView = sheet().current;
     m_zoomInView = m_zoom;
     const double perMm = m_picture->pixelsPerMillimetre();
     // The blue frame is drawn centred on the cell's edges.
     const int margin = int(std::ceil(g.zoom * 5 / 2.0)) + 1;
-    const int left = int(std::floor(labelOriginX(g, m_sheet.current) * perMm)) - margin;
-    const int top = int(std::floor(labelOriginY(g, m_sheet.current) * perMm)) - margin;
+    const int left = int(std::floor(labelOriginX(g, sheet().current) * perMm)) - margin;
+    const int top = int(std::floor(labelOriginY(g, sheet().current) * perMm)) - margin;
     const int right = int(std::ceil(kCellWidthMm * g.zoom * perMm)) + left + 2 * margin;
     const int bottom = int(std::ceil(kCellHeightMm * g.zoom * perMm)) + top + 2 * margin;
     m_hScroll->setValue(scrollToShow(m_hScroll->value(), m_frame->width(), left, right));
@@ -86,7 +86,7 @@ void LabelEntryForm::refreshFontTips()
         QPushButton *button = m_fontButtons[i];
         if (!button)
             continue;
-        const QString tip = fontDescription(m_pattern.style(kElementPanels[i].element));
+        const QString tip = fontDescription(pattern().style(kElementPanels[i].element));
         button->setToolTip(tip);
         button->setAccessibleDescription(tip);
     }

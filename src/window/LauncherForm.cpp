@@ -1,8 +1,8 @@
 #include "window/LauncherForm.h"
 
-#include "window/HelpWindow.h"
 #include "surface/SheetGeometry.h"
 #include "view/Dialogs.h"
+#include "window/HelpWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "window/ProgramEnd.h"
 
-#include "window/LabelEntryForm.h"
 #include "files/Recovery.h"
 #include "textio/TextFile.h"
+#include "window/LabelEntryForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>

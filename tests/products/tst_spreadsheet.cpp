@@ -154,7 +154,7 @@ void TestSpreadsheet::writers()
     // date as a date, the trailing empty cells of the rows without one left off.
     const QStringList expected = {
         QStringLiteral("1:商品一覧（2027年1月）"),
-        QStringLiteral("3:商品コード|商品名|商品単価|税区分|税率|販売開始日"),
+        QStringLiteral("3:JAN|品名|売価|税区分|税率|販売開始日"),
         QStringLiteral("4:4901234567894|緑茶 500ml|128|外税|8|2027-01-15"),
         QStringLiteral("5:4512345678906|ボールペン 黒|%1|内税|10").arg(formulaPrice),
         QStringLiteral("6:4987654321001|収入印紙 200円|200|非課税|0"),

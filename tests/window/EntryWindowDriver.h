@@ -4,6 +4,7 @@
 
 #include "SampleRecords.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedImportPreview.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
@@ -22,9 +23,13 @@ struct EntryWindowDriver {
     // Every window its own product master, so that what one test saves or prints never fills
     // the labels of another, nor reaches the user's own.
     QTemporaryDir productHome;
+    ScriptedImportPreview *preview = nullptr;  // owned by the window
 
     EntryWindowDriver()
     {
+        auto scripted = std::make_unique<ScriptedImportPreview>();
+        preview = scripted.get();
+        form.setImportPreview(std::move(scripted));
         ProductSettings own = form.products().settings();
         own.connection.engine = MasterEngine::SQLite;
         own.connection.sqlitePath = productHome.filePath(QStringLiteral("products.sqlite"));

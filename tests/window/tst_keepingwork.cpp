@@ -3,13 +3,13 @@
 // sheet, every change can be undone, and a killed program's sheet comes back at the next start.
 
 #include "EntryWindowDriver.h"
-#include "window/LauncherForm.h"
-#include "window/ProgramEnd.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "files/Recovery.h"
 #include "pattern/PatternDefaults.h"
+#include "startup/Startup.h"
 #include "textio/TextFile.h"
+#include "window/LauncherForm.h"
+#include "window/ProgramEnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +64,11 @@ private slots:
     void endingTheProgramAsks_data();
     void endingTheProgramAsks();
     void closingOnlyTheEntryWindowAsksNothing();
+    void printPositionIsNoChangeOfTheSheet_data();
+    void printPositionIsNoChangeOfTheSheet();
+    void undoMenuNamesItsStep_data();
+    void undoMenuNamesItsStep();
+    void oneUndoTakesBackAnOverwriteAfterSaving();
     void openingOverAChangedSheetAsksFirst_data();
     void openingOverAChangedSheetAsksFirst();
     void oneUndoTakesBackEachChange_data();
@@ -164,6 +169,94 @@ void TestKeepingWork::endingTheProgramAsks()
     if (nameGiven)
         QCOMPARE(readLabelFile(file, LayoutPattern{}).records[0].jan,
                  QStringLiteral("4901234567894"));
+}
+
+void TestKeepingWork::printPositionIsNoChangeOfTheSheet_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::newRow("moved") << QStringList{QStringLiteral("xプラス"), QStringLiteral("yマイナス")};
+    QTest::newRow("moved and kept with pt保存")
+        << QStringList{QStringLiteral("xプラス"), QStringLiteral("pt保存")};
+}
+
+// The print position belongs to the printer: moving it and keeping it as the default on an empty
+// untitled sheet leaves "無題" unmarked, and ending the program asks nothing about the sheet.
+void TestKeepingWork::printPositionIsNoChangeOfTheSheet()
+{
+    QFETCH(QStringList, clicks);
+    EntryWindowDriver w;
+    const ProgramEndGuard guard(w.form);
+    const double originBefore = w.form.geometry().originX;
+    for (const QString &name : clicks) {
+        w.dialogs.yesNoAnswers.append(true);  // pt保存's question
+        w.click(name.toUtf8().constData());
+    }
+    QCOMPARE(w.form.geometry().originX, originBefore + 1);
+    QVERIFY(!w.form.hasUnsavedChanges());
+    QVERIFY(!w.form.isWindowModified());
+    QCOMPARE(w.form.windowTitle(), windowCaption(kUntitled) + QStringLiteral("[*]"));
+    w.dialogs.asked.clear();
+    QVERIFY(w.form.close());
+    QVERIFY(w.dialogs.asked.isEmpty());
+    // Still a step to undo, as every change of the window is; pt保存 makes none.
+    trigger(w.form, "元に戻す");
+    QCOMPARE(w.form.geometry().originX,
+             clicks.contains(QStringLiteral("pt保存")) ? originBefore : originBefore + 1);
+}
+
+void TestKeepingWork::undoMenuNamesItsStep_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("削除") << "削除"
+                          << "削除";
+    QTest::newRow("挿入") << "挿入"
+                          << "挿入";
+    QTest::newRow("a nudge") << "jan_上"
+                             << "JANコードの位置";
+    QTest::newRow("print position") << "xプラス"
+                                    << "印字位置";
+    QTest::newRow("typing") << ""
+                            << "入力";
+}
+
+void TestKeepingWork::undoMenuNamesItsStep()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, step);
+    EntryWindowDriver w;
+    fillAndSettle(w, 1, 5);
+    QAction *undo = w.form.findChild<QAction *>(QStringLiteral("元に戻す"));
+    QAction *redo = w.form.findChild<QAction *>(QStringLiteral("やり直し"));
+    w.dialogs.yesNoAnswers.append(true);
+    if (command.isEmpty())
+        w.typeAndEnter(QStringLiteral("4901234567894"));
+    else
+        w.click(command.toUtf8().constData());
+    QCOMPARE(undo->text(), QStringLiteral("元に戻す: ") + step);
+    trigger(w.form, "元に戻す");
+    QCOMPARE(redo->text(), QStringLiteral("やり直し: ") + step);
+}
+
+// After a save label 1 is current with its JAN selected; what the clerk then types over it is
+// one step, and one Ctrl+Z brings label 1 back.
+void TestKeepingWork::oneUndoTakesBackAnOverwriteAfterSaving()
+{
+    EntryWindowDriver w;
+    fillAndSettle(w, 1, 8);
+    w.showLabel(6);
+    const LabelRecord first = record(w.form.sheet(), 1);
+    w.dialogs.saveAnswers.append(path(QStringLiteral("saved-mid-sheet.csv")));
+    trigger(w.form, "U_SAVE");
+    QCOMPARE(w.form.sheet().current, qint16(1));
+    QCOMPARE(w.form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
+    QCOMPARE(w.focusedBox()->selectedText(), first.jan);
+
+    w.typeAndEnter(QStringLiteral("4901234567894"));
+    QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("4901234567894"));
+    trigger(w.form, "元に戻す");
+    QCOMPARE(record(w.form.sheet(), 1), first);
+    QVERIFY(!w.form.hasUnsavedChanges());
 }
 
 void TestKeepingWork::closingOnlyTheEntryWindowAsksNothing()

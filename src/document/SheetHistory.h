@@ -1,7 +1,7 @@
 #pragma once
-// Undo and redo in the entry window: each change to the records or the pattern (a field stored
-// from a box, a record or pattern command, opening a file or a new sheet) is one step of a
-// QUndoStack, kept as the values before and after it.
+// Undo and redo of a sheet: each change to the records, the pattern or the sheet origin (a field
+// stored from a box, a record or pattern command, opening a file or a new sheet) is one step of a
+// QUndoStack, kept as the values before and after it and named for the menu.
 
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"
@@ -27,19 +27,20 @@ struct SheetSnapshot {
 };
 
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
-                           const SheetGeometry &geometry, const QString &savePath);
+                           const SheetGeometry &origin, const QString &savePath);
 // What a step undoes: the records, the pattern and the sheet origin. Moving between labels is no
 // step, nor is a save, which changes only the file the sheet belongs to.
 bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b);
 
-// How the window puts a snapshot back: label is the one to show; files says whether the title
-// and savePath go back too (the step opened a file or cleared the sheet).
+// How a snapshot is put back: label is the one to show; files says whether the title and
+// savePath go back too (the step opened a file or cleared the sheet).
 using ApplySnapshot = std::function<void(const SheetSnapshot &, qint16 label, bool files)>;
 
 class SheetStep : public QUndoCommand {
 public:
-    // The step has already happened when it is pushed: the first redo does nothing.
-    SheetStep(SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply);
+    // The step has already happened when it is pushed: the first redo does nothing. The text
+    // names it in the menu ("元に戻す: 削除").
+    SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply);
 
     void undo() override;
     void redo() override;

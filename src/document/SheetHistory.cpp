@@ -1,10 +1,10 @@
-#include "window/SheetHistory.h"
+#include "document/SheetHistory.h"
 
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
-                           const SheetGeometry &geometry, const QString &savePath)
+                           const SheetGeometry &origin, const QString &savePath)
 {
-    return {sheet.records, pattern,          sheet.title,     savePath,
-            sheet.current, geometry.originX, geometry.originY};
+    return {sheet.records, pattern,        sheet.title,   savePath,
+            sheet.current, origin.originX, origin.originY};
 }
 
 bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
@@ -13,8 +13,10 @@ bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
            && a.originY == b.originY;
 }
 
-SheetStep::SheetStep(SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply)
-    : m_before(std::move(before)), m_after(std::move(after)), m_apply(std::move(apply))
+SheetStep::SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after,
+                     ApplySnapshot apply)
+    : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)),
+      m_apply(std::move(apply))
 {
     for (std::size_t i = 0; i < m_before.records.size() && m_touched == 0; ++i)
         if (!(m_before.records[i] == m_after.records[i]))

@@ -1,0 +1,122 @@
+#pragma once
+// The sheet being edited as one document: its records, pattern, origin, current label and file,
+// what was last read or written, the undo steps and the recovery file. Commands change the plain
+// values; commit() is the one point where a change becomes an undo step, and the document then
+// says what changed, so that the window has one reaction for each.
+
+#include "document/SheetHistory.h"
+#include "files/LabelFile.h"
+#include "pattern/LayoutPattern.h"
+#include "sheet/LabelSheet.h"
+#include "surface/SheetGeometry.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class QUndoStack;
+class RecoveryStore;
+struct RecoveryContents;
+
+// The step text of a change that came from typing into the boxes.
+inline const QString kTypingStep = QStringLiteral("入力");
+
+class SheetDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit SheetDocument(QObject *parent = nullptr);
+    ~SheetDocument() override;
+
+    // The plain values. Commands change them directly; the next commit() tells what changed.
+    LabelSheet &sheet() { return m_sheet; }
+    const LabelSheet &sheet() const { return m_sheet; }
+    LayoutPattern &pattern() { return m_pattern; }
+    const LayoutPattern &pattern() const { return m_pattern; }
+    // Where label 1 lies on paper; its zoom is not the document's and is never read.
+    SheetGeometry &origin() { return m_origin; }
+    const SheetGeometry &origin() const { return m_origin; }
+    QString &savePath() { return m_savePath; }
+    const QString &savePath() const { return m_savePath; }
+    qint16 currentLabel() const { return m_sheet.current; }
+    QUndoStack &undoStack() { return *m_undo; }
+
+    // Names the step the running command makes; the commit that ends it takes the name.
+    void nameStep(const QString &text);
+    // The one point where a change becomes history: a change of the records, the pattern or the
+    // origin since the last commit is one undo step (named as nameStep said, else kTypingStep),
+    // then the signals of whatever changed, the saved state and the recovery file follow.
+    void commit();
+    // The values as they are now are where history starts: no step to undo (the Load).
+    void startHistory();
+    // Undoes or redoes one step; the label it touched becomes current.
+    void undo();
+    void redo();
+
+    // Whether the records or the pattern differ from what was last read or written. The print
+    // position belongs to the printer, not the sheet: moving it is no change. Nothing before
+    // the window first opened.
+    bool hasUnsavedChanges() const;
+    // The same for a sheet with what is typed and not yet stored.
+    bool unsaved(const LabelSheet &sheet) const;
+    // What the sheet and the pattern are now is in a file.
+    void markSaved();
+    // What the file on disk holds is not known to be this (a restored sheet).
+    void markUnknownToFile();
+    // The window has opened the sheet once: from now on it can hold what the clerk made.
+    void markOpened();
+    // The clerk chose 保存しない for the sheet as it is now.
+    void letGo();
+
+    // Keeps the sheet in the store's recovery file while the program runs, written soon after
+    // each change. The typing source adds what is typed but not stored to a copy of the sheet.
+    void keepRecoveryIn(RecoveryStore *store);
+    void setTypingSource(std::function<void(LabelSheet &)> addTyping);
+    // Soon, so that a crash loses at most a moment's work, and not at every key.
+    void scheduleRecovery();
+    // The recovery file brought up to date at once (the desktop session ends, say).
+    void writeRecoveryNow();
+    // Puts back what a recovery file held: records, pattern, file and origin, changed until saved.
+    void restoreRecovery(const RecoveryContents &contents);
+    // At the end of the program: whether the recovery file may go, since the sheet is in its
+    // file or the clerk let it go.
+    bool recoveryNoLongerNeeded() const;
+
+signals:
+    void recordsChanged();
+    void patternChanged();
+    void originChanged();
+    void currentLabelChanged();
+    // The title or the file the sheet belongs to.
+    void fileChanged();
+    void savedStateChanged(bool unsaved);
+    // The recovery file could not be written (the reason), or it could again (empty).
+    void recoveryProblem(const QString &problem);
+
+private:
+    void apply(const SheetSnapshot &snapshot, qint16 label, bool files);
+    // Tells what differs between before and now.
+    void announce(const SheetSnapshot &before);
+    LabelSheet typedSheet() const;
+
+    LabelSheet m_sheet;
+    LayoutPattern m_pattern;
+    SheetGeometry m_origin;
+    QString m_savePath;
+
+    QUndoStack *m_undo = nullptr;
+    SheetSnapshot m_lastStep;  // the values as the last commit left them
+    QString m_stepText;
+    // What was last read or written; none: changed whatever it holds (a restored sheet).
+    std::optional<LabelFileValues> m_saved;
+    bool m_opened = false;
+    bool m_lastUnsaved = false;
+
+    RecoveryStore *m_recovery = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    QByteArray m_lastRecovery;               // what the recovery file holds
+    std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
+    std::function<void(LabelSheet &)> m_addTyping;
+};

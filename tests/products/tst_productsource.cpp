@@ -1,0 +1,137 @@
+// A product list from a workbook as the import reads it: the sheet with the header (or the one
+// named), the header found below a title, the rows from the writers all alike, problems named
+// by sheet, and a workbook that cannot be read giving nothing.
+
+#include "SpreadsheetFixtures.h"
+#include "products/ProductSource.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList rowTexts(const ProductListFile &list)
+{
+    QStringList rows;
+    for (const ListRow &row : list.rows)
+        rows.append(QString::number(row.line) + u':' + row.fields.join(u'|'));
+    return rows;
+}
+
+}  // namespace
+
+class TestProductSource : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstSheetWithHeader_data();
+    void firstSheetWithHeader();
+    void sheetByName();
+    void refused_data();
+    void refused();
+    void textListsAsBefore();
+
+private:
+    QTemporaryDir m_dir;
+    SpreadsheetFixtures m_fixtures;
+};
+
+void TestProductSource::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_fixtures = makeSpreadsheetFixtures(m_dir);
+}
+
+void TestProductSource::firstSheetWithHeader_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "calc.xlsx";
+    QTest::newRow("ods") << "calc.ods";
+    QTest::newRow("xls") << "calc.xls";
+}
+
+void TestProductSource::firstSheetWithHeader()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    QFETCH(QString, file);
+    // The notes sheet comes first and names no column: the products' sheet is read, from its
+    // header on row 3, the title above it left out.
+    const ProductSource source = readProductSource(m_fixtures.path(file));
+    QVERIFY2(source.list.readable, qPrintable(source.list.problem));
+    QCOMPARE(source.sheetNames, QStringList({QStringLiteral("メモ"), QStringLiteral("商品")}));
+    QCOMPARE(source.sheet, QStringLiteral("商品"));
+    QVERIFY(source.list.recognised);
+    QCOMPARE((*source.list.recognised)[ProductColumn::Jan], 0);
+    QCOMPARE((*source.list.recognised)[ProductColumn::Price], 2);
+    const QStringList rows = rowTexts(source.list);
+    QCOMPARE(rows.size(), 6);
+    QCOMPARE(rows.first(), QStringLiteral("3:JAN|品名|売価|税区分|税率|販売開始日"));
+    QCOMPARE(rows.at(1), QStringLiteral("4:4901234567894|緑茶 500ml|128|外税|8|2027-01-15"));
+    QCOMPARE(rows.last(), QStringLiteral("9:4901234567890|チェックデジット違い|100|外税|10"));
+
+    const ProductListCheck check = checkProductList(source.list, *source.list.recognised);
+    QCOMPARE(
+        source.named(check.problems),
+        QStringList(QStringLiteral("シート「商品」 9 行目: JAN のチェックデジットが違います")));
+}
+
+void TestProductSource::sheetByName()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    // A sheet without a header the import knows: its first row goes to the column mapping.
+    const ProductSource notes =
+        readProductSource(m_fixtures.path(QStringLiteral("calc.ods")), QStringLiteral("メモ"));
+    QVERIFY2(notes.list.readable, qPrintable(notes.list.problem));
+    QCOMPARE(notes.sheet, QStringLiteral("メモ"));
+    QVERIFY(!notes.list.recognised);
+    QCOMPARE(rowTexts(notes.list),
+             QStringList({QStringLiteral("1:このブックは仕入れ担当が管理しています"),
+                          QStringLiteral("2:10%")}));
+
+    const ProductSource missing =
+        readProductSource(m_fixtures.path(QStringLiteral("calc.xlsx")), QStringLiteral("在庫"));
+    QVERIFY(!missing.list.readable);
+    QVERIFY2(missing.list.problem.endsWith(QStringLiteral(
+                 "にシート「在庫」がありません。シートは 「メモ」、「商品」 です。")),
+             qPrintable(missing.list.problem));
+}
+
+void TestProductSource::refused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("because");
+    QTest::newRow("locked") << "encrypted.ods"
+                            << "パスワードで保護";
+    QTest::newRow("truncated") << "truncated.xlsx"
+                               << "途中で切れて";
+}
+
+void TestProductSource::refused()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    QFETCH(QString, file);
+    QFETCH(QString, because);
+    const ProductSource source = readProductSource(m_fixtures.path(file));
+    QVERIFY(!source.list.readable);
+    QVERIFY(source.list.rows.isEmpty());
+    QVERIFY2(source.list.problem.contains(because), qPrintable(source.list.problem));
+}
+
+void TestProductSource::textListsAsBefore()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    const QString path = m_fixtures.path(QStringLiteral("pos.csv"));
+    const ProductSource source = readProductSource(path);
+    const ProductListFile direct = readProductListFile(path);
+    QVERIFY(!source.isWorkbook());
+    QCOMPARE(source.list.readable, direct.readable);
+    QCOMPARE(rowTexts(source.list), rowTexts(direct));
+    QCOMPARE(source.named({QStringLiteral("2 行目: x")}), QStringList(QStringLiteral("2 行目: x")));
+}
+
+QTEST_GUILESS_MAIN(TestProductSource)
+#include "tst_productsource.moc"
