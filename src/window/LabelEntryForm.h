@@ -9,6 +9,7 @@
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
+#include "view/ProductDialogs.h"
 #include "window/ElementPanels.h"
 #include "window/EntryTyping.h"
 #include "window/FocusController.h"
@@ -69,6 +70,9 @@ public:
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
     // Tests answer the import's preview with a scripted one.
+    // The product dialogs: the Qt ones unless tests gave scripted ones.
+    ProductDialogs &productDialogs();
+    void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
     void setImportPreview(std::unique_ptr<ImportPreviewDialog> preview);
     // The import of a product list, from the menu once the file is chosen or from a drop.
     void importProductListFrom(const QString &path);
@@ -190,6 +194,7 @@ private:
     std::unique_ptr<PrinterDialog> m_printerDialog;
     std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
+    std::unique_ptr<ProductDialogs> m_productDialogs;
     QLabel *m_productNotice = nullptr;  // where the texts of the label came from
     qint16 m_filledLabel = 0;           // the label the notice speaks of
 

@@ -3,19 +3,18 @@
 
 #include "catalog/ProductSheets.h"
 #include "files/LabelFile.h"
+#include "products/Product.h"
 #include "products/ProductList.h"
+#include "products/ProductSettings.h"
 #include "products/ProductSource.h"
 #include "render/PreviewCommands.h"
 #include "render/SheetRenderer.h"
 #include "sheet/FieldEntry.h"
 #include "view/Dialogs.h"
-#include "window/ColumnMappingDialog.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
-#include "window/ProductSearchDialog.h"
-#include "window/ProductSettingsDialog.h"
-#include "window/ProductSheetsDialog.h"
 #include "window/QtImportPreview.h"
+#include "window/QtProductDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +22,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -71,14 +69,8 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     masterState->setObjectName(QStringLiteral("商品マスタ状態"));
     statusBar()->addPermanentWidget(masterState);
     m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
-    m_products->setPasswordQuestion([this](const QString &prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString password =
-            QInputDialog::getText(this, kMasterTitle, prompt, QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return password;
-    });
+    m_products->setPasswordQuestion(
+        [this](const QString &prompt) { return productDialogs().askPassword(prompt); });
     return row;
 }
 
@@ -145,15 +137,26 @@ void LabelEntryForm::searchProducts()
         return;
     }
     const TaxRounding rounding = m_products->settings().rounding;
-    ProductSearchDialog dialog(*master, rounding, this);
-    if (dialog.exec() == QDialog::Accepted && dialog.chosen()) {
+    if (const std::optional<Product> chosen = productDialogs().searchProduct(*master, rounding)) {
         // As Enter in the price box: the label is complete and the next one is shown.
-        currentRecord(sheet()) = labelFromProduct(*dialog.chosen(), rounding);
+        currentRecord(sheet()) = labelFromProduct(*chosen, rounding);
         if (sheet().current < kLabelCount)
             ++sheet().current;
         loadEntryBoxes();
     }
     endInJanBox();
+}
+
+ProductDialogs &LabelEntryForm::productDialogs()
+{
+    if (!m_productDialogs)
+        m_productDialogs = std::make_unique<QtProductDialogs>(this);
+    return *m_productDialogs;
+}
+
+void LabelEntryForm::setProductDialogs(std::unique_ptr<ProductDialogs> dialogs)
+{
+    m_productDialogs = std::move(dialogs);
 }
 
 void LabelEntryForm::setImportPreview(std::unique_ptr<ImportPreviewDialog> preview)
@@ -220,10 +223,9 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         const QString key = headerKey(list.header());
         mapping = list.recognised ? list.recognised : rememberedMapping(key);
         if (!mapping) {
-            ColumnMappingDialog ask(list.header(), ColumnMapping{}, this);
-            if (ask.exec() != QDialog::Accepted || !ask.mapping().usable())
+            mapping = productDialogs().mapColumns(list.header(), ColumnMapping{});
+            if (!mapping || !mapping->usable())
                 return end();
-            mapping = ask.mapping();
             rememberMapping(key, *mapping);
         }
         const ImportPreviewAnswer answer =
@@ -284,12 +286,11 @@ void LabelEntryForm::importProductListFrom(const QString &path)
 
 void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QStringList &added)
 {
-    ProductSheetsDialog dialog(products, added, sheet().current, this);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QList<Product>> checked =
+        productDialogs().chooseSheetProducts(products, added, sheet().current);
+    if (!checked || checked->isEmpty())
         return;
-    const QList<Product> chosen = dialog.checked();
-    if (chosen.isEmpty())
-        return;
+    const QList<Product> &chosen = *checked;
     const int from = sheet().current;
     const qsizetype here = kLabelCount - from + 1;
     bool typed = false;
@@ -325,9 +326,10 @@ void LabelEntryForm::makeSheetsFromList(const QList<Product> &products, const QS
 
 void LabelEntryForm::editProductSettings()
 {
-    ProductSettingsDialog dialog(m_products->settings(), this);
-    if (dialog.exec() == QDialog::Accepted && !(dialog.settings() == m_products->settings())) {
-        const ProductSettings chosen = dialog.settings();
+    const std::optional<ProductSettings> edited =
+        productDialogs().editSettings(m_products->settings());
+    if (edited && !(*edited == m_products->settings())) {
+        const ProductSettings chosen = *edited;
         if (const std::optional<QString> problem = saveProductSettings(chosen))
             m_dialogs->showMessage(*problem, kErrorTitle, MessageIcon::Critical);
         m_products->useSettings(chosen);

@@ -5,15 +5,16 @@
 #include "EntryWindowDriver.h"
 #include "SampleJans.h"
 #include "ScriptedPrinterDialog.h"
+#include "ScriptedProductDialogs.h"
+#include "files/LabelFile.h"
+#include "products/ProductMaster.h"
+#include "products/ProductSettings.h"
+#include "startup/Startup.h"
+#include "textio/ShiftJis.h"
 #include "window/ColumnMappingDialog.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSheetsDialog.h"
-#include "startup/Startup.h"
-#include "files/LabelFile.h"
-#include "products/ProductMaster.h"
-#include "products/ProductSettings.h"
-#include "textio/ShiftJis.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,6 +109,7 @@ private slots:
     void typedTextIsNeverReplaced();
     void unknownJanFillsNothing();
     void searchPutsTheProductOnTheLabel();
+    void productDialogsAreScriptable();
     void savingAndPrintingWriteTheMaster();
     void importFromTheMenuWithColumnsAndSheets();
     void switchedOffMasterIsNeitherReadNorWritten();
@@ -244,6 +246,36 @@ void TestProductWindow::searchPutsTheProductOnTheLabel()
     d.click("商品検索");
     QCOMPARE(d.form.sheet().current, 5);
     QCOMPARE(record(d.form.sheet(), 5), LabelRecord());
+}
+
+// The window asks its product dialogs through ProductDialogs, so a script answers them as a
+// clerk would: a product taken, a search cancelled, the master's settings changed.
+void TestProductWindow::productDialogsAreScriptable()
+{
+    EntryWindowDriver d;
+    storeInMaster(d, {tea()});
+    auto owned = std::make_unique<ScriptedProductDialogs>();
+    ScriptedProductDialogs &scripted = *owned;
+    d.form.setProductDialogs(std::move(owned));
+    d.showLabel(4);
+    scripted.searchAnswers = {tea(), std::nullopt};
+    d.click("商品検索");
+    QCOMPARE(record(d.form.sheet(), 4).productName, tea().productName);
+    QCOMPARE(d.form.sheet().current, 5);
+    d.click("商品検索");
+    QCOMPARE(d.form.sheet().current, 5);
+    QCOMPARE(record(d.form.sheet(), 5), LabelRecord());
+
+    ProductSettings off = d.form.products().settings();
+    off.enabled = false;
+    scripted.settingsAnswers = {off};
+    d.form.findChild<QAction *>(QStringLiteral("商品マスタの設定"))->trigger();
+    QVERIFY(!d.form.products().settings().enabled);
+    // Switched off, the search opens no dialog and says why.
+    d.click("商品検索");
+    QCOMPARE(scripted.shown, QStringList({QStringLiteral("search"), QStringLiteral("search"),
+                                          QStringLiteral("settings")}));
+    QVERIFY(d.dialogs.asked.last().text.startsWith(QStringLiteral("商品マスタを使わない設定")));
 }
 
 void TestProductWindow::savingAndPrintingWriteTheMaster()
