@@ -158,6 +158,12 @@ std::optional<QString> RecoveryStore::open()
     }
     m_lock = std::move(lock);
     sweepLocksOfGoneRuns();
+    // A run killed while it replaced its recovery file left the temporary of that save.
+    removeLeftovers(m_folder, [](const QString &name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 && name.startsWith(kPrefix) && isSaveLeftoverOf(name, name.left(dot))
+               && name.left(dot).endsWith(kSuffix);
+    });
     return std::nullopt;
 }
 
