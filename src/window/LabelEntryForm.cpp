@@ -93,6 +93,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                           .currentLabel = [this] { return sheet().current; },
                                           .settled = [this] { stepEnded(); }});
     buildSafetyNets();
+    connectDocument();
     connectCommands();
     installProductCommands();
     // 12390 x 9465 units of 1/1440 inch.

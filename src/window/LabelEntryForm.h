@@ -149,6 +149,10 @@ private:
     bool keepChangesBeforeReplacing();
     void undoOrRedo(bool undo);
     void connectCommands();
+    // The window's reactions to what the document says has changed.
+    void connectDocument();
+    // The sheet on the preview as it is now, the problem marks over it.
+    void redrawPreview();
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();

@@ -52,13 +52,45 @@ void LabelEntryForm::boxLostFocus(EntryBox which)
 
 void LabelEntryForm::showPreview()
 {
-    // Drawn once the picture is next looked at: Enter in the price box redraws twice before
-    // anything is painted, and only the second redraw can ever be seen.
+    redrawPreview();
+    moveFocusToJanBox();
+}
+
+void LabelEntryForm::redrawPreview()
+{
+    // Drawn once the picture is next looked at: a second redraw before then takes the place of
+    // the first, which nobody could have seen. Only what changed is drawn.
     m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
-    moveFocusToJanBox();
+}
+
+void LabelEntryForm::connectDocument()
+{
+    // One reaction for each thing the document says has changed; they run as a step ends.
+    SheetDocument *d = m_document;
+    const auto showLabelOnSheet = [this] {
+        redrawPreview();
+        highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
+    };
+    connect(d, &SheetDocument::recordsChanged, this, showLabelOnSheet);
+    connect(d, &SheetDocument::patternChanged, this, [this, showLabelOnSheet] {
+        refreshStateTexts();
+        showLabelOnSheet();
+    });
+    connect(d, &SheetDocument::originChanged, this, [this, showLabelOnSheet] {
+        refreshStateTexts();
+        showLabelOnSheet();
+    });
+    connect(d, &SheetDocument::currentLabelChanged, this, [this, showLabelOnSheet] {
+        setCounterText(counterText(sheet().current));
+        showLabelOnSheet();
+        keepCurrentLabelInView();
+    });
+    connect(d, &SheetDocument::fileChanged, this,
+            [this] { setCaption(windowCaption(sheet().title)); });
+    connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
 void LabelEntryForm::redrawProblemMarks()
