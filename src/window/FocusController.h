@@ -43,6 +43,8 @@ public:
                     Handlers handlers);
 
     std::optional<EntryBox> focus() const { return m_focus; }
+    // Whether a focus move or a command is running; its end is the step's end.
+    bool running() const { return m_running > 0; }
 
     // The one way the focus moves between the boxes and away from them (empty: a button or
     // other control).

@@ -52,8 +52,19 @@ void LabelEntryForm::boxLostFocus(EntryBox which)
 
 void LabelEntryForm::showPreview()
 {
-    redrawPreview();
+    // Drawn once, when the running step ends: a command and the focus moves it makes ask for it
+    // as often as they like.
+    m_previewWanted = true;
+    if (!m_focusControl->running())
+        showLabelOnSheet();
     moveFocusToJanBox();
+}
+
+void LabelEntryForm::showLabelOnSheet()
+{
+    m_previewWanted = false;
+    redrawPreview();
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
 }
 
 void LabelEntryForm::redrawPreview()
@@ -66,14 +77,18 @@ void LabelEntryForm::redrawPreview()
     refreshFontTips();
 }
 
+void LabelEntryForm::showPreviewAtStepEnd()
+{
+    m_previewWanted = true;
+    if (!m_focusControl->running())
+        showLabelOnSheet();
+}
+
 void LabelEntryForm::connectDocument()
 {
     // One reaction for each thing the document says has changed; they run as a step ends.
     SheetDocument *d = m_document;
-    const auto showLabelOnSheet = [this] {
-        redrawPreview();
-        highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
-    };
+    const auto showLabelOnSheet = [this] { showPreviewAtStepEnd(); };
     connect(d, &SheetDocument::recordsChanged, this, showLabelOnSheet);
     connect(d, &SheetDocument::patternChanged, this, [this, showLabelOnSheet] {
         refreshStateTexts();

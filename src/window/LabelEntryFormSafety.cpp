@@ -81,7 +81,13 @@ void LabelEntryForm::setCaption(const QString &caption)
 
 bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedChanges(); }
 
-void LabelEntryForm::stepEnded() { m_document->commit(); }
+void LabelEntryForm::stepEnded()
+{
+    m_document->commit();
+    // The one redraw of the step, whatever asked for it.
+    if (m_previewWanted)
+        showLabelOnSheet();
+}
 
 void LabelEntryForm::undoOrRedo(bool undo)
 {
