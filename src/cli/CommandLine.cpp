@@ -1,10 +1,13 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ProductCommandLine.h"
+#include "cli/WindowModule.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "print/Preflight.h"
 #include "print/PrintSettings.h"
+#include "print/PrintableArea.h"
+#include "print/QueuePrinter.h"
 #include "print/TestPage.h"
 #include "render/PdfFile.h"
 #include "startup/Startup.h"
@@ -35,6 +38,24 @@ const QString kTestPage = QStringLiteral("--test-page");
 const QString kDpi = QStringLiteral("--dpi");
 const QString kLabels = QStringLiteral("--labels");
 const QString kStrict = QStringLiteral("--strict");
+const QString kPrint = QStringLiteral("--print");
+const QString kPrinter = QStringLiteral("--printer");
+const QString kOffset = QStringLiteral("--offset");
+const QString kScale = QStringLiteral("--scale");
+
+// "X,Y": two decimal numbers, each within [low, high].
+std::optional<std::pair<double, double>> numberPair(const QString &text, double low, double high)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okX = false, okY = false;
+    const double x = parts.at(0).trimmed().toDouble(&okX);
+    const double y = parts.at(1).trimmed().toDouble(&okY);
+    if (!okX || !okY || !(x >= low && x <= high) || !(y >= low && y <= high))
+        return std::nullopt;
+    return std::pair{x, y};
+}
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -180,6 +201,8 @@ CommandLine parseCommandLine(const QStringList &args)
     CommandLine c;
     bool dpiGiven = false;
     bool labelsGiven = false;
+    bool printerGiven = false;
+    bool calibrationGiven = false;
     QStringList positional;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -191,10 +214,44 @@ CommandLine parseCommandLine(const QStringList &args)
                 return invalid(
                     QStringLiteral("%1 の後に出力する PDF ファイルの名前がありません").arg(name));
             if (c.action != CommandLine::Action::Windows)
-                return invalid(QStringLiteral("--print-pdf と --test-page は一度に一つだけ指定して"
-                                              "ください"));
+                return invalid(QStringLiteral("--print-pdf と --test-page と --print は一度に一つ"
+                                              "だけ指定してください"));
             c.action = testPage ? CommandLine::Action::TestPage : CommandLine::Action::PrintPdf;
             c.pdfPath = *path;
+        } else if (arg == kPrint) {
+            if (c.action != CommandLine::Action::Windows)
+                return invalid(QStringLiteral("--print-pdf と --test-page と --print は一度に一つ"
+                                              "だけ指定してください"));
+            c.action = CommandLine::Action::Print;
+        } else if (isOption(arg, kPrinter)) {
+            const std::optional<QString> queue = optionValue(args, i, kPrinter);
+            if (!queue || queue->isEmpty())
+                return invalid(QStringLiteral("--printer の後にプリンター (印刷キュー) の名前が"
+                                              "ありません"));
+            c.printer = *queue;
+            printerGiven = true;
+        } else if (isOption(arg, kOffset)) {
+            const std::optional<QString> value = optionValue(args, i, kOffset);
+            const auto offset = numberPair(value.value_or(QString()), -kMaxOffsetMm, kMaxOffsetMm);
+            if (!offset)
+                return invalid(QStringLiteral("--offset には X,Y を -%1 から %1 までの mm で"
+                                              "指定してください (例: 0.3,-0.2)")
+                                   .arg(kMaxOffsetMm));
+            c.offsetX = offset->first;
+            c.offsetY = offset->second;
+            calibrationGiven = true;
+        } else if (isOption(arg, kScale)) {
+            const std::optional<QString> value = optionValue(args, i, kScale);
+            const auto scale =
+                numberPair(value.value_or(QString()), kMinPrintScale * 100, kMaxPrintScale * 100);
+            if (!scale)
+                return invalid(QStringLiteral("--scale には SX,SY を %1 から %2 までの % で"
+                                              "指定してください (例: 99.5,99.5)")
+                                   .arg(kMinPrintScale * 100, 0, 'f', 1)
+                                   .arg(kMaxPrintScale * 100, 0, 'f', 1));
+            c.scaleX = scale->first / 100;
+            c.scaleY = scale->second / 100;
+            calibrationGiven = true;
         } else if (isOption(arg, kLabels)) {
             const std::optional<QString> range = optionValue(args, i, kLabels);
             const LabelRangeResult read = parseLabelRange(range.value_or(QString()));
@@ -220,15 +277,22 @@ CommandLine parseCommandLine(const QStringList &args)
             positional.append(arg);
         }
     }
-    const bool exporting = c.action == CommandLine::Action::PrintPdf;
+    const bool printing = c.action == CommandLine::Action::Print;
+    const bool exporting = c.action == CommandLine::Action::PrintPdf || printing;
     if (positional.size() > 1 && !exporting)
         return invalid(QStringLiteral("ラベルファイルは一つだけ指定してください"));
     if (!positional.isEmpty() && c.action == CommandLine::Action::TestPage)
         return invalid(QStringLiteral("--test-page にはラベルファイルを指定できません"));
-    if (dpiGiven && !exporting && c.action != CommandLine::Action::TestPage)
+    if (dpiGiven && (printing || (!exporting && c.action != CommandLine::Action::TestPage)))
         return invalid(QStringLiteral("--dpi は --print-pdf か --test-page と一緒に使います"));
     if ((labelsGiven || c.strict) && !exporting)
-        return invalid(QStringLiteral("--labels と --strict は --print-pdf と一緒に使います"));
+        return invalid(
+            QStringLiteral("--labels と --strict は --print-pdf か --print と一緒に使います"));
+    if (printerGiven && !printing)
+        return invalid(QStringLiteral("--printer は --print と一緒に使います"));
+    if (calibrationGiven && !exporting && c.action != CommandLine::Action::TestPage)
+        return invalid(QStringLiteral("--offset と --scale は --print-pdf、--print か --test-page "
+                                      "と一緒に使います"));
     if (!positional.isEmpty())
         c.labelFile = positional.first();
     if (exporting)
@@ -248,6 +312,10 @@ QString commandLineHelp()
                "[ラベルファイル ...]\n"
                "                                ウィンドウを出さずに、印刷と同じページを PDF "
                "に書き出します\n"
+               "  shelflabels --print [--printer キュー名] [--labels 範囲] [--strict] "
+               "[ラベルファイル ...]\n"
+               "                                ウィンドウを出さずに、印刷キューで印刷します "
+               "(既定: 既定のプリンター)\n"
                "  shelflabels --test-page 出力.pdf [--dpi N]\n"
                "                                印字位置を合わせるテスト印刷のページを PDF "
                "に書き出します\n"
@@ -272,6 +340,12 @@ QString commandLineHelp()
                "標準エラーに 1 件 1 行で書きます。\n"
                "  --strict   確認で問題が見つかったときは何も書き出さず、終了コード 3 "
                "で終わります\n"
+               "  --offset X,Y    印字位置を X mm 右、Y mm 下へずらします (例: 0.3,-0.2)\n"
+               "  --scale SX,SY   横と縦の倍率を % で補正します (99.0〜101.0、例: 99.5,99.5)。\n"
+               "                  ラベル 1 の左上の角を中心に拡大縮小します\n"
+               "--print はプリンターにその印字位置と補正が記憶されていればそれで印刷し、\n"
+               "プリンターの印刷できる範囲からはみ出すラベルも確認で知らせます。\n"
+               "印刷できなかったときは終了コード 1 で終わります。\n"
                "終了コード: 0 書き出した / 1 PDF を書き込めない / 2 "
                "ラベルファイルでない、読めない、\n"
                "出力先が通常のファイルでない、または指定の誤り (何も書き出しません) / 3 --strict "
@@ -504,6 +578,23 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The position and scale the command line asks for, on top of a printer's calibration: the
+// offsets add, the scales multiply, within the bounds a calibration keeps.
+Calibration commandCalibration(const CommandLine &command, Calibration calibration)
+{
+    calibration.offsetX += qint32(std::nearbyint(command.offsetX * 100));
+    calibration.offsetY += qint32(std::nearbyint(command.offsetY * 100));
+    calibration.scaleX =
+        std::clamp(calibration.scaleX * command.scaleX, kMinPrintScale, kMaxPrintScale);
+    calibration.scaleY =
+        std::clamp(calibration.scaleY * command.scaleY, kMinPrintScale, kMaxPrintScale);
+    return calibration;
+}
+
+}  // namespace
+
 int runPrintPdf(const CommandLine &command, QTextStream &err)
 {
     const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
@@ -515,7 +606,8 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
     if (loaded.status == PatternLoadStatus::Damaged)
         errorLine(err, loaded.message);
-    const DrawOptions paper = printerOptions(widerModulesSetting());
+    DrawOptions paper = printerOptions(widerModulesSetting());
+    paper.calibration = commandCalibration(command, Calibration{});
 
     // The files are read one at a time, each drawn into the temporary as soon as it is read: a
     // job of thousands of sheets holds only a few of them. One that is no label data file ends
@@ -604,6 +696,88 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     return kExitPrinted;
 }
 
+int runPrint(const CommandLine &command, QTextStream &err)
+{
+    PdfSheet start;
+    const PatternLoadResult loaded = loadPatternAsAtStart(start.pattern, start.geometry);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        errorLine(err, loaded.message);
+    // Every file is read before the print system is asked anything: one that is no label data
+    // file ends the print with nothing sent.
+    const QStringList files = command.labelFiles.isEmpty() && !command.labelFile.isEmpty()
+                                  ? QStringList{command.labelFile}
+                                  : command.labelFiles;
+    QList<PdfSheet> pages;
+    for (const QString &file : files) {
+        PdfSheet page = start;
+        QString problem;
+        const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
+        if (status == LabelFileStatus::NotLabelFile) {
+            errorLine(err, problem == kNotLabelFileMessage
+                               ? QStringLiteral("%1: %2").arg(file, problem)
+                               : problem);
+            return kExitBadInput;
+        }
+        if (status == LabelFileStatus::Damaged)
+            errorLine(err, QStringLiteral("%1: %2").arg(file, kPartlyReadMessage));
+        pages.append(page);
+    }
+    if (pages.isEmpty())
+        pages.append(start);
+    for (PdfSheet &page : pages)
+        page.sheet = withOnlyLabels(page.sheet, command.labels);
+
+    QString problem;
+    const std::unique_ptr<QueuePrinter> printer = loadQueuePrinter(problem);
+    if (!printer) {
+        errorLine(err, problem);
+        return kExitPdfNotWritten;
+    }
+    if (const std::optional<QString> closed = printer->open(command.printer)) {
+        errorLine(err, *closed);
+        return kExitPdfNotWritten;
+    }
+    // The queue's own calibration where it has one, as the window prints on it.
+    DrawOptions paper = printerOptions(widerModulesSetting());
+    paper.calibration =
+        commandCalibration(command, printerCalibrationFor(printer->queue(), start.geometry));
+    bool problems = false;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        const PdfSheet &page = pages.at(k);
+        PreflightReport report =
+            preflightSheet(page.sheet, page.pattern, page.geometry, command.labels,
+                           PreflightOptions{printer->resolution(), true, paper.widerModules});
+        checkPrintableArea(report, page.sheet, placedGeometry(page.geometry, paper),
+                           paper.calibration, command.labels, printer->printableArea());
+        problems = problems || !report.clean();
+        for (const QString &line : report.lines())
+            errorLine(err,
+                      pages.size() > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
+    }
+    if (problems && command.strict) {
+        errorLine(err, QStringLiteral("--strict のため、印刷しませんでした。"));
+        return kExitProblemsFound;
+    }
+    QList<SheetDrawReport> drawn;
+    const std::optional<QString> failed =
+        printer->print(int(pages.size()), [&](DrawingSurface &surface, int k) {
+            const PdfSheet &page = pages.at(k);
+            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry, paper));
+        });
+    if (failed) {
+        errorLine(err, *failed);
+        return kExitPdfNotWritten;
+    }
+    for (qsizetype k = 0; k < drawn.size(); ++k)
+        for (const int n : drawn.at(k).failed)
+            errorLine(err,
+                      (pages.size() > 1 ? files.at(k) + QStringLiteral(": ") : QString())
+                          + QStringLiteral(
+                                "ラベル%1: 描画に失敗したため、途中までしか印刷できませんでした")
+                                .arg(n));
+    return kExitPrinted;
+}
+
 int runTestPage(const CommandLine &command, QTextStream &err)
 {
     const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
@@ -616,8 +790,9 @@ int runTestPage(const CommandLine &command, QTextStream &err)
         errorLine(err, loaded.message);
     if (!mayWrite(*pdfPath, err))
         return kExitPdfNotWritten;
+    const Calibration calibration = commandCalibration(command, Calibration{});
     const QByteArray bytes = drawPdfPages(1, command.dpi, [&](DrawingSurface &surface, int) {
-        drawTestPage(surface, geometry, command.dpi);
+        drawTestPage(surface, geometry, command.dpi, calibration);
     });
     return writePdf(*pdfPath, bytes, err);
 }
@@ -639,6 +814,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
                             << kSeeHelp << Qt::endl;
         return kExitBadInput;
     case CommandLine::Action::PrintPdf:
+    case CommandLine::Action::Print:
     case CommandLine::Action::TestPage:
     case CommandLine::Action::ImportProducts:
         break;
@@ -660,6 +836,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
         return runImportProducts(command, out, err);
     }
     const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
+                       : command.action == CommandLine::Action::Print  ? runPrint(command, err)
                                                                        : runPrintPdf(command, err);
     err.flush();
     return endExport(status);

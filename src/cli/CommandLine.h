@@ -11,14 +11,30 @@
 class QTextStream;
 
 struct CommandLine {
-    enum class Action { Windows, Help, Version, PrintPdf, TestPage, ImportProducts, Invalid };
+    enum class Action {
+        Windows,
+        Help,
+        Version,
+        PrintPdf,
+        Print,
+        TestPage,
+        ImportProducts,
+        Invalid
+    };
     Action action = Action::Windows;
-    QString labelFile;       // Windows: the file to open, PrintPdf: the first file; may be empty
-    QStringList labelFiles;  // PrintPdf: one page each, in order; none for one empty sheet
+    QString labelFile;       // Windows: the file to open, PrintPdf/Print: the first; may be empty
+    QStringList labelFiles;  // PrintPdf, Print: one page each, in order; none for one empty sheet
     QString pdfPath;         // PrintPdf, TestPage; "-" is standard output
     int dpi = 600;           // PrintPdf, TestPage
-    LabelSelection labels = allLabels();  // PrintPdf: --labels
-    bool strict = false;  // PrintPdf: any problem the preflight finds writes nothing
+    LabelSelection labels = allLabels();  // PrintPdf, Print: --labels
+    bool strict = false;  // PrintPdf, Print: any problem the preflight finds writes nothing
+    QString printer;      // Print: the queue; empty for the default one
+    // PrintPdf, Print, TestPage: --offset moves the print position (mm), --scale corrects the
+    // page's scale (1.0 is none), on top of the position the print would have without them.
+    double offsetX = 0;
+    double offsetY = 0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
@@ -28,7 +44,7 @@ struct CommandLine {
 
 // Exit statuses of the export.
 inline constexpr int kExitPrinted = 0;
-inline constexpr int kExitPdfNotWritten = 1;
+inline constexpr int kExitPdfNotWritten = 1;  // --print: nothing printed
 inline constexpr int kExitBadInput = 2;  // a file that is no label data file, or a bad command line
 inline constexpr int kExitProblemsFound = 3;  // --strict: the preflight found problems
 
@@ -37,6 +53,9 @@ inline constexpr int kExitProblemsFound = 3;  // --strict: the preflight found p
 // write unreadable barcodes and report success.
 inline constexpr int kMinimumDpi = 100;
 inline constexpr int kMaximumDpi = 4800;
+
+// How far --offset may move the print position either way, in millimetres.
+inline constexpr double kMaxOffsetMm = 20.0;
 
 // The name that sends the export's PDF to standard output.
 inline const QString kStandardOutput = QStringLiteral("-");
@@ -66,6 +85,10 @@ QString withVisibleControls(const QString &text);
 // (--labels) at the export's resolution; its problems and anything else that went wrong go to
 // err, one line each, and with --strict nothing is written when it found any.
 int runPrintPdf(const CommandLine &command, QTextStream &err);
+// --print: the pages --print-pdf would write, printed on a print queue through the print system
+// (the queue's own calibration applied where it has one, the labels outside its printable area
+// among the problems); exit statuses as the export's, 1 when the queue cannot print or refused.
+int runPrint(const CommandLine &command, QTextStream &err);
 // --test-page: the calibration page at the origin the Load gives, as a PDF.
 int runTestPage(const CommandLine &command, QTextStream &err);
 

@@ -1,5 +1,6 @@
 #include "cli/WindowModule.h"
 
+#include "print/QueuePrinter.h"
 #include "startup/WindowEntry.h"
 
 #include <QByteArray>
@@ -25,31 +26,50 @@ std::string programFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace
-
-int runWindows(int argc, char **argv, const CommandLine &command)
+// The entry of that name in the module, which stays loaded; null with the problem told.
+void *moduleEntry(const char *name, std::string &problem)
 {
     const std::string folder = programFolder();
-    std::string problem;
     for (const std::string &candidate :
          {folder + "/shelflabels-window.so", folder + "/" + SHELFLABELS_WINDOW_MODULE_RELATIVE}) {
         if (folder.empty() || ::access(candidate.c_str(), R_OK) != 0)
             continue;
         void *module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry =
-            module ? reinterpret_cast<Entry>(::dlsym(module, "shelflabelsRunWindows")) : nullptr;
-        if (entry) {
-            const QByteArray labelFile = command.labelFile.toUtf8();
-            return entry(argc, argv, command.labelFile.isEmpty() ? nullptr : labelFile.constData());
-        }
+        void *entry = module ? ::dlsym(module, name) : nullptr;
+        if (entry)
+            return entry;
         problem = ::dlerror();
-        break;
+        return nullptr;
     }
-    if (problem.empty())
-        problem = "shelflabels-window.so: not beside the program nor in " + folder + "/"
-                  + SHELFLABELS_WINDOW_MODULE_RELATIVE;
+    problem = "shelflabels-window.so: not beside the program nor in " + folder + "/"
+              + SHELFLABELS_WINDOW_MODULE_RELATIVE;
+    return nullptr;
+}
+
+}  // namespace
+
+int runWindows(int argc, char **argv, const CommandLine &command)
+{
+    std::string problem;
+    if (const auto entry = reinterpret_cast<Entry>(moduleEntry("shelflabelsRunWindows", problem))) {
+        const QByteArray labelFile = command.labelFile.toUtf8();
+        return entry(argc, argv, command.labelFile.isEmpty() ? nullptr : labelFile.constData());
+    }
     const QByteArray message =
         QStringLiteral("画面の部品を読み込めないため、起動できません。").toUtf8();
     std::fprintf(stderr, "%s\n%s\n", message.constData(), problem.c_str());
     return 1;
+}
+
+std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem)
+{
+    std::string reason;
+    const auto entry = reinterpret_cast<decltype(&shelflabelsMakeQueuePrinter)>(
+        moduleEntry("shelflabelsMakeQueuePrinter", reason));
+    if (!entry) {
+        problem = QStringLiteral("印刷の部品を読み込めないため、印刷できません。%1")
+                      .arg(QString::fromLocal8Bit(reason.c_str()));
+        return nullptr;
+    }
+    return std::unique_ptr<QueuePrinter>(entry());
 }

@@ -28,6 +28,7 @@ enum class PreflightCheck {
     TextCut,               // a text that shrinks to fit was cut even at its smallest
     TextOverText,          // one text's ink over another's
     NeighbourInk,          // a neighbouring label's ink over this label's symbol or texts
+    OutsidePrintableArea,  // the label reaches into the printer's unprintable edge
 };
 
 struct PreflightProblem {

@@ -1,6 +1,7 @@
 #include "print/PrintCommands.h"
 
 #include "print/Preflight.h"
+#include "print/PrintQueue.h"
 #include "print/PrintSettings.h"
 #include "print/PrinterDialog.h"
 
@@ -19,14 +20,17 @@ namespace {
 
 bool isPdf(const QPrinter &printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
+QString queueName(const QPrinter &printer)
+{
+    return printer.printerName().isEmpty() ? QStringLiteral("（未設定）") : printer.printerName();
+}
+
 QString failureMessage(const QPrinter &printer)
 {
     if (isPdf(printer))
         return QStringLiteral("PDF ファイル「%1」に書き込めませんでした。印刷できません。")
             .arg(printer.outputFileName());
-    const QString name =
-        printer.printerName().isEmpty() ? QStringLiteral("（未設定）") : printer.printerName();
-    return QStringLiteral("プリンター「%1」で印刷できませんでした。").arg(name);
+    return QStringLiteral("プリンター「%1」で印刷できませんでした。").arg(queueName(printer));
 }
 
 bool jobFailed(const QPrinter &printer)
@@ -47,9 +51,21 @@ std::unique_ptr<QPrinter> makeSessionPrinter()
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw)
 {
+    return printPages(printer, 1, [&draw](DrawingSurface &surface, int) { draw(surface); });
+}
+
+std::optional<QString>
+printPages(QPrinter &printer, int pages,
+           const std::function<void(DrawingSurface &surface, int page)> &draw)
+{
     // A file has no unprintable edge: its page starts at the paper's corner, as the labels do.
     const bool toFile = isPdf(printer);
     printer.setFullPage(toFile);
+    // Qt hands a job to a stopped queue or one that refuses jobs without a word, and waits
+    // for a silent print system for as long as it keeps silent: asked first, with a time limit.
+    if (!toFile)
+        if (std::optional<QString> problem = queueProblem(queueName(printer)))
+            return problem;
     // A file is written beside its target and takes its place only when it is whole, so that a
     // full disk never leaves a cut-off PDF where the previous one was.
     const QString target = printer.outputFileName();
@@ -68,12 +84,20 @@ std::optional<QString> printOnePage(QPrinter &printer,
     {
         PainterSurface surface(&printer, true);
         if (surface.begin()) {
-            surface.setScaleMillimetres();
-            try {
-                draw(surface);
-            } catch (...) {
-                // What was drawn is still sent, as the user would want the labels that made it.
-                drawn = false;
+            for (int page = 0; page < pages && drawn; ++page) {
+                if (page > 0 && !printer.newPage()) {
+                    drawn = false;
+                    break;
+                }
+                surface.setScaleMillimetres();
+                surface.setPageScale(PageScale{});
+                try {
+                    draw(surface, page);
+                } catch (...) {
+                    // What was drawn is still sent, as the user would want the labels that
+                    // made it.
+                    drawn = false;
+                }
             }
             ended = surface.endDocument();
         }
@@ -85,7 +109,33 @@ std::optional<QString> printOnePage(QPrinter &printer,
     if (toFile)
         if (std::optional<QString> error = replacement->commit())
             return error;
+    if (!toFile)
+        if (std::optional<QString> problem = submissionProblem(queueName(printer)))
+            return problem;
     return std::nullopt;
+}
+
+PrintableArea printableArea(const QPrinter &printer)
+{
+    const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    return PrintableArea{QRectF(0, 0, paint.width(), paint.height()), queueName(printer)};
+}
+
+std::optional<QString> chosenPrinter(const QPrinter &printer)
+{
+    if (isPdf(printer) || printer.printerName().isEmpty())
+        return std::nullopt;
+    return printer.printerName();
+}
+
+std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog)
+{
+    if (!dialog.setUpPrinter(printer))
+        return std::nullopt;
+    const QString queue = chosenPrinter(printer).value_or(QString());
+    if (!queue.isEmpty())
+        setLastPrinterSetting(queue);
+    return queue;
 }
 
 PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutPattern &pattern,
@@ -125,12 +175,17 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         EntryView &view, const LabelSelection &labels)
 {
     PrintOutcome outcome;
-    if (dialog.setUpPrinter(printer)) {
+    if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
         DrawOptions paper = printerOptions(widerModulesSetting());
+        // The chosen printer's own position and scale, where it has them.
+        paper.calibration = printerCalibrationFor(*queue, geometry);
         const LabelSheet printed = withOnlyLabels(sheet, labels);
-        const PreflightReport report =
+        PreflightReport report =
             preflightSheet(printed, pattern, geometry, labels,
                            PreflightOptions{printer.resolution(), true, paper.widerModules});
+        if (!queue->isEmpty())
+            checkPrintableArea(report, printed, placedGeometry(geometry, paper), paper.calibration,
+                               labels, printableArea(printer));
         bool go = true;
         if (!report.clean()) {
             markLabels(view.previewSurface(), geometry, report.labels());

@@ -2,6 +2,7 @@
 // The print command of the entry window and the printer it keeps for the session.
 
 #include "print/LabelRange.h"
+#include "print/PrintableArea.h"
 #include "render/SheetRenderer.h"
 
 #include <QString>
@@ -32,6 +33,24 @@ std::unique_ptr<QPrinter> makeSessionPrinter();
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw);
 
+// pages pages in one job, page k (0 on) drawn by draw as printOnePage draws its one; each page
+// starts in millimetres without page scale. A print queue is asked first whether it takes the
+// job (a stopped queue, one that refuses jobs and a silent print system each fail with their
+// message, nothing sent) and afterwards whether it took it.
+std::optional<QString>
+printPages(QPrinter &printer, int pages,
+           const std::function<void(DrawingSurface &surface, int page)> &draw);
+
+// Where the printer as it is set up can print, in the millimetres its surface draws in.
+PrintableArea printableArea(const QPrinter &printer);
+
+// The print queue the printer is set up for; none for a PDF file.
+std::optional<QString> chosenPrinter(const QPrinter &printer);
+
+// The printer dialog; the queue chosen (empty for a file) is kept as the last printer, whose
+// calibration the window shows. Nothing when the dialog was cancelled.
+std::optional<QString> choosePrinter(QPrinter &printer, PrinterDialog &dialog);
+
 // One page on the printer as it is set up, without asking: the sheet drawn for paper as the
 // options say (zoom 1.0) at the printer's resolution, the page sent. A PDF's coordinates start
 // at the paper's corner, a printer's at its printable area. A PDF is written beside its file and
@@ -41,11 +60,13 @@ PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutP
                        const DrawOptions &options = printerOptions());
 
 // The print command: the printer dialog; the preflight of the labels chosen at the printer's
-// resolution, and when it finds anything the list of problems, the labels concerned marked on
+// resolution (on a print queue also the labels outside its printable area), and when it finds
+// anything the list of problems, the labels concerned marked on
 // the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
 // focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
 // message titled "エラー". The setting that widens narrow modules is the program's, as the
-// list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go.
+// list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go;
+// a printer with a calibration of its own prints at its own position and scale instead.
 PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
                         EntryView &view, const LabelSelection &labels = allLabels());

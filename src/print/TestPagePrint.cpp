@@ -1,6 +1,7 @@
 #include "print/TestPage.h"
 
 #include "print/PrintCommands.h"
+#include "print/PrintSettings.h"
 #include "print/PrinterDialog.h"
 #include "surface/DrawingSurface.h"
 #include "view/Dialogs.h"
@@ -12,9 +13,10 @@ bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDial
                    EntryView &view)
 {
     bool printed = false;
-    if (dialog.setUpPrinter(printer)) {
+    if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
+        const Calibration calibration = printerCalibrationFor(*queue, geometry);
         const std::optional<QString> error = printOnePage(printer, [&](DrawingSurface &surface) {
-            drawTestPage(surface, geometry, printer.resolution());
+            drawTestPage(surface, geometry, printer.resolution(), calibration);
         });
         if (error)
             view.dialogs().showMessage(*error, kErrorTitle, MessageIcon::Critical);

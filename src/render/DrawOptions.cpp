@@ -4,15 +4,14 @@ SheetGeometry placedGeometry(const SheetGeometry &origin, const DrawOptions &opt
 {
     SheetGeometry g = origin;
     g.zoom = options.printing() ? 1.0 : options.zoom;
-    g.stretchX = 1.0;
-    g.stretchY = 1.0;
-    if (options.printing() && !options.calibration.isIdentity()) {
-        const Calibration &c = options.calibration;
-        g.stretchX = c.scaleX;
-        g.stretchY = c.scaleY;
-        // The offset is on paper, after the stretch: the origin moves by it unstretched.
-        g.originX += c.offsetX / 100.0 / c.scaleX;
-        g.originY += c.offsetY / 100.0 / c.scaleY;
+    if (options.printing()) {
+        g.originX += options.calibration.offsetX / 100.0;
+        g.originY += options.calibration.offsetY / 100.0;
     }
     return g;
+}
+
+PageScale printedPageScale(const SheetGeometry &placed, const Calibration &calibration)
+{
+    return PageScale{calibration.scaleX, calibration.scaleY, placed.originX, placed.originY};
 }

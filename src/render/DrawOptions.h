@@ -3,6 +3,7 @@
 // may be and the printer's calibration. A value the caller fills for each drawing; the sheet,
 // the pattern and the origin it draws are never changed by drawing.
 
+#include "surface/DrawingSurface.h"
 #include "surface/SheetGeometry.h"
 
 #include <QtGlobal>
@@ -14,8 +15,10 @@ enum class DrawTarget {
     Printer   // paper: zoom 1, real barcodes, the calibration applied
 };
 
-// What a printer needs to put the sheet where it belongs on its paper. The identity leaves every
-// position as the sheet origin places it.
+// What a printer needs to put the sheet where it belongs on its paper: the offset moves the sheet,
+// the scale corrects a printer that prints the page a little too large or too small, about
+// label 1's corner, sizes and all (the bars staying whole printer pixels). The identity prints
+// the sheet as its origin places it.
 struct Calibration {
     qint32 offsetX = 0;  // hundredths of a millimetre, to the right
     qint32 offsetY = 0;  // hundredths of a millimetre, down
@@ -60,6 +63,7 @@ inline DrawOptions printerOptions(bool widerModules = false)
 }
 
 // Where the labels lie when a sheet with this origin is drawn with these options: the zoom of
-// the target and, on paper, the calibration (positions scaled about the paper's corner, then
-// offset).
+// the target and, on paper, the calibration's offset; its scale is the surface's to apply.
 SheetGeometry placedGeometry(const SheetGeometry &origin, const DrawOptions &options);
+// The page scale paper is drawn with: the calibration's about label 1's corner as placed.
+PageScale printedPageScale(const SheetGeometry &placed, const Calibration &calibration);

@@ -8,8 +8,7 @@ namespace {
 
 bool sameGeometry(const SheetGeometry &a, const SheetGeometry &b)
 {
-    return a.originX == b.originX && a.originY == b.originY && a.zoom == b.zoom
-           && a.stretchX == b.stretchX && a.stretchY == b.stretchY;
+    return a.originX == b.originX && a.originY == b.originY && a.zoom == b.zoom;
 }
 
 QRegion regionOf(const QList<QRect> &rects)

@@ -496,10 +496,12 @@ SheetDrawReport drawSheet(DrawingSurface &surface, const LabelSheet &sheet,
 {
     const SheetGeometry placed = placedGeometry(origin, options);
     SheetDrawReport report;
-    if (options.printing())
+    if (options.printing()) {
         beginSheet(surface);
-    else
+        surface.setPageScale(printedPageScale(placed, options.calibration));
+    } else {
         drawPreviewBackground(surface, placed);
+    }
     for (int n = 1; n <= kLabelCount; ++n)
         drawSheetLabel(surface, sheet, pattern, placed, options, n, report);
     return report;

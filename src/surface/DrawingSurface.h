@@ -15,6 +15,19 @@ struct SurfaceBox {
     double height = 0;
 };
 
+// A correction of the whole page for a printer that prints it a little too large or too small:
+// lengths multiplied by x and y about the point (aboutX, aboutY), in millimetres from the
+// surface's (0, 0). 1 and 1 draw the page as it is.
+struct PageScale {
+    double x = 1.0;
+    double y = 1.0;
+    double aboutX = 0;
+    double aboutY = 0;
+
+    bool isIdentity() const { return x == 1.0 && y == 1.0; }
+    bool operator==(const PageScale &) const = default;
+};
+
 enum class ScaleMode { User, Twips, Points, Pixels, Characters, Inches, Millimetres, Centimetres };
 
 class DrawingSurface {
@@ -67,6 +80,12 @@ public:
         for (const SurfaceBox &box : boxes)
             fillBoxAt(box.x, box.y, box.width, box.height, colour);
     }
+
+    // Everything drawn from now on scaled as the correction says, texts and lines included;
+    // what is drawn in whole device pixels (a symbol's bars) stays in whole device pixels, its
+    // place and its pixel size (pixelSizeX/Y) scaled with the rest. Only paper is corrected: a
+    // surface that never goes to a printer may ignore it.
+    virtual void setPageScale(const PageScale &scale) { (void)scale; }
 
     virtual bool isPrinter() const = 0;
     // Width and height of one device pixel in units of 1/1440 inch.

@@ -34,8 +34,49 @@ QPainter &PainterSurface::painter()
         m_painter = std::make_unique<QPainter>(m_device);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+        if (!m_pageScale.isIdentity())
+            m_painter->setWorldTransform(m_pageTransform);
     }
     return *m_painter;
+}
+
+class PainterSurface::WholePixels {
+public:
+    explicit WholePixels(PainterSurface &surface) : m_surface(surface)
+    {
+        m_scaled = !surface.m_pageScale.isIdentity();
+        if (m_scaled)
+            surface.painter().setWorldTransform(QTransform());
+    }
+    ~WholePixels()
+    {
+        if (m_scaled && m_surface.m_painter)
+            m_surface.m_painter->setWorldTransform(m_surface.m_pageTransform);
+    }
+    WholePixels(const WholePixels &) = delete;
+    WholePixels &operator=(const WholePixels &) = delete;
+    QRect placed(const QRect &box) const { return box.translated(m_surface.m_pixelShift); }
+
+private:
+    PainterSurface &m_surface;
+    bool m_scaled = false;
+};
+
+void PainterSurface::setPageScale(const PageScale &scale)
+{
+    if (!(scale.x > 0) || !(scale.y > 0))
+        return;
+    m_pageScale = scale;
+    const double aboutX = scale.aboutX / 25.4 * m_device->logicalDpiX();
+    const double aboutY = scale.aboutY / 25.4 * m_device->logicalDpiY();
+    m_pageTransform =
+        QTransform(scale.x, 0, 0, scale.y, aboutX * (1 - scale.x), aboutY * (1 - scale.y));
+    // A bar's pixels are counted from the page's corner as if the scale were about it; moving
+    // them by whole pixels puts them about the scale's point, within half a pixel.
+    m_pixelShift = QPoint(int(std::nearbyint(aboutX * (1 - scale.x))),
+                          int(std::nearbyint(aboutY * (1 - scale.y))));
+    if (m_painter)
+        m_painter->setWorldTransform(scale.isIdentity() ? QTransform() : m_pageTransform);
 }
 
 double PainterSurface::unitsPerPixelX() const
@@ -406,8 +447,10 @@ void PainterSurface::fillBoxAt(double x, double y, double width, double height, 
         const int left = int(std::floor(x)), top = int(std::floor(y));
         const int right = int(std::floor(x + width)), bottom = int(std::floor(y + height));
         const QRect box(QPoint(left, top), QPoint(right, bottom));
-        if (inked(QRectF(box)))
-            painter().fillRect(box, fillBrush(colour));
+        if (inked(QRectF(box))) {
+            const WholePixels pixels(*this);
+            painter().fillRect(pixels.placed(box), fillBrush(colour));
+        }
         return;
     }
     const QRectF box(QPointF(toDeviceX(x), toDeviceY(y)),
@@ -428,6 +471,7 @@ void PainterSurface::fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colou
         return;
     }
     QPainter &p = painter();
+    const WholePixels pixels(*this);
     p.setPen(Qt::NoPen);
     forgetPainterText();
     p.setBrush(fillBrush(colour));
@@ -435,10 +479,18 @@ void PainterSurface::fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colou
         // The pixels fillBoxAt covers: both corner pixels included.
         const int left = int(std::floor(b.x)), top = int(std::floor(b.y));
         const int right = int(std::floor(b.x + b.width)), bottom = int(std::floor(b.y + b.height));
-        p.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+        p.drawRect(pixels.placed(QRect(QPoint(left, top), QPoint(right, bottom))));
     }
     p.setBrush(Qt::NoBrush);
 }
 
-double PainterSurface::pixelSizeX() const { return kTwipsPerInch / m_device->logicalDpiX(); }
-double PainterSurface::pixelSizeY() const { return kTwipsPerInch / m_device->logicalDpiY(); }
+// A scaled page's pixel is smaller or larger in the page's own millimetres, so that a symbol
+// counts its whole pixels in the room the scale leaves it.
+double PainterSurface::pixelSizeX() const
+{
+    return kTwipsPerInch / m_device->logicalDpiX() / m_pageScale.x;
+}
+double PainterSurface::pixelSizeY() const
+{
+    return kTwipsPerInch / m_device->logicalDpiY() / m_pageScale.y;
+}

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QStaticText>
+#include <QTransform>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -60,6 +61,7 @@ public:
     void drawLine(double x, double y, double dx, double dy, Colour colour) override;
     void fillBoxAt(double x, double y, double width, double height, Colour colour) override;
     void fillBoxesAt(std::span<const SurfaceBox> boxes, Colour colour) override;
+    void setPageScale(const PageScale &scale) override;
     bool isPrinter() const override { return m_isPrinter; }
     double pixelSizeX() const override;
     double pixelSizeY() const override;
@@ -132,6 +134,9 @@ private:
     double toDeviceX(double units) const { return units / unitsPerPixelX(); }
     double toDeviceY(double units) const { return units / unitsPerPixelY(); }
     QColor resolve(Colour colour) const;
+    // What is filled in whole device pixels: no page scale on the painter, its place moved by
+    // the scale's whole-pixel shift instead; restored by the guard's end.
+    class WholePixels;
 
     QPaintDevice *m_device;
     bool m_isPrinter;
@@ -142,6 +147,9 @@ private:
     QFont m_font;
     Colour m_foreColour = kBlack;
     int m_drawWidth = 1;
+    PageScale m_pageScale;
+    QTransform m_pageTransform;  // of m_pageScale, in device pixels
+    QPoint m_pixelShift;         // where the scale moves a whole-pixel box, rounded to pixels
     bool m_measureOnly = false;
     // Kept as rectangles and not as a region: adding each operation to a region was a fifth of
     // a whole redraw, and most of them are never united with anything.

@@ -18,12 +18,12 @@ double labelOriginY(const SheetGeometry &g, int labelNumber)
 
 double labelPointX(const SheetGeometry &g, int labelNumber, double dx)
 {
-    return g.zoom * g.stretchX * (kCellWidthMm * labelColumn(labelNumber) + g.originX + dx);
+    return g.zoom * (kCellWidthMm * labelColumn(labelNumber) + g.originX + dx);
 }
 
 double labelPointY(const SheetGeometry &g, int labelNumber, double dy)
 {
-    return g.zoom * g.stretchY * (kCellHeightMm * labelRow(labelNumber) + g.originY + dy);
+    return g.zoom * (kCellHeightMm * labelRow(labelNumber) + g.originY + dy);
 }
 
 namespace {
@@ -46,10 +46,8 @@ std::optional<int> labelAt(const SheetGeometry &g, double x, double y)
 {
     if (!(g.zoom > 0))
         return std::nullopt;
-    const std::optional<int> column =
-        cellAlong(x, g.originX, kCellWidthMm, kColumns, g.zoom * g.stretchX);
-    const std::optional<int> row =
-        cellAlong(y, g.originY, kCellHeightMm, kRows, g.zoom * g.stretchY);
+    const std::optional<int> column = cellAlong(x, g.originX, kCellWidthMm, kColumns, g.zoom);
+    const std::optional<int> row = cellAlong(y, g.originY, kCellHeightMm, kRows, g.zoom);
     if (!column || !row)
         return std::nullopt;
     return *row * kColumns + *column + 1;

@@ -18,9 +18,6 @@ struct SheetGeometry {
     double originX = 21.5;  // mm, top-left corner of label 1 at zoom 1
     double originY = 18.5;
     double zoom = 0.5;
-    // A printer's calibration stretches the positions (not the sizes) along each axis.
-    double stretchX = 1.0;
-    double stretchY = 1.0;
 };
 
 int labelColumn(int labelNumber);  // 0..2, left to right

@@ -488,8 +488,8 @@ void TestRenderer::calibrationMovesOnlyPaper_data()
     QTest::newRow("identity") << int(DrawTarget::Printer) << Calibration{} << x << y;
     QTest::newRow("offset") << int(DrawTarget::Printer) << Calibration{150, -25, 1.0, 1.0}
                             << x + 1.5 << y - 0.25;
-    QTest::newRow("stretched, then offset")
-        << int(DrawTarget::Printer) << Calibration{100, 0, 1.01, 0.99} << x * 1.01 + 1 << y * 0.99;
+    QTest::newRow("offset, the scale left to the surface")
+        << int(DrawTarget::Printer) << Calibration{100, 0, 1.01, 0.99} << x + 1 << y;
     QTest::newRow("the preview shows the pattern's place")
         << int(DrawTarget::Preview) << Calibration{150, -25, 1.01, 0.99} << x * 0.5 << y * 0.5;
 }
@@ -512,8 +512,16 @@ void TestRenderer::calibrationMovesOnlyPaper()
     QCOMPARE(names.size(), 1);
     QVERIFY(qAbs(names.first().args.at(0) - x) < 1e-9);
     QVERIFY(qAbs(names.first().args.at(1) - y) < 1e-9);
-    // Sizes stay: the calibration places, it does not scale the print.
     QCOMPARE(names.first().fontSize, fixture::sizeOf(LabelElement::ProductName) * zoom);
+    // Paper gets the scale, sizes and all, about label 1's corner as the offset places it; the
+    // preview none.
+    const PageScale expected{calibration.scaleX, calibration.scaleY,
+                             g.originX + calibration.offsetX / 100.0,
+                             g.originY + calibration.offsetY / 100.0};
+    if (options.printing())
+        QVERIFY(surface.pageScales == QList<PageScale>{expected});
+    else
+        QVERIFY(surface.pageScales.isEmpty());
 }
 
 QTEST_MAIN(TestRenderer)

@@ -32,6 +32,7 @@ public:
     }
 
     QList<SurfaceCall> calls;
+    QList<PageScale> pageScales;  // every page scale set, in order
 
     QList<SurfaceCall> callsOf(SurfaceOp op) const;
     QStringList texts() const;  // every printed text, in order
@@ -52,6 +53,7 @@ public:
     void setFontUnderline(bool on) override { m_underline = on; }
     void setForeColor(Colour colour) override { m_fore = colour; }
     void setFillTransparent() override {}
+    void setPageScale(const PageScale &scale) override { pageScales.append(scale); }
     void setDrawWidth(int pixels) override { m_drawWidth = pixels; }
     void drawBox(double w, double h, Colour c) override
     {

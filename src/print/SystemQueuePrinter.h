@@ -1,0 +1,8 @@
+#pragma once
+// The QueuePrinter on the system's print queues, through QPrinter.
+
+#include "print/QueuePrinter.h"
+
+#include <memory>
+
+std::unique_ptr<QueuePrinter> makeSystemQueuePrinter();
