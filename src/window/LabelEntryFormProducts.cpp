@@ -12,6 +12,7 @@
 #include "sheet/FieldEntry.h"
 #include "view/Dialogs.h"
 #include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
 #include "window/QtImportPreview.h"
 #include "window/QtProductDialogs.h"
