@@ -12,6 +12,15 @@ QString quotedNames(const QStringList &names)
     return quoted.join(QStringLiteral("、"));
 }
 
+// "A", "B", ... "Z", "AA": the column's letters as spreadsheets name it.
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
 // The sheet's rows from its header on when header is set and one is found in the first rows;
 // false when the sheet could not be read or (header set) it has no header there.
 bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list)
@@ -21,10 +30,16 @@ bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list
     bool found = !header;
     const bool whole = book.readSheet(index, [&](SheetRow &row) {
         ListRow listRow;
-        listRow.line = row.number;
-        listRow.fields = std::move(row.cells);
+        const QString sheetName =
+            QStringLiteral("シート「%1」").arg(book.sheetNames().value(index));
+        listRow.rowName = QStringLiteral("%1 %2 行目").arg(sheetName).arg(row.number);
+        listRow.cellNames.reserve(row.cells.size());
+        for (int c = 0; c < row.cells.size(); ++c)
+            listRow.cellNames.append(
+                QStringLiteral("%1 %2%3").arg(sheetName, columnLetters(c)).arg(row.number));
+        listRow.cells = std::move(row.cells);
         if (!found) {
-            if (std::optional<ColumnMapping> mapping = recogniseHeader(listRow.fields)) {
+            if (std::optional<ColumnMapping> mapping = recogniseHeader(listRow.cells)) {
                 found = true;
                 list.recognised = mapping;
                 list.rows.clear();  // the title rows above the header
@@ -50,13 +65,8 @@ bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list
 
 QStringList ProductSource::named(const QStringList &problems) const
 {
-    if (!isWorkbook())
-        return problems;
-    QStringList named;
-    named.reserve(problems.size());
-    for (const QString &problem : problems)
-        named.append(QStringLiteral("シート「%1」 %2").arg(sheet, problem));
-    return named;
+    // A workbook's rows name their sheet and cells themselves (ListRow::cellNames).
+    return problems;
 }
 
 ProductSource readProductSource(const QString &path, const QString &sheet)

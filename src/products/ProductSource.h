@@ -8,9 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-// How far down a sheet its header row is looked for.
-inline constexpr int kHeaderSearchRows = 20;
-
 struct ProductSource {
     ProductListFile list;    // from a workbook: each row's line is its row in the sheet
     QStringList sheetNames;  // empty for a text list

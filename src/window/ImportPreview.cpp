@@ -31,8 +31,9 @@ ImportPreview makeImportPreview(const QString &path, const ProductSource &source
         const ListRow &row = list.rows.at(r);
         QStringList cells;
         for (const int field : columns)
-            cells.append(row.fields.value(field).trimmed());
-        preview.rowNames.append(QString::number(row.line));
+            cells.append(row.cells.value(field).trimmed());
+        // The row's number as its name gives it: "9 行目", "シート「商品」 9 行目".
+        preview.rowNames.append(row.rowName.section(u' ', -2, -2));
         preview.rows.append(cells);
     }
     return preview;

@@ -13,8 +13,9 @@ namespace {
 QStringList rowTexts(const ProductListFile &list)
 {
     QStringList rows;
+    // The row's number as its name gives it: "9 行目", "シート「商品」 9 行目".
     for (const ListRow &row : list.rows)
-        rows.append(QString::number(row.line) + u':' + row.fields.join(u'|'));
+        rows.append(row.rowName.section(u' ', -2, -2) + u':' + row.cells.join(u'|'));
     return rows;
 }
 
@@ -71,9 +72,8 @@ void TestProductSource::firstSheetWithHeader()
     QCOMPARE(rows.last(), QStringLiteral("9:4901234567890|チェックデジット違い|100|外税|10"));
 
     const ProductListCheck check = checkProductList(source.list, *source.list.recognised);
-    QCOMPARE(
-        source.named(check.problems),
-        QStringList(QStringLiteral("シート「商品」 9 行目: JAN のチェックデジットが違います")));
+    QCOMPARE(source.named(check.problems),
+             QStringList(QStringLiteral("シート「商品」 A9: JAN のチェックデジットが違います")));
 }
 
 void TestProductSource::sheetByName()

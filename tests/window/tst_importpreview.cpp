@@ -120,7 +120,7 @@ void TestImportPreview::previewBeforeImport()
     QCOMPARE(productsIn(d), 4);
     QCOMPARE(closer.closed, 1);
     QVERIFY2(d.dialogs.asked.first().text.contains(
-                 QStringLiteral("シート「商品」 9 行目: JAN のチェックデジットが違います")),
+                 QStringLiteral("シート「商品」 A9: JAN のチェックデジットが違います")),
              qPrintable(d.dialogs.asked.first().text));
 }
 
