@@ -1,7 +1,5 @@
 #include "products/ProductSource.h"
 
-#include "products/Spreadsheet.h"
-
 namespace {
 
 QString quotedNames(const QStringList &names)
@@ -12,32 +10,17 @@ QString quotedNames(const QStringList &names)
     return quoted.join(QStringLiteral("、"));
 }
 
-// "A", "B", ... "Z", "AA": the column's letters as spreadsheets name it.
-QString columnLetters(int column)
-{
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
-}
-
 // The sheet's rows from its header on when header is set and one is found in the first rows;
 // false when the sheet could not be read or (header set) it has no header there.
 bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list)
 {
     list.rows.clear();
     list.recognised.reset();
+    list.headerRow = 0;
     bool found = !header;
+    const QString sheet = book.sheetNames().value(index);
     const bool whole = book.readSheet(index, [&](SheetRow &row) {
-        ListRow listRow;
-        const QString sheetName =
-            QStringLiteral("シート「%1」").arg(book.sheetNames().value(index));
-        listRow.rowName = QStringLiteral("%1 %2 行目").arg(sheetName).arg(row.number);
-        listRow.cellNames.reserve(row.cells.size());
-        for (int c = 0; c < row.cells.size(); ++c)
-            listRow.cellNames.append(
-                QStringLiteral("%1 %2%3").arg(sheetName, columnLetters(c)).arg(row.number));
-        listRow.cells = std::move(row.cells);
+        ListRow listRow = sheetListRow(sheet, std::move(row));
         if (!found) {
             if (std::optional<ColumnMapping> mapping = recogniseHeader(listRow.cells)) {
                 found = true;
@@ -63,10 +46,16 @@ bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list
 
 }  // namespace
 
-QStringList ProductSource::named(const QStringList &problems) const
+ListRow sheetListRow(const QString &sheet, SheetRow &&row)
 {
-    // A workbook's rows name their sheet and cells themselves (ListRow::cellNames).
-    return problems;
+    ListRow listRow;
+    const QString prefix = QStringLiteral("シート「%1」 ").arg(sheet);
+    listRow.rowName = prefix + QStringLiteral("%1 行目").arg(row.number);
+    listRow.cellNames.reserve(row.cells.size());
+    for (int c = 0; c < row.cells.size(); ++c)
+        listRow.cellNames.append(prefix + cellName(c, row.number));
+    listRow.cells = std::move(row.cells);
+    return listRow;
 }
 
 ProductSource readProductSource(const QString &path, const QString &sheet)

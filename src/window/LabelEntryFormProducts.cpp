@@ -236,7 +236,7 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         sheet = answer.sheet;
     }
     const ProductListCheck check = checkProductList(source.list, *mapping);
-    const QStringList problems = source.named(check.problems);
+    const QStringList &problems = check.problems;
     ProductMaster *master = m_products->master();
     if (!master)
         return end();
