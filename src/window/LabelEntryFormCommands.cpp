@@ -143,7 +143,7 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void LabelEntryForm::openFile(const QString &path)
 {
     m_focusControl->runMenuCommand([this, path] {
-        m_document->nameStep(QStringLiteral("ファイルを開く"));
+        m_document->nameStep(QStringLiteral("ファィルを開く"));
         if (keepChangesBeforeReplacing()
             && openLabelFileAt(path, sheet(), pattern(), savePath(), *this))
             m_document->markSaved();
