@@ -44,7 +44,8 @@ void loadEntryBoxes(EntryView &view, const LabelSheet &sheet);
 // The blue frame round the current label, zoom x 5 pixels wide; it stays until the next redraw.
 void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current);
 
-// Text1 got the focus: redraw, frame, counter, boxes from the record, 前候補 off, code selected.
+// Text1 got the focus: the redraw asked for, frame, counter, boxes from the record, 前候補 off,
+// code selected.
 void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view);
 // Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current
 // label.

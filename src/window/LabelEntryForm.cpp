@@ -95,6 +95,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                           .currentLabel = [this] { return sheet().current; },
                                           .settled = [this] { stepEnded(); }});
     buildSafetyNets();
+    connectDocument();
     connectCommands();
     installProductCommands();
     installPriceCommands();

@@ -167,6 +167,14 @@ private:
     bool keepChangesBeforeReplacing();
     void undoOrRedo(bool undo);
     void connectCommands();
+    // The window's reactions to what the document says has changed.
+    void connectDocument();
+    // The sheet on the preview as it is now, the problem marks over it.
+    void redrawPreview();
+    // That redraw with the current label's frame; the window's only way to show the sheet.
+    void showLabelOnSheet();
+    // Asks for it when the running step ends, or at once outside any.
+    void showPreviewAtStepEnd();
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();
@@ -218,6 +226,7 @@ private:
     Dialogs *m_dialogs;
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
+    bool m_previewWanted = false;  // a redraw asked for in the running step
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
