@@ -60,7 +60,12 @@ void FocusController::moveTo(std::optional<EntryBox> target)
     }
 }
 
-void FocusController::rerunJanBox() { m_handlers.gained(EntryBox::Jan); }
+void FocusController::rerunJanBox()
+{
+    // The label behind the box changed: that is a step of its own when it comes from outside.
+    const Step step(*this);
+    m_handlers.gained(EntryBox::Jan);
+}
 
 void FocusController::endInJanBox()
 {

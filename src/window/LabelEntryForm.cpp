@@ -526,6 +526,7 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     if (m_fitOnShow)
         fitFirstSize();
     if (m_focusControl->settleOnShow()) {
+        showLabelOnSheet();
         if (!m_startupNotice.isEmpty()) {
             const QString notice = m_startupNotice;
             m_startupNotice.clear();

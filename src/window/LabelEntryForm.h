@@ -94,8 +94,9 @@ public:
     ProductMasterSession &products() { return *m_products; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
     std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
-    // The JAN box's focus handling, run although it may hold the focus (the label changed).
-    void rerunJanBoxFocus() { m_focusControl->rerunJanBox(); }
+    // The label changed behind the window: the JAN box takes the focus, or runs its focus
+    // handling again when it holds it, as a command ends.
+    void rerunJanBoxFocus() { m_focusControl->endInJanBox(); }
 
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
@@ -171,7 +172,8 @@ private:
     void connectDocument();
     // The sheet on the preview as it is now, the problem marks over it.
     void redrawPreview();
-    // That redraw with the current label's frame; the window's only way to show the sheet.
+    // That redraw with the current label's frame and counter, the label scrolled into view; the
+    // window's only way to show the sheet.
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();

@@ -39,11 +39,7 @@ void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    entryBoxGotFocus(which, sheet(), previewGeometry(), m_recall, *this);
-    if (which == EntryBox::Jan)
-        keepCurrentLabelInView();
-    if (which == EntryBox::Jan && sheet().current != m_filledLabel)
-        m_productNotice->clear();
+    entryBoxGotFocus(which, sheet(), m_recall, *this);
 }
 
 void LabelEntryForm::boxLostFocus(EntryBox which)
@@ -89,6 +85,8 @@ void LabelEntryForm::showLabelOnSheet()
     m_previewWanted = false;
     redrawPreview();
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
+    setCounterText(counterText(sheet().current));
+    keepCurrentLabelInView();
 }
 
 void LabelEntryForm::redrawPreview()
@@ -126,9 +124,10 @@ void LabelEntryForm::connectDocument()
         showLabelOnSheet();
     });
     connect(d, &SheetDocument::currentLabelChanged, this, [this, showLabelOnSheet] {
-        setCounterText(counterText(sheet().current));
+        // What the master filled in was for the label left behind.
+        if (sheet().current != m_filledLabel)
+            m_productNotice->clear();
         showLabelOnSheet();
-        keepCurrentLabelInView();
     });
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
