@@ -137,6 +137,9 @@ public:
     // The first size on this screen when none was kept: the designed size, widened where the
     // screen has room so that the preview shows the page's whole width at 100 %.
     static QSize firstSize(const QSize &designed, int previewShortBy, const QSize &available);
+    // Where that first window goes: where it was put, when it was, or centred, moved back
+    // inside the screen's available area wherever its frame would leave it.
+    static QPoint firstPlace(const QRect &framed, bool placed, const QRect &available);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
