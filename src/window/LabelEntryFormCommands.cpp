@@ -4,6 +4,7 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
+#include "pattern/PriceCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/QtPrinterDialog.h"
@@ -31,6 +32,7 @@ void LabelEntryForm::loadStartupPatternStep()
     m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
+    loadPricePatternStep();
 }
 
 void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry()); }
@@ -46,16 +48,40 @@ void LabelEntryForm::boxGotFocus(EntryBox which)
 
 void LabelEntryForm::boxLostFocus(EntryBox which)
 {
+    // Asked before the box's text is stored, which makes it the program's again.
+    const bool typed = boxEditedByUser(which);
+    // The price box's Enter moves on to the next label as it stores the price.
+    const int label = sheet().current;
     entryBoxLostFocus(which, sheet(), *this);
-    if (which == EntryBox::Jan)
+    // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
+    // read from a file changes nothing on it.
+    if (which == EntryBox::Jan && typed)
         fillFromMaster();
+    if (which != EntryBox::Jan && typed)
+        m_typedForJan.insert(typedKey(record(sheet(), label)));
+}
+
+QString LabelEntryForm::typedKey(const LabelRecord &r)
+{
+    // The label's JAN with its texts: a JAN changed afterwards makes another key, so texts
+    // typed for one product never count as typed for the next.
+    return QStringList{normaliseJan(r.jan), r.maker, r.productName, r.spec, r.lot, r.price}.join(
+        QChar(0x1F));
+}
+
+bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
+{
+    return m_typedForJan.contains(typedKey(record(labels, n)));
 }
 
 void LabelEntryForm::showPreview()
 {
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    DrawOptions options = previewOptions(m_zoom);
+    m_previewExtras = labelExtras();
+    options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
+    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -175,10 +201,13 @@ void LabelEntryForm::connectCommands()
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
-        const PrintOutcome outcome = printSheet(sheet(), pattern(), previewGeometry(), printer(),
-                                                printerDialog(), *this, chosen.labels);
+        const std::optional<LabelExtras> extras = labelExtras();
+        const PrintOutcome outcome =
+            printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
+                       chosen.labels, extras ? &*extras : nullptr);
         if (outcome.result == PrintResult::Printed)
-            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels));
+            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
+                                     [this](int n) { return typedForItsJan(sheet(), n); });
         // The print's own closing redraw has cleared the marks the clerk has yet to look at.
         m_problemMarks.reset();
         if (!outcome.marked.isEmpty()) {
@@ -206,7 +235,11 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("T_テスト印刷"),
            [this] { printTestPage(geometry(), printer(), printerDialog(), *this); });
 
-    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(pattern(), geometry(), *this); });
+    // The price elements' settings go beside data.txt, saved with it.
+    onClick(QStringLiteral("pt保存"), [this] {
+        if (savePatternFile(pattern(), geometry(), *this))
+            savePricePatternFile(m_prices, *this);
+    });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
