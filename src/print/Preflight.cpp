@@ -445,8 +445,10 @@ struct NamedInk {
 
 // Resolution at which two texts whose boxes meet are drawn to see whether their glyphs do: a
 // small price's box takes in the spaces around its digits and a neighbour's tail, the glyphs
-// seldom.
-constexpr int kOverlapDpi = 300;
+// seldom. At 200 dpi a stroke of a 6 pt text still shows and the price's glyphs stay small
+// enough for Qt's glyph cache; at 300 dpi they were drawn as outlines, and the check of a sheet
+// whose specs and lots touch its prices took twice as long.
+constexpr int kOverlapDpi = 200;
 
 // The text drawn alone into a picture of area (mm on the page) at kOverlapDpi, as the printer
 // surface draws it.
