@@ -7,6 +7,7 @@
 #include "PrintedPage.h"
 #include "RenderFixture.h"
 #include "ScriptedPrinterDialog.h"
+#include "SilentPrintServer.h"
 #include "files/LabelFile.h"
 #include "print/PrintCommands.h"
 #include "print/PrintSettings.h"
@@ -19,12 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cups/cups.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -101,37 +98,6 @@ double firstInk(const QImage &page, bool across, double at, double from, double 
             return pixelsToMm(i);
     return -1;
 }
-
-// A print server that takes connections and never answers: the kernel accepts them for a socket
-// that listens, though nothing ever reads.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) == 0
-            && ::listen(m_socket, 16) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool listening() const { return m_port != 0; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 }  // namespace
 
