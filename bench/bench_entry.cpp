@@ -1,44 +1,23 @@
 // What a clerk waits for: Enter in the price box until the next label is on the screen (the
 // price stored, the redraw, the frame, the boxes loaded, and the window's paint), with short
-// texts and with 1,000-character texts read from a file; and the entry window's first paint with
-// a configured print server that takes the connection and never answers.
+// texts and with 1,000-character texts read from a file; a click on 倍率 until the preview has
+// painted the sheet at the other zoom; and the entry window's first paint with a configured
+// print server that takes the connection and never answers.
 
+#include "PaintCounter.h"
 #include "ScriptedDialogs.h"
 #include "SilentPrintServer.h"
-#include "window/LabelEntryForm.h"
-#include "window/PreviewPicture.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
+#include "startup/Startup.h"
+#include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Counts the preview picture's paint events, so that a figure ends only once it is on screen.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Turns the event loop until the picture has been painted; false when it never was.
-bool untilPainted(PaintCounter &counter)
-{
-    for (int turn = 0; turn < 1000 && counter.paints == 0; ++turn)
-        QCoreApplication::processEvents();
-    return counter.paints > 0;
-}
-
-}  // namespace
 
 class BenchEntry : public QObject {
     Q_OBJECT
@@ -46,6 +25,7 @@ private slots:
     void initTestCase();
     void enterInPriceBoxShowsNextLabel_data();
     void enterInPriceBoxShowsNextLabel();
+    void zoomClickUntilPainted();
     void firstPaintWithSilentPrintServer();
 
 private:
@@ -108,6 +88,38 @@ void BenchEntry::enterInPriceBoxShowsNextLabel()
         QVERIFY(untilPainted(counter));
     }
     QCOMPARE(form.sheet().current, qint16(6));
+}
+
+void BenchEntry::zoomClickUntilPainted()
+{
+    ScriptedDialogs dialogs;
+    LabelEntryForm form(&dialogs);
+    form.load();
+    form.show();
+    for (int n = 1; n <= kLabelCount; ++n)
+        record(form.sheet(), n) = {QStringLiteral("4901234567894"),  QStringLiteral("ミルタ"),
+                                   QStringLiteral("りんごジュース"), QStringLiteral("1L"),
+                                   QStringLiteral("A-12"),           QStringLiteral("198")};
+    auto *zoom = form.findChild<QPushButton *>(QStringLiteral("倍率"));
+    QVERIFY(zoom);
+    PaintCounter counter;
+    form.picture().installEventFilter(&counter);
+    // Both zooms drawn once, as a clerk's second click finds them.
+    for (int k = 0; k < 2; ++k) {
+        counter.paints = 0;
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        QVERIFY(untilPainted(counter));
+    }
+    const double before = form.zoom();
+    int clicks = 0;
+    QBENCHMARK
+    {
+        counter.paints = 0;
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        ++clicks;
+        QVERIFY(untilPainted(counter));
+    }
+    QCOMPARE(form.zoom() == before, clicks % 2 == 0);
 }
 
 void BenchEntry::firstPaintWithSilentPrintServer()

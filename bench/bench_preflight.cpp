@@ -3,11 +3,11 @@
 
 #include "../tests/cli/ExportRun.h"
 #include "RenderFixture.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
 #include "print/Preflight.h"
 #include "render/PdfFile.h"
+#include "startup/Startup.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,19 +1,25 @@
 // The JAN box with a product master of 100,000 products: a code typed into the empty label 5
-// of a full sheet and Enter, from the JAN box's own redraw to the maker box holding the focus
-// with the label filled from the master and the sheet redrawn; and the same for a code the
-// master does not know (no fill, no second redraw).
+// of a full sheet and Enter, until the window has painted the label filled from the master (the
+// redraw is deferred to the event loop, so the figure lets the loop run until the paint); and
+// the same for a code the master does not know, until its events are handled (a label with no
+// name is not drawn, so nothing is painted). Two codes take turns, so that every Enter
+// changes what the label shows. The figure is the median of 201 Enters.
 
+#include "PaintCounter.h"
 #include "SampleJans.h"
 #include "ScriptedDialogs.h"
-#include "window/LabelEntryForm.h"
-#include "window/ProductMasterSession.h"
-#include "startup/Startup.h"
 #include "products/ProductMaster.h"
+#include "startup/Startup.h"
+#include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
+#include "window/ProductMasterSession.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class BenchProductsEntry : public QObject {
     Q_OBJECT
@@ -51,13 +57,15 @@ void BenchProductsEntry::initTestCase()
 void BenchProductsEntry::enterInJanBox_data()
 {
     QTest::addColumn<QString>("jan");
-    QTest::newRow("known: label filled") << sampleJan(54321);
-    QTest::newRow("unknown") << QStringLiteral("4901234567894");
+    QTest::addColumn<QString>("otherJan");
+    QTest::newRow("known: label filled") << sampleJan(54321) << sampleJan(54322);
+    QTest::newRow("unknown") << QStringLiteral("4901234567894") << QStringLiteral("4901234567887");
 }
 
 void BenchProductsEntry::enterInJanBox()
 {
     QFETCH(QString, jan);
+    QFETCH(QString, otherJan);
     ScriptedDialogs dialogs;
     LabelEntryForm form(&dialogs);
     ProductSettings settings = form.products().settings();
@@ -72,15 +80,37 @@ void BenchProductsEntry::enterInJanBox()
                                    QStringLiteral("りんごジュース"), QStringLiteral("1L"),
                                    QStringLiteral("A-12"),           QStringLiteral("198")};
     form.products().lookup(jan);  // the master opened once, as the first code of a session does
-    QBENCHMARK
-    {
+    PaintCounter counter;
+    form.picture().installEventFilter(&counter);
+    QVERIFY(untilPainted(counter));
+    // Timed from the key to the paint alone: putting the label back to empty between two
+    // Enters is no part of the figure. The median of the runs is the result.
+    const bool known = jan != QLatin1String("4901234567894");
+    QList<double> times;
+    for (int k = 0; k < 201; ++k) {
         record(form.sheet(), 5) = {};
         form.sheet().current = 5;
+        form.loadEntryBoxes();
         form.rerunJanBoxFocus();
         form.moveFocusTo(EntryBox::Jan);
-        form.box(EntryBox::Jan)->setText(jan);
+        form.box(EntryBox::Jan)->setText(k % 2 ? otherJan : jan);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        QElapsedTimer timer;
+        timer.start();
         QTest::keyClick(form.box(EntryBox::Jan), Qt::Key_Return);
+        // A code the master does not know leaves a label without a name, which is not drawn:
+        // there is no paint to wait for, only the events the Enter left.
+        if (known)
+            QVERIFY(untilPainted(counter));
+        else
+            QCoreApplication::processEvents();
+        times.append(timer.nsecsElapsed() / 1e6);
     }
+    std::sort(times.begin(), times.end());
+    qInfo("median %.3f ms (%.3f-%.3f)", times.at(times.size() / 2), times.first(), times.last());
+    QTest::setBenchmarkResult(times.at(times.size() / 2), QTest::WalltimeMilliseconds);
+    QCOMPARE(record(form.sheet(), 5).maker.isEmpty(), !known);
     QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Maker));
 }
 

@@ -117,7 +117,7 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
         return kExitBadInput;
     }
     const ProductListCheck check = checkProductList(list, *mapping);
-    for (const QString &problem : source.named(check.problems))
+    for (const QString &problem : check.problems)
         err << problem << Qt::endl;
 
     int status = kExitPrinted;

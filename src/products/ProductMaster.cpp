@@ -767,92 +767,6 @@ bool ProductMaster::upsert(const Product &product, UpsertMode mode)
     return upsert({product}, 0, 1, mode);
 }
 
-namespace {
-
-const QString kUpdateChanged = QStringLiteral(
-    "UPDATE products AS p SET maker = s.maker, product_name = s.product_name, spec = s.spec, "
-    "lot = s.lot, price = s.price, net_price = s.net_price, tax_rate = s.tax_rate, "
-    "price_includes_tax = s.price_includes_tax, "
-    "last_used = GREATEST(p.last_used, s.last_used), search_key = s.search_key "
-    "FROM import_rows AS s WHERE p.jan = s.jan AND ("
-    "(p.maker, p.product_name, p.spec, p.lot, p.price, p.net_price, p.tax_rate, "
-    "p.price_includes_tax, p.search_key) IS DISTINCT FROM "
-    "(s.maker, s.product_name, s.spec, s.lot, s.price, s.net_price, s.tax_rate, "
-    "s.price_includes_tax, s.search_key) OR p.last_used < s.last_used)");
-
-}  // namespace
-
-// On a server every statement is a round trip and a parse of every value it carries, which
-// made most of an import's time: the rows go as COPY streams instead. The table lock keeps the
-// known JANs exact, so new products are copied straight into the table; known ones go to a
-// staging table of this transaction, and one UPDATE rewrites only the rows that differ (an
-// unchanged row rewritten costs as much as a new one and leaves a dead one behind).
-bool ProductMaster::importToServer(const QList<Product> &rows, const QSet<QString> &known,
-                                   const ImportProgress &progress, bool &cancelled)
-{
-    const auto serverFailed = [this](const QString &detail) {
-        m_lastError = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
-        return false;
-    };
-    qsizetype done = 0;
-    for (const bool fresh : {true, false}) {
-        qsizetype count = 0;
-        for (const Product &p : rows)
-            count += known.contains(p.jan) != fresh;
-        if (count == 0)
-            continue;
-        if (!fresh) {
-            QSqlQuery stage(m_db);
-            if (!stage.exec(
-                    QStringLiteral("CREATE TEMP TABLE import_rows (LIKE products) ON COMMIT DROP")))
-                return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
-                            stage.lastError());
-        }
-        ServerCopy copy;
-        if (!copy.start(m_db,
-                        QStringLiteral("COPY %1 (%2, search_key, shelf_key) FROM STDIN")
-                            .arg(fresh ? QStringLiteral("products") : QStringLiteral("import_rows"),
-                                 kColumns)))
-            return serverFailed(copy.error());
-        for (const Product &p : rows) {
-            if (known.contains(p.jan) == fresh)
-                continue;
-            if (done % kServerImportBatch == 0 && progress && !progress(done)) {
-                copy.abort();
-                cancelled = true;
-                return false;
-            }
-            ++done;
-            for (const QVariant &value : rowValues(p)) {
-                if (value.isNull()) {
-                    copy.field(nullptr);
-                } else {
-                    const QString text = value.toString();
-                    copy.field(&text);
-                }
-            }
-            copy.endRow();
-            if (!copy.sendIfFull()) {
-                copy.abort();
-                return serverFailed(copy.error());
-            }
-        }
-        if (!copy.finish())
-            return serverFailed(copy.error());
-        if (!fresh) {
-            QSqlQuery update(m_db);
-            // The join of a whole list with the table fits in memory with room to spare;
-            // the server's default would split it over temporary files. This transaction only.
-            if (!update.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"))
-                || !update.exec(kUpdateChanged))
-                return fail(QStringLiteral("商品マスタに書き込めませんでした。"),
-                            update.lastError());
-        }
-    }
-    m_searchIndexValid = false;
-    return true;
-}
-
 bool ProductMaster::store(const Product &product)
 {
     if (!isOpen()) {
@@ -910,104 +824,6 @@ qint64 ProductMaster::count()
         return -1;
     }
     return q.value(0).toLongLong();
-}
-
-ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
-                                            const ImportProgress &progress)
-{
-    ImportOutcome outcome;
-    const auto failed = [&](const QString &problem) {
-        rollback();
-        outcome.problem = problem;
-        return outcome;
-    };
-    if (!isOpen()) {
-        outcome.problem = QStringLiteral("商品マスタが開いていません。");
-        return outcome;
-    }
-    m_lastError.clear();
-    if (!begin()) {
-        outcome.problem = m_lastError;
-        return outcome;
-    }
-    if (m_engine == MasterEngine::PostgreSQL) {
-        // Other writers wait for the import, so the counts of added and replaced are its own.
-        QSqlQuery lock(m_db);
-        if (!lock.exec(QStringLiteral("LOCK TABLE products IN SHARE ROW EXCLUSIVE MODE"))) {
-            fail(QStringLiteral("商品マスタに書き込めませんでした。"), lock.lastError());
-            return failed(m_lastError);
-        }
-    }
-    // Read inside the transaction, with other writers held off, so added and replaced are
-    // exactly this import's.
-    QSet<QString> known;
-    {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT jan FROM products"))) {
-            fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
-            return failed(m_lastError);
-        }
-        while (q.next())
-            known.insert(q.value(0).toString());
-    }
-    // Every JAN checked and written as the master keeps it before anything is sent: one
-    // product is one row however its digits were typed, and a refused one writes nothing.
-    // A list read by checkProductList holds them so already, and is then not copied at all.
-    QList<Product> normalised = products;
-    for (qsizetype i = 0; i < products.size(); ++i) {
-        const QString jan = normaliseJan(products.at(i).jan);
-        if (janProblem(jan) != JanProblem::None) {
-            m_lastError =
-                QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。")
-                    .arg(products.at(i).jan);
-            return failed(m_lastError);
-        }
-        if (jan != products.at(i).jan)
-            normalised[i].jan = jan;
-    }
-    // A statement may not touch a row twice, so the list's own repeats of a JAN are folded
-    // first, the last one winning as it would row by row.
-    const QList<Product> rows = uniqueByJan(normalised);
-    if (m_engine == MasterEngine::PostgreSQL) {
-        bool cancelled = false;
-        if (!importToServer(rows, known, progress, cancelled)) {
-            if (!cancelled)
-                return failed(m_lastError);
-            rollback();
-            outcome.cancelled = true;
-            return outcome;
-        }
-    } else {
-        // A statement of many rows saves a statement per product.
-        for (qsizetype i = 0; i < rows.size(); i += kImportBatch) {
-            if (progress && !progress(i)) {
-                rollback();
-                outcome.cancelled = true;
-                return outcome;
-            }
-            const qsizetype n = std::min<qsizetype>(kImportBatch, rows.size() - i);
-            if (!upsert(rows, i, n, UpsertMode::Texts))
-                return failed(m_lastError);
-        }
-    }
-    if (progress && !progress(products.size())) {
-        rollback();
-        outcome.cancelled = true;
-        return outcome;
-    }
-    if (!commit()) {
-        outcome.problem = m_lastError;
-        return outcome;
-    }
-    for (const Product &p : rows) {
-        if (!known.contains(p.jan))
-            outcome.addedJans.append(p.jan);
-    }
-    outcome.committed = true;
-    outcome.added = int(outcome.addedJans.size());
-    outcome.replaced = int(products.size() - outcome.added);
-    return outcome;
 }
 
 std::optional<QList<Product>> ProductMaster::chooseProducts(const ProductChoice &choice,
@@ -1272,4 +1088,505 @@ int ProductMaster::busyTimeout()
         || !q.next())
         return -1;
     return q.value(0).toInt();
+}
+
+namespace {
+
+// A staged row's columns: what the products table holds of an imported row, the folded texts
+// the search key is made of, which fields the row gives, and its place in the list.
+struct StagedColumn {
+    const char *name;
+    quint32 field;  // the ImportField it belongs to; 0 for the JAN and the bookkeeping
+};
+
+const std::array<StagedColumn, 23> kStaged = {{
+    {"jan", 0},
+    {"maker", GivesMaker},
+    {"product_name", GivesName},
+    {"spec", GivesSpec},
+    {"lot", GivesLot},
+    {"price", GivesPrice},
+    {"net_price", GivesPrice},
+    {"price_includes_tax", GivesPrice},
+    {"tax_rate", GivesTaxRate},
+    {"department", GivesDepartment},
+    {"shelf", GivesShelf},
+    {"shelf_key", GivesShelf},
+    {"copies", GivesCopies},
+    {"sale_price", GivesSalePrice},
+    {"sale_from", GivesSaleFrom},
+    {"sale_to", GivesSaleTo},
+    {"content", GivesContent},
+    {"unit", GivesUnit},
+    {"last_used", GivesLastUse},
+    {"maker_key", 0},
+    {"name_key", 0},
+    {"given", 0},
+    {"seq", 0},
+}};
+// The staged columns that are the products table's own (all but the last four).
+constexpr std::size_t kStagedProductColumns = 19;
+
+std::array<QVariant, 23> stagedValues(const ImportRow &row, qint64 seq)
+{
+    const Product &p = row.product;
+    return {QVariant(normaliseJan(p.jan)),
+            textValue(p.maker),
+            textValue(p.productName),
+            textValue(p.spec),
+            textValue(p.lot),
+            textValue(p.price),
+            nullableInt(p.netPrice),
+            QVariant(p.priceIncludesTax ? 1 : 0),
+            p.taxRate ? QVariant(*p.taxRate) : QVariant(QMetaType::fromType<int>()),
+            textValue(p.department),
+            textValue(p.shelf),
+            textValue(shelfSortKey(p.shelf)),
+            QVariant(p.copies),
+            nullableInt(p.salePrice),
+            QVariant(dateText(p.saleFrom)),
+            QVariant(dateText(p.saleTo)),
+            textValue(p.content),
+            textValue(p.unit),
+            QVariant(qlonglong(p.lastUsed)),
+            textValue(searchKey(p.maker)),
+            textValue(searchKey(p.productName)),
+            QVariant(qlonglong(row.given)),
+            QVariant(qlonglong(seq))};
+}
+
+QString jansRefused(const QString &jan)
+{
+    return QStringLiteral("JAN「%1」は正しい JAN ではないため、商品マスタに入れません。").arg(jan);
+}
+
+// Pulls the next row with its JAN as the master keeps it; a JAN the master may not hold
+// stops the import with a message.
+RowPull pullChecked(const ImportPull &pull, ImportRow &row, QString &problem)
+{
+    const RowPull got = pull(row);
+    if (got != RowPull::Row)
+        return got;
+    const QString jan = normaliseJan(row.product.jan);
+    if (janProblem(jan) != JanProblem::None) {
+        problem = jansRefused(row.product.jan);
+        return RowPull::Stop;
+    }
+    row.product.jan = jan;
+    return RowPull::Row;
+}
+
+}  // namespace
+
+ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
+                                            const ImportProgress &progress)
+{
+    qsizetype next = 0;
+    bool cancelled = false;
+    const ImportPull pull = [&](ImportRow &row) {
+        if (next % kImportBatch == 0 && progress && !progress(next)) {
+            cancelled = true;
+            return RowPull::Stop;
+        }
+        if (next >= products.size()) {
+            if (progress && !progress(products.size())) {
+                cancelled = true;
+                return RowPull::Stop;
+            }
+            return RowPull::End;
+        }
+        row.product = products.at(next++);
+        row.given = kGivesAll | GivesLastUse;
+        return RowPull::Row;
+    };
+    ImportRequest request;
+    request.collectAddedJans = true;
+    request.listFields = kGivesAll | GivesLastUse;
+    ImportOutcome outcome = importRows(pull, request);
+    outcome.cancelled = outcome.cancelled && cancelled;
+    return outcome;
+}
+
+ImportOutcome ProductMaster::importRows(const ImportPull &pull, const ImportRequest &request)
+{
+    ImportOutcome outcome;
+    if (!isOpen()) {
+        outcome.problem = QStringLiteral("商品マスタが開いていません。");
+        return outcome;
+    }
+    m_lastError.clear();
+    if (!begin()) {
+        outcome.problem = m_lastError;
+        return outcome;
+    }
+    const auto failed = [&] {
+        rollback();
+        outcome.problem = m_lastError;
+        return outcome;
+    };
+    QSqlQuery q(m_db);
+    if (m_engine == MasterEngine::PostgreSQL) {
+        // Other writers wait for the import, so the counts of added and replaced are its own.
+        if (!q.exec(QStringLiteral("LOCK TABLE products IN SHARE ROW EXCLUSIVE MODE"))) {
+            fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+            return failed();
+        }
+    }
+    bool empty = false;
+    if (m_engine == MasterEngine::SQLite) {
+        if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products)")) || !q.next()) {
+            fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+            return failed();
+        }
+        empty = q.value(0).toInt() == 0;
+        q.finish();
+    }
+    bool stopped = false;
+    bool ok = false;
+    if (empty) {
+        ok = importIntoEmpty(pull, request.listFields, stopped);
+        if (ok) {
+            if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM products")) || !q.next()) {
+                fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+                return failed();
+            }
+            outcome.added = int(q.value(0).toLongLong());
+            q.finish();
+            if (request.collectAddedJans) {
+                q.setForwardOnly(true);
+                if (!q.exec(QStringLiteral("SELECT jan FROM products ORDER BY rowid"))) {
+                    fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+                    return failed();
+                }
+                while (q.next())
+                    outcome.addedJans.append(q.value(0).toString());
+                q.finish();
+            }
+        }
+    } else {
+        ok = (m_engine == MasterEngine::SQLite ? stageRows(pull, stopped)
+                                               : copyRowsToServer(pull, stopped))
+             && mergeStaged(outcome, request.collectAddedJans);
+    }
+    if (!ok) {
+        if (stopped && m_lastError.isEmpty()) {
+            rollback();
+            outcome = ImportOutcome();
+            outcome.cancelled = true;
+            return outcome;
+        }
+        outcome = ImportOutcome();
+        return failed();
+    }
+    if (m_engine == MasterEngine::SQLite && !empty)
+        q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.import_rows"));
+    if (!commit()) {
+        outcome = ImportOutcome();
+        outcome.problem = m_lastError;
+        return outcome;
+    }
+    m_searchIndexValid = false;
+    outcome.committed = true;
+    return outcome;
+}
+
+// A new master takes the rows straight into its table, with the columns the list has: nothing
+// is there to compare with, and each column left out is one value less per row to bind.
+bool ProductMaster::importIntoEmpty(const ImportPull &pull, quint32 fields, bool &stopped)
+{
+    std::vector<std::size_t> used;  // indexes into kStaged
+    for (std::size_t c = 0; c < kStagedProductColumns; ++c) {
+        if (kStaged[c].field == 0 || (fields & kStaged[c].field) != 0)
+            used.push_back(c);
+    }
+    const bool keyed = (fields & (GivesMaker | GivesName)) != 0;
+    QStringList names;
+    QStringList updates;
+    for (const std::size_t c : used) {
+        names.append(QLatin1String(kStaged[c].name));
+        if (c != 0)
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(QLatin1String(kStaged[c].name)));
+    }
+    if (keyed) {
+        names.append(QStringLiteral("search_key"));
+        updates.append(QStringLiteral("search_key = excluded.search_key"));
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + marks.join(u',') + QLatin1Char(')');
+    const auto sql = [&](qsizetype rows) {
+        QStringList values;
+        for (qsizetype i = 0; i < rows; ++i)
+            values.append(row);
+        // A JAN listed twice: its last row wins.
+        return QStringLiteral("INSERT INTO products (%1) VALUES %2 ON CONFLICT (jan) DO %3")
+            .arg(names.join(u','), values.join(u','),
+                 updates.isEmpty() ? QStringLiteral("NOTHING")
+                                   : QStringLiteral("UPDATE SET ") + updates.join(u','));
+    };
+    QSqlQuery batch(m_db);
+    if (!batch.prepare(sql(kImportBatch)))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), batch.lastError());
+    std::vector<ImportRow> rows;
+    rows.reserve(std::size_t(kImportBatch));
+    const auto flush = [&]() {
+        if (rows.empty())
+            return true;
+        QSqlQuery tail(m_db);
+        const bool whole = qsizetype(rows.size()) == kImportBatch;
+        QSqlQuery &q = whole ? batch : tail;
+        if (!whole && !q.prepare(sql(qsizetype(rows.size()))))
+            return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+        for (const ImportRow &r : rows) {
+            const std::array<QVariant, 23> values = stagedValues(r, 0);
+            for (const std::size_t c : used)
+                q.addBindValue(values[c]);
+            if (keyed)
+                q.addBindValue(searchKey(r.product.maker + u'\n' + r.product.productName));
+        }
+        rows.clear();
+        const bool ok = q.exec();
+        q.finish();
+        return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    };
+    QString problem;
+    ImportRow next;
+    while (true) {
+        const RowPull got = pullChecked(pull, next, problem);
+        if (got == RowPull::Stop) {
+            stopped = true;
+            m_lastError = problem;
+            return false;
+        }
+        if (got == RowPull::End)
+            break;
+        rows.push_back(next);
+        if (qsizetype(rows.size()) == kImportBatch && !flush())
+            return false;
+    }
+    return flush();
+}
+
+// A master that holds products: the rows go to a table of this connection first, one row per
+// JAN (the last wins, at the place of the first), and mergeStaged compares them there.
+bool ProductMaster::stageRows(const ImportPull &pull, bool &stopped)
+{
+    QSqlQuery q(m_db);
+    QStringList columns;
+    QStringList updates;
+    for (const StagedColumn &c : kStaged) {
+        columns.append(QLatin1String(c.name));
+        if (QLatin1String(c.name) != QLatin1String("jan")
+            && QLatin1String(c.name) != QLatin1String("seq"))
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(QLatin1String(c.name)));
+    }
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.import_rows"))
+        || !q.exec(QStringLiteral(
+            "CREATE TEMP TABLE import_rows (jan TEXT PRIMARY KEY, maker TEXT, "
+            "product_name TEXT, spec TEXT, lot TEXT, price TEXT, "
+            "net_price INTEGER, price_includes_tax INTEGER, tax_rate INTEGER, "
+            "department TEXT, shelf TEXT, shelf_key TEXT, copies INTEGER, "
+            "sale_price INTEGER, sale_from TEXT, sale_to TEXT, content TEXT, "
+            "unit TEXT, last_used INTEGER, maker_key TEXT, name_key TEXT, given INTEGER, "
+            "seq INTEGER)")))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    QStringList marks;
+    for (std::size_t i = 0; i < kStaged.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString row = QLatin1Char('(') + marks.join(u',') + QLatin1Char(')');
+    const auto sql = [&](qsizetype rows) {
+        QStringList values;
+        for (qsizetype i = 0; i < rows; ++i)
+            values.append(row);
+        return QStringLiteral("INSERT INTO temp.import_rows (%1) VALUES %2 "
+                              "ON CONFLICT (jan) DO UPDATE SET %3")
+            .arg(columns.join(u','), values.join(u','), updates.join(u','));
+    };
+    QSqlQuery batch(m_db);
+    if (!batch.prepare(sql(kImportBatch)))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), batch.lastError());
+    std::vector<ImportRow> rows;
+    qint64 seq = 0;
+    const auto flush = [&]() {
+        if (rows.empty())
+            return true;
+        QSqlQuery tail(m_db);
+        const bool whole = qsizetype(rows.size()) == kImportBatch;
+        QSqlQuery &ins = whole ? batch : tail;
+        if (!whole && !ins.prepare(sql(qsizetype(rows.size()))))
+            return fail(QStringLiteral("商品マスタに書き込めませんでした。"), ins.lastError());
+        for (const ImportRow &r : rows) {
+            for (const QVariant &value : stagedValues(r, seq++))
+                ins.addBindValue(value);
+        }
+        rows.clear();
+        const bool ok = ins.exec();
+        ins.finish();
+        return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), ins.lastError());
+    };
+    QString problem;
+    ImportRow next;
+    while (true) {
+        const RowPull got = pullChecked(pull, next, problem);
+        if (got == RowPull::Stop) {
+            stopped = true;
+            m_lastError = problem;
+            return false;
+        }
+        if (got == RowPull::End)
+            break;
+        rows.push_back(next);
+        if (qsizetype(rows.size()) == kImportBatch && !flush())
+            return false;
+    }
+    return flush();
+}
+
+// On a server every statement is a round trip and a parse of every value it carries: the rows
+// go as one COPY stream into a table of this transaction instead.
+bool ProductMaster::copyRowsToServer(const ImportPull &pull, bool &stopped)
+{
+    const auto serverFailed = [this](const QString &detail) {
+        m_lastError = QStringLiteral("商品マスタに書き込めませんでした。\n%1").arg(detail);
+        return false;
+    };
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral(
+            "CREATE TEMP TABLE import_rows (jan TEXT, maker TEXT, product_name TEXT, spec TEXT, "
+            "lot TEXT, price TEXT, net_price BIGINT, price_includes_tax INTEGER, "
+            "tax_rate INTEGER, department TEXT, shelf TEXT, shelf_key TEXT, copies INTEGER, "
+            "sale_price BIGINT, sale_from TEXT, sale_to TEXT, content TEXT, unit TEXT, "
+            "last_used BIGINT, maker_key TEXT, name_key TEXT, given INTEGER, seq BIGINT) ON COMMIT "
+            "DROP")))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    QStringList columns;
+    for (const StagedColumn &c : kStaged)
+        columns.append(QLatin1String(c.name));
+    ServerCopy copy;
+    if (!copy.start(m_db,
+                    QStringLiteral("COPY import_rows (%1) FROM STDIN").arg(columns.join(u','))))
+        return serverFailed(copy.error());
+    QString problem;
+    ImportRow next;
+    qint64 seq = 0;
+    while (true) {
+        const RowPull got = pullChecked(pull, next, problem);
+        if (got == RowPull::Stop) {
+            copy.abort();
+            stopped = true;
+            m_lastError = problem;
+            return false;
+        }
+        if (got == RowPull::End)
+            break;
+        for (const QVariant &value : stagedValues(next, seq++)) {
+            if (value.isNull()) {
+                copy.field(nullptr);
+            } else {
+                const QString text = value.toString();
+                copy.field(&text);
+            }
+        }
+        copy.endRow();
+        if (!copy.sendIfFull()) {
+            copy.abort();
+            return serverFailed(copy.error());
+        }
+    }
+    if (!copy.finish())
+        return serverFailed(copy.error());
+    // One row per JAN, the last of the list; then the planner learns the table's size, so one
+    // product into a large master is a lookup by its key, not a scan of the master.
+    if (!q.exec(QStringLiteral("DELETE FROM import_rows AS a USING import_rows AS b "
+                               "WHERE a.jan = b.jan AND a.seq < b.seq"))
+        || !q.exec(QStringLiteral("ANALYZE import_rows")))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    return true;
+}
+
+// The staged rows against the master, in the database: products whose given fields differ are
+// rewritten (an unchanged row rewritten costs as much as a new one, and on a server leaves a
+// dead one behind), products it does not know are added.
+bool ProductMaster::mergeStaged(ImportOutcome &outcome, bool collectAdded)
+{
+    const bool server = m_engine == MasterEngine::PostgreSQL;
+    const QString distinct = server ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT");
+    const QString lineFeed = server ? QStringLiteral("chr(10)") : QStringLiteral("char(10)");
+    const QString staged =
+        server ? QStringLiteral("import_rows") : QStringLiteral("temp.import_rows");
+    // The search key is the folded maker, a line feed, the folded name: one given alone keeps
+    // the other's part of the key.
+    const QString makerPart = server ? QStringLiteral("split_part(p.search_key, chr(10), 1)")
+                                     : QStringLiteral("substr(p.search_key, 1, "
+                                                      "instr(p.search_key, char(10)) - 1)");
+    const QString namePart =
+        server ? QStringLiteral("substr(p.search_key, strpos(p.search_key, chr(10)) + 1)")
+               : QStringLiteral("substr(p.search_key, instr(p.search_key, char(10)) + 1)");
+    QStringList sets;
+    QStringList changed;
+    for (std::size_t c = 1; c < kStagedProductColumns; ++c) {
+        const QString name = QLatin1String(kStaged[c].name);
+        const quint32 field = kStaged[c].field;
+        if (field == GivesLastUse) {
+            // A product's last use on a label only ever moves on.
+            sets.append(
+                QStringLiteral("last_used = CASE WHEN (s.given & %1) <> 0 AND s.last_used > "
+                               "p.last_used THEN s.last_used ELSE p.last_used END")
+                    .arg(field));
+            changed.append(
+                QStringLiteral("((s.given & %1) <> 0 AND s.last_used > p.last_used)").arg(field));
+            continue;
+        }
+        sets.append(QStringLiteral("%1 = CASE WHEN (s.given & %2) <> 0 THEN s.%1 ELSE p.%1 END")
+                        .arg(name)
+                        .arg(field));
+        if (name != QLatin1String("shelf_key"))
+            changed.append(QStringLiteral("((s.given & %2) <> 0 AND s.%1 %3 p.%1)")
+                               .arg(name)
+                               .arg(field)
+                               .arg(distinct));
+    }
+    sets.append(QStringLiteral("search_key = CASE WHEN (s.given & %1) <> 0 THEN "
+                               "(CASE WHEN (s.given & %2) <> 0 THEN s.maker_key ELSE %3 END) || %4 "
+                               "|| (CASE WHEN (s.given & %5) <> 0 THEN s.name_key ELSE %6 END) "
+                               "ELSE p.search_key END")
+                    .arg(GivesMaker | GivesName)
+                    .arg(GivesMaker)
+                    .arg(makerPart, lineFeed)
+                    .arg(GivesName)
+                    .arg(namePart));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString unknown =
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM products AS p WHERE p.jan = s.jan)");
+    if (collectAdded) {
+        if (!q.exec(QStringLiteral("SELECT s.jan FROM %1 AS s WHERE %2 ORDER BY s.seq")
+                        .arg(staged, unknown)))
+            return fail(QStringLiteral("商品マスタを読めませんでした。"), q.lastError());
+        while (q.next())
+            outcome.addedJans.append(q.value(0).toString());
+        q.finish();
+    }
+    if (server && !q.exec(QStringLiteral("SET LOCAL work_mem = '64MB'")))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    if (!q.exec(QStringLiteral("UPDATE products AS p SET %1 FROM %2 AS s "
+                               "WHERE p.jan = s.jan AND (%3)")
+                    .arg(sets.join(QStringLiteral(", ")), staged,
+                         changed.join(QStringLiteral(" OR ")))))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    outcome.replaced = q.numRowsAffected();
+    QStringList columns;
+    QStringList values;
+    for (std::size_t c = 0; c < kStagedProductColumns; ++c) {
+        columns.append(QLatin1String(kStaged[c].name));
+        values.append(QStringLiteral("s.") + QLatin1String(kStaged[c].name));
+    }
+    if (!q.exec(QStringLiteral("INSERT INTO products (%1, search_key) SELECT %2, "
+                               "s.maker_key || %3 || s.name_key FROM %4 AS s WHERE %5 "
+                               "ORDER BY s.seq")
+                    .arg(columns.join(u','), values.join(u','), lineFeed, staged, unknown)))
+        return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    outcome.added = q.numRowsAffected();
+    return true;
 }

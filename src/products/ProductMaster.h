@@ -3,6 +3,7 @@
 // server, through Qt SQL. Plain values in and out; every statement binds its values.
 
 #include "products/Product.h"
+#include "products/ProductList.h"
 #include "products/TaxPrice.h"
 
 #include <QList>
@@ -84,6 +85,16 @@ struct ProductChoice {
 // Called now and then during an import with the number of products done; false cancels.
 using ImportProgress = std::function<bool(qsizetype done)>;
 
+// What an import's source gives each time it is asked: a row, the end, or a stop (a cancel, or
+// a source that cannot go on), which keeps nothing of the import.
+enum class RowPull { Row, End, Stop };
+using ImportPull = std::function<RowPull(ImportRow &row)>;
+
+struct ImportRequest {
+    quint32 listFields = kGivesAll;  // the fields any row may give (fieldsOfMapping)
+    bool collectAddedJans = false;   // fill ImportOutcome::addedJans
+};
+
 class ProductMaster {
 public:
     // The schema this program writes; files from version 1 on are migrated to it.
@@ -116,6 +127,12 @@ public:
     // and rate are kept while the label shows the price they give; any other price drops them.
     bool storeLabelTexts(const QList<Product> &labels, TaxRounding rounding, qint64 nowMs);
     // All or nothing, in one transaction: a cancel or a failure leaves the master as it was.
+    // The rows are streamed into a staging table and compared with the master there, so memory
+    // does not grow with the list or the master: a product is replaced only where a field its
+    // row gives differs from what the master holds, and an unchanged list writes nothing. Of a
+    // JAN listed twice the last row wins.
+    ImportOutcome importRows(const ImportPull &pull, const ImportRequest &request = {});
+    // The products whole (every field but the lot, the use and what was printed), as listed.
     ImportOutcome importProducts(const QList<Product> &products,
                                  const ImportProgress &progress = {});
     qint64 count();
@@ -161,8 +178,10 @@ private:
     bool upsert(const Product &product, UpsertMode mode);
     bool upsert(const QList<Product> &products, qsizetype from, qsizetype rows, UpsertMode mode);
     QString upsertSql(UpsertMode mode, qsizetype rows) const;
-    bool importToServer(const QList<Product> &rows, const QSet<QString> &known,
-                        const ImportProgress &progress, bool &cancelled);
+    bool importIntoEmpty(const ImportPull &pull, quint32 fields, bool &stopped);
+    bool stageRows(const ImportPull &pull, bool &stopped);
+    bool copyRowsToServer(const ImportPull &pull, bool &stopped);
+    bool mergeStaged(ImportOutcome &outcome, bool collectAdded);
     static constexpr qsizetype kImportBatch = 500;
     // Rows between two progress reports of an import to a server.
     static constexpr qsizetype kServerImportBatch = 5000;

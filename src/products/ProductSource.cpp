@@ -1,7 +1,5 @@
 #include "products/ProductSource.h"
 
-#include "products/Spreadsheet.h"
-
 namespace {
 
 QString quotedNames(const QStringList &names)
@@ -18,13 +16,13 @@ bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list
 {
     list.rows.clear();
     list.recognised.reset();
+    list.headerRow = 0;
     bool found = !header;
+    const QString sheet = book.sheetNames().value(index);
     const bool whole = book.readSheet(index, [&](SheetRow &row) {
-        ListRow listRow;
-        listRow.line = row.number;
-        listRow.fields = std::move(row.cells);
+        ListRow listRow = sheetListRow(sheet, std::move(row));
         if (!found) {
-            if (std::optional<ColumnMapping> mapping = recogniseHeader(listRow.fields)) {
+            if (std::optional<ColumnMapping> mapping = recogniseHeader(listRow.cells)) {
                 found = true;
                 list.recognised = mapping;
                 list.rows.clear();  // the title rows above the header
@@ -48,15 +46,16 @@ bool readSheetRows(Workbook &book, int index, bool header, ProductListFile &list
 
 }  // namespace
 
-QStringList ProductSource::named(const QStringList &problems) const
+ListRow sheetListRow(const QString &sheet, SheetRow &&row)
 {
-    if (!isWorkbook())
-        return problems;
-    QStringList named;
-    named.reserve(problems.size());
-    for (const QString &problem : problems)
-        named.append(QStringLiteral("シート「%1」 %2").arg(sheet, problem));
-    return named;
+    ListRow listRow;
+    const QString prefix = QStringLiteral("シート「%1」 ").arg(sheet);
+    listRow.rowName = prefix + QStringLiteral("%1 行目").arg(row.number);
+    listRow.cellNames.reserve(row.cells.size());
+    for (int c = 0; c < row.cells.size(); ++c)
+        listRow.cellNames.append(prefix + cellName(c, row.number));
+    listRow.cells = std::move(row.cells);
+    return listRow;
 }
 
 ProductSource readProductSource(const QString &path, const QString &sheet)

@@ -4,22 +4,22 @@
 // a header the import recognises; rows above the header (a title, a date) are left out.
 
 #include "products/ProductList.h"
+#include "products/Spreadsheet.h"
 
 #include <QString>
 #include <QStringList>
 
-// How far down a sheet its header row is looked for.
-inline constexpr int kHeaderSearchRows = 20;
-
 struct ProductSource {
-    ProductListFile list;    // from a workbook: each row's line is its row in the sheet
+    ProductListFile list;    // from a workbook: rows and cells named by sheet and cell
     QStringList sheetNames;  // empty for a text list
     QString sheet;           // the sheet read
 
     bool isWorkbook() const { return !sheetNames.isEmpty(); }
-    // A check's problems as the shop finds them: in a workbook, by sheet and row.
-    QStringList named(const QStringList &problems) const;
 };
+
+// A sheet's row as the import checks it: named "シート「商品」 12 行目", its cells "シート「商品」
+// B12".
+ListRow sheetListRow(const QString &sheet, SheetRow &&row);
 
 // sheet empty: the first with a recognised header. A workbook that cannot be read whole gives
 // nothing but the problem.

@@ -60,6 +60,21 @@ std::unique_ptr<Workbook> openWorkbook(const QString &path, QString *problem)
     return nullptr;
 }
 
+bool Workbook::readSheet(int index, const std::function<bool(SheetRow &)> &onRow)
+{
+    m_problem.clear();
+    const std::unique_ptr<SheetRows> rows = openSheet(index);
+    if (!rows)
+        return false;
+    SheetRow row;
+    while (rows->next(row)) {
+        if (!onRow(row))
+            return true;
+    }
+    m_problem = rows->problem();
+    return m_problem.isEmpty();
+}
+
 QString damagedWorkbookMessage(const QString &path)
 {
     return QStringLiteral("「%1」は表計算のファイルとして読めません。壊れているか、途中で切れて"
@@ -85,6 +100,10 @@ QString cellName(int column, int row)
 QString exactNumberText(QStringView text, int exponentShift)
 {
     text = text.trimmed();
+    // The common case, a JAN or a price in whole yen, is already as shown.
+    if (exponentShift == 0 && !text.isEmpty() && text.size() <= kShownDigits && text.front() != u'0'
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text.toString();
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))

@@ -21,14 +21,31 @@ struct SheetRow {
     QStringList cells;  // from column A on, empty for an empty cell; trailing empty cells left off
 };
 
+// One sheet read row by row. The workbook it came from must outlive it.
+class SheetRows {
+public:
+    virtual ~SheetRows() = default;
+    // The next row that has a non-blank cell. False at the sheet's end, and at a fault, which
+    // problem() then names (in Japanese): the rows given before it are not to be used.
+    virtual bool next(SheetRow &row) = 0;
+    QString problem() const { return m_problem; }
+    // How far the sheet has been read, for progress: done() of total(), in any unit.
+    virtual qint64 done() const = 0;
+    virtual qint64 total() const = 0;
+
+protected:
+    QString m_problem;
+};
+
 class Workbook {
 public:
     virtual ~Workbook() = default;
     QStringList sheetNames() const { return m_sheetNames; }
-    // Hands each row of the sheet that has a non-blank cell to onRow, in order, until onRow
-    // returns false or the sheet ends. False when the sheet could not be read to its end
-    // (problem() says why, in Japanese): the rows given before then are not to be used.
-    virtual bool readSheet(int index, const std::function<bool(SheetRow &row)> &onRow) = 0;
+    // The rows of a sheet; null when it cannot be opened, and problem() says why.
+    virtual std::unique_ptr<SheetRows> openSheet(int index) = 0;
+    // Hands each row of the sheet to onRow, in order, until onRow returns false or the sheet
+    // ends. False when the sheet could not be read to its end (problem() says why).
+    bool readSheet(int index, const std::function<bool(SheetRow &row)> &onRow);
     QString problem() const { return m_problem; }
 
 protected:

@@ -74,41 +74,10 @@ public:
         return !m_sheetNames.isEmpty();
     }
 
-    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
-    {
-        m_problem.clear();
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (index < 0 || index >= m_sheetNames.size()
-            || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index))
-                   != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK
-            || rows > unsigned(kMaxSheetRows) || columns > kMaxSheetColumns) {
-            m_problem = damagedWorkbookMessage(m_path);
-            return false;
-        }
-        for (unsigned int r = 0; r < rows; ++r) {
-            SheetRow row;
-            row.number = int(r) + 1;
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_handle, r, c, &cell) != FREEXL_OK) {
-                    m_problem = damagedWorkbookMessage(m_path);
-                    return false;
-                }
-                row.cells.append(cellText(cell));
-            }
-            while (!row.cells.isEmpty() && row.cells.constLast().isEmpty())
-                row.cells.removeLast();
-            const bool blank = std::all_of(row.cells.cbegin(), row.cells.cend(),
-                                           [](const QString &t) { return t.trimmed().isEmpty(); });
-            if (!blank && !onRow(row))
-                break;
-        }
-        return true;
-    }
+    std::unique_ptr<SheetRows> openSheet(int index) override;
+    const void *handle() const { return m_handle; }
+    const QString &path() const { return m_path; }
 
-private:
     static QString cellText(const FreeXL_CellValue &cell)
     {
         switch (cell.type) {
@@ -132,9 +101,66 @@ private:
         }
     }
 
+private:
     QString m_path;
     const void *m_handle = nullptr;
 };
+
+// FreeXL holds the sheet's cells once it is selected; rows are read from it in order.
+class XlsSheetRows : public SheetRows {
+public:
+    XlsSheetRows(const XlsWorkbook &book, unsigned int rows, unsigned short columns)
+        : m_book(book), m_rows(rows), m_columns(columns)
+    {
+    }
+
+    bool next(SheetRow &row) override
+    {
+        while (m_next < m_rows) {
+            row.number = int(m_next) + 1;
+            row.cells.clear();
+            for (unsigned short c = 0; c < m_columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(m_book.handle(), m_next, c, &cell) != FREEXL_OK) {
+                    m_next = m_rows;
+                    m_problem = damagedWorkbookMessage(m_book.path());
+                    return false;
+                }
+                row.cells.append(XlsWorkbook::cellText(cell));
+            }
+            ++m_next;
+            while (!row.cells.isEmpty() && row.cells.constLast().isEmpty())
+                row.cells.removeLast();
+            if (!std::all_of(row.cells.cbegin(), row.cells.cend(),
+                             [](const QString &t) { return t.trimmed().isEmpty(); }))
+                return true;
+        }
+        return false;
+    }
+    qint64 done() const override { return m_next; }
+    qint64 total() const override { return m_rows; }
+
+private:
+    const XlsWorkbook &m_book;
+    unsigned int m_rows;
+    unsigned short m_columns;
+    unsigned int m_next = 0;
+};
+
+std::unique_ptr<SheetRows> XlsWorkbook::openSheet(int index)
+{
+    m_problem.clear();
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (index < 0 || index >= m_sheetNames.size()
+        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
+        || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK
+        || rows > unsigned(kMaxSheetRows) || columns > kMaxSheetColumns) {
+        m_problem = damagedWorkbookMessage(m_path);
+        return nullptr;
+    }
+    return std::make_unique<XlsSheetRows>(*this, rows, columns);
+}
 
 }  // namespace
 

@@ -12,6 +12,10 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <cmath>
+#include <expat.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unzip.h>
 
 namespace {
@@ -45,6 +49,10 @@ public:
         return xmlWhole && zipWhole && !m_failed;
     }
     void fail() { m_failed = true; }
+    qint64 position() const { return m_file.pos(); }
+    // The entry's bytes as they unpack, for a parser of its own.
+    QIODevice &device() { return m_file; }
+    qint64 size() const { return m_file.usize(); }
 
 private:
     QuaZipFile m_file;
@@ -295,43 +303,15 @@ public:
         return entry.finish(true) && !m_sheetParts.isEmpty();
     }
 
-    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
-    {
-        m_problem.clear();
-        if (index < 0 || index >= m_sheetParts.size())
-            return damaged();
-        if (!m_stylesRead && !(readStyles() && readSharedStrings()))
-            return damaged();
-        m_stylesRead = true;
-        ZipXml entry(*m_zip);
-        if (!entry.open(m_sheetParts.at(index)))
-            return damaged();
-        QXmlStreamReader &xml = entry.xml();
-        int lastRow = 0;
-        bool stopped = false;
-        while (!stopped && !xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
-                continue;
-            SheetRow row;
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            row.number = r.isEmpty() ? lastRow + 1 : r.toInt(&ok);
-            if (!ok || row.number < 1 || row.number > kMaxSheetRows) {
-                entry.fail();
-                break;
-            }
-            lastRow = row.number;
-            if (!readRow(xml, row)) {
-                entry.fail();
-                break;
-            }
-            dropTrailingEmpty(row.cells);
-            if (!blankRow(row.cells))
-                stopped = !onRow(row);
-        }
-        return entry.finish(!stopped) || damaged();
-    }
+    std::unique_ptr<SheetRows> openSheet(int index) override;
+
+    // A cell's text as the shop sees it, from its type (t), style (s), its value (v) and its
+    // inline text (is); false for a cell no spreadsheet writes.
+    bool shownValue(QStringView type, int style, const QString &value,
+                    const std::optional<QString> &inlineText, QString &shown) const;
+
+    const QString &path() const { return m_path; }
+    QuaZip &zip() { return *m_zip; }
 
 private:
     bool damaged()
@@ -442,83 +422,6 @@ private:
         return entry.finish(true);
     }
 
-    bool readRow(QXmlStreamReader &xml, SheetRow &row)
-    {
-        int lastColumn = -1;
-        while (xml.readNextStartElement()) {
-            if (xml.name() != QLatin1String("c")) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const QXmlStreamAttributes a = xml.attributes();
-            int column = lastColumn + 1;
-            int cellRow = row.number;
-            const QStringView ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !parseCellReference(ref, column, cellRow))
-                return false;
-            if (column >= kMaxSheetColumns)
-                return false;
-            lastColumn = column;
-            const QStringView type = a.value(QLatin1String("t"));
-            const int style = a.value(QLatin1String("s")).toInt();
-            QString value;
-            QString inlineText;
-            bool hasInline = false;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("v")) {
-                    value = xml.readElementText();
-                } else if (xml.name() == QLatin1String("is")) {
-                    hasInline = true;
-                    if (!readStringItem(xml, inlineText))
-                        return false;
-                } else {
-                    xml.skipCurrentElement();  // the formula itself, extensions
-                }
-            }
-            if (xml.hasError())
-                return false;
-            QString shown;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const qsizetype i = value.toLongLong(&ok);
-                if (!ok || i < 0 || i >= m_sharedStrings.size())
-                    return false;
-                shown = m_sharedStrings.at(i);
-            } else if (type == QLatin1String("inlineStr")) {
-                shown = hasInline ? inlineText : unescapeOoxml(value);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                shown = unescapeOoxml(value);
-            } else if (type == QLatin1String("b")) {
-                shown = value.isEmpty()               ? QString()
-                        : value == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                      : QStringLiteral("FALSE");
-            } else if (type == QLatin1String("d")) {
-                shown = isoDateText(value);
-            } else if (!value.isEmpty()) {
-                const NumberShown how = style >= 0 && style < m_cellShown.size()
-                                            ? m_cellShown.at(style)
-                                            : NumberShown::Plain;
-                if (how == NumberShown::Date || how == NumberShown::Time)
-                    shown = serialDate(value, m_date1904, how);
-                else if (how == NumberShown::Percent)
-                    shown = exactNumberText(value, 2) + u'%';
-                else
-                    shown = exactNumberText(value);
-                if (shown.isEmpty() || shown == QLatin1String("%"))
-                    shown = value.trimmed();
-            }
-            if (shown.isEmpty())
-                continue;
-            while (row.cells.size() < column)
-                row.cells.append(QString());
-            if (column < row.cells.size())
-                row.cells[column] = shown;
-            else
-                row.cells.append(shown);
-        }
-        return !xml.hasError();
-    }
-
     QString m_path;
     std::unique_ptr<QuaZip> m_zip;
     QStringList m_sheetParts;
@@ -530,6 +433,262 @@ private:
     QStringList m_sharedStrings;
     qint64 m_textUnits = 0;
 };
+
+bool XlsxWorkbook::shownValue(QStringView type, int style, const QString &value,
+                              const std::optional<QString> &inlineText, QString &shown) const
+{
+    shown.clear();
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const qsizetype i = value.toLongLong(&ok);
+        if (!ok || i < 0 || i >= m_sharedStrings.size())
+            return false;
+        shown = m_sharedStrings.at(i);
+    } else if (type == QLatin1String("inlineStr")) {
+        shown = inlineText ? *inlineText : unescapeOoxml(value);
+    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        shown = unescapeOoxml(value);
+    } else if (type == QLatin1String("b")) {
+        shown = value.isEmpty()               ? QString()
+                : value == QLatin1String("1") ? QStringLiteral("TRUE")
+                                              : QStringLiteral("FALSE");
+    } else if (type == QLatin1String("d")) {
+        shown = isoDateText(value);
+    } else if (!value.isEmpty()) {
+        const NumberShown how =
+            style >= 0 && style < m_cellShown.size() ? m_cellShown.at(style) : NumberShown::Plain;
+        if (how == NumberShown::Date || how == NumberShown::Time)
+            shown = serialDate(value, m_date1904, how);
+        else if (how == NumberShown::Percent)
+            shown = exactNumberText(value, 2) + u'%';
+        else
+            shown = exactNumberText(value);
+        if (shown.isEmpty() || shown == QLatin1String("%"))
+            shown = value.trimmed();
+    }
+    return true;
+}
+
+// A worksheet part, parsed by expat as it unpacks: the sheet is the one large part of a
+// workbook, and expat reads it several times faster than QXmlStreamReader. Rows complete in a
+// chunk wait in a queue until asked for.
+class XlsxSheetRows : public SheetRows {
+public:
+    explicit XlsxSheetRows(XlsxWorkbook &book) : m_book(book), m_entry(book.zip())
+    {
+        // Without namespace processing: expat then hands over the names as written, short ones.
+        m_parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &XlsxSheetRows::started, &XlsxSheetRows::ended);
+        XML_SetCharacterDataHandler(m_parser, &XlsxSheetRows::characters);
+    }
+    ~XlsxSheetRows() override { XML_ParserFree(m_parser); }
+    XlsxSheetRows(const XlsxSheetRows &) = delete;
+    XlsxSheetRows &operator=(const XlsxSheetRows &) = delete;
+
+    bool open(const QString &part) { return m_entry.open(part); }
+
+    bool next(SheetRow &row) override
+    {
+        while (m_ready.isEmpty() && !m_finished)
+            parseMore();
+        if (m_ready.isEmpty())
+            return false;
+        row = m_ready.takeFirst();
+        return true;
+    }
+    qint64 done() const override { return m_entry.position(); }
+    qint64 total() const override { return m_entry.size(); }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    void parseMore()
+    {
+        const qint64 got = m_entry.device().read(m_chunk.data(), kChunk);
+        const bool last = got <= 0;
+        if (XML_Parse(m_parser, m_chunk.constData(), int(std::max<qint64>(got, 0)), last)
+                == XML_STATUS_ERROR
+            || m_broken || got < 0) {
+            m_ready.clear();
+            m_entry.fail();
+            m_finished = true;
+        } else if (last) {
+            m_finished = true;
+        }
+        if (m_finished && !m_entry.finish(true)) {
+            m_ready.clear();
+            m_problem = damagedWorkbookMessage(m_book.path());
+        }
+    }
+
+    // An element's name without the prefix a writer may give the namespace ("x:row").
+    static std::string_view localName(const XML_Char *name)
+    {
+        const std::string_view full(name);
+        const std::size_t cut = full.rfind(':');
+        return cut == std::string_view::npos ? full : full.substr(cut + 1);
+    }
+    static const XML_Char *attribute(const XML_Char **attributes, std::string_view wanted)
+    {
+        for (int i = 0; attributes[i]; i += 2)
+            if (std::string_view(attributes[i]) == wanted)
+                return attributes[i + 1];
+        return nullptr;
+    }
+    void fail()
+    {
+        m_broken = true;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    static void XMLCALL started(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        const std::string_view local = localName(name);
+        if (self->m_phonetic > 0) {
+            ++self->m_phonetic;
+        } else if (local == "row") {
+            self->startRow(attributes);
+        } else if (local == "c" && self->m_inRow) {
+            self->startCell(attributes);
+        } else if (self->m_inCell) {
+            if (local == "v") {
+                self->m_collect = &self->m_value;
+            } else if (local == "is") {
+                self->m_inline.emplace();
+            } else if (local == "rPh") {
+                self->m_phonetic = 1;  // a reading beside the text, not the text
+            } else if (local == "t" && self->m_inline) {
+                self->m_collect = &self->m_text;
+                self->m_text.clear();
+            }
+        }
+    }
+
+    static void XMLCALL ended(void *data, const XML_Char *name)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        if (self->m_phonetic > 0) {
+            --self->m_phonetic;
+            return;
+        }
+        const std::string_view local = localName(name);
+        self->m_collect = nullptr;
+        if (local == "t" && self->m_inline) {
+            *self->m_inline += unescapeOoxml(QString::fromUtf8(self->m_text));
+        } else if (local == "c" && self->m_inCell) {
+            self->endCell();
+        } else if (local == "row" && self->m_inRow) {
+            self->endRow();
+        }
+    }
+
+    static void XMLCALL characters(void *data, const XML_Char *text, int length)
+    {
+        auto *self = static_cast<XlsxSheetRows *>(data);
+        if (!self->m_collect)
+            return;
+        self->m_collect->append(text, std::size_t(length));
+        if (self->m_collect->size() > std::size_t(kMaxWorkbookTextUnits))
+            self->fail();
+    }
+
+    void startRow(const XML_Char **attributes)
+    {
+        m_inRow = true;
+        m_row.cells.clear();
+        m_lastColumn = -1;
+        bool ok = true;
+        const XML_Char *r = attribute(attributes, "r");
+        m_row.number = r ? QByteArrayView(r).toInt(&ok) : m_lastRow + 1;
+        if (!ok || m_row.number < 1 || m_row.number > kMaxSheetRows)
+            fail();
+        m_lastRow = m_row.number;
+    }
+
+    void startCell(const XML_Char **attributes)
+    {
+        m_inCell = true;
+        m_value.clear();
+        m_inline.reset();
+        int column = m_lastColumn + 1;
+        int row = m_row.number;
+        if (const XML_Char *ref = attribute(attributes, "r")) {
+            if (!parseCellReference(QString::fromUtf8(ref), column, row))
+                return fail();
+        }
+        if (column >= kMaxSheetColumns)
+            return fail();
+        m_lastColumn = m_column = column;
+        const XML_Char *type = attribute(attributes, "t");
+        m_type = type ? QString::fromUtf8(type) : QString();
+        const XML_Char *style = attribute(attributes, "s");
+        m_style = style ? QByteArrayView(style).toInt() : 0;
+    }
+
+    void endCell()
+    {
+        m_inCell = false;
+        QString shown;
+        if (!m_book.shownValue(m_type, m_style, QString::fromUtf8(m_value), m_inline, shown))
+            return fail();
+        if (shown.isEmpty())
+            return;
+        QStringList &cells = m_row.cells;
+        while (cells.size() < m_column)
+            cells.append(QString());
+        if (m_column < cells.size())
+            cells[m_column] = shown;
+        else
+            cells.append(shown);
+    }
+
+    void endRow()
+    {
+        m_inRow = false;
+        dropTrailingEmpty(m_row.cells);
+        if (!blankRow(m_row.cells))
+            m_ready.append(std::move(m_row));
+        m_row = SheetRow();
+    }
+
+    XlsxWorkbook &m_book;
+    ZipXml m_entry;
+    XML_Parser m_parser = nullptr;
+    QByteArray m_chunk = QByteArray(kChunk, Qt::Uninitialized);
+    QList<SheetRow> m_ready;
+    bool m_finished = false;
+    bool m_broken = false;
+
+    SheetRow m_row;
+    bool m_inRow = false;
+    int m_lastRow = 0;
+    int m_lastColumn = -1;
+    bool m_inCell = false;
+    int m_column = 0;
+    QString m_type;
+    int m_style = 0;
+    std::string m_value;
+    std::string m_text;
+    std::optional<QString> m_inline;
+    std::string *m_collect = nullptr;
+    int m_phonetic = 0;
+};
+
+std::unique_ptr<SheetRows> XlsxWorkbook::openSheet(int index)
+{
+    m_problem.clear();
+    if (index >= 0 && index < m_sheetParts.size()
+        && (m_stylesRead || (readStyles() && readSharedStrings()))) {
+        m_stylesRead = true;
+        auto rows = std::make_unique<XlsxSheetRows>(*this);
+        if (rows->open(m_sheetParts.at(index)))
+            return rows;
+    }
+    damaged();
+    return nullptr;
+}
 
 // ---- OpenDocument ----
 
@@ -564,77 +723,9 @@ public:
         return entry.finish(true) && !m_sheetNames.isEmpty();
     }
 
-    bool readSheet(int index, const std::function<bool(SheetRow &)> &onRow) override
-    {
-        m_problem.clear();
-        ZipXml entry(*m_zip);
-        if (index < 0 || index >= m_sheetNames.size() || !entry.open(QStringLiteral("content.xml")))
-            return damaged();
-        QXmlStreamReader &xml = entry.xml();
-        int table = -1;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("table")
-                && xml.namespaceUri() == kTableNs) {
-                if (++table == index)
-                    break;
-                xml.skipCurrentElement();
-            }
-        }
-        if (table != index)
-            return entry.finish(true) || damaged();
-        qint64 rowNumber = 1;
-        bool stopped = false;
-        const bool whole = readRows(xml, rowNumber, onRow, stopped);
-        if (!whole)
-            entry.fail();
-        return entry.finish(!stopped) || damaged();
-    }
-
-private:
-    bool damaged()
-    {
-        m_problem = damagedWorkbookMessage(m_path);
-        return false;
-    }
-
-    // The rows of a table or of a group of its rows, until that element ends.
-    bool readRows(QXmlStreamReader &xml, qint64 &rowNumber,
-                  const std::function<bool(SheetRow &)> &onRow, bool &stopped)
-    {
-        while (!stopped && xml.readNextStartElement()) {
-            if (xml.namespaceUri() != kTableNs) {
-                xml.skipCurrentElement();
-            } else if (xml.name() == QLatin1String("table-row")) {
-                const qint64 repeat =
-                    std::max<qint64>(1, xml.attributes()
-                                            .value(kTableNs, QLatin1String("number-rows-repeated"))
-                                            .toLongLong());
-                SheetRow row;
-                if (!readCells(xml, row.cells))
-                    return false;
-                if (!blankRow(row.cells)) {
-                    dropTrailingEmpty(row.cells);
-                    for (qint64 k = 0; k < repeat && !stopped; ++k) {
-                        if (rowNumber + k > kMaxSheetRows)
-                            return false;
-                        SheetRow copy = row;
-                        copy.number = int(rowNumber + k);
-                        stopped = !onRow(copy);
-                    }
-                }
-                rowNumber += std::min<qint64>(repeat, kMaxSheetRows + 1);
-            } else if (xml.name() == QLatin1String("table-header-rows")
-                       || xml.name() == QLatin1String("table-rows")
-                       || xml.name() == QLatin1String("table-row-group")) {
-                if (!readRows(xml, rowNumber, onRow, stopped))
-                    return false;
-            } else {
-                xml.skipCurrentElement();
-            }
-        }
-        return stopped || !xml.hasError();
-    }
+    std::unique_ptr<SheetRows> openSheet(int index) override;
+    const QString &path() const { return m_path; }
+    QuaZip &zip() { return *m_zip; }
 
     bool readCells(QXmlStreamReader &xml, QStringList &cells)
     {
@@ -701,6 +792,7 @@ private:
         return shown;
     }
 
+private:
     void readParagraph(QXmlStreamReader &xml, QString &text)
     {
         while (!xml.atEnd()) {
@@ -740,6 +832,117 @@ private:
     QString m_path;
     std::unique_ptr<QuaZip> m_zip;
 };
+
+// A table's rows from content.xml, with the rows a repeat count stands for given one by one.
+// Groups of rows (header rows, row groups) are read through as the rows they hold.
+class OdsSheetRows : public SheetRows {
+public:
+    explicit OdsSheetRows(OdsWorkbook &book) : m_book(book), m_entry(book.zip()) {}
+
+    // Open on the table at index: false when the entry cannot be read up to it.
+    bool open(int index)
+    {
+        if (!m_entry.open(QStringLiteral("content.xml")))
+            return false;
+        QXmlStreamReader &xml = m_entry.xml();
+        int table = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("table")
+                && xml.namespaceUri() == kTableNs) {
+                if (++table == index)
+                    return true;
+                xml.skipCurrentElement();
+            }
+        }
+        return false;
+    }
+
+    bool next(SheetRow &row) override
+    {
+        if (m_copies > 0) {
+            --m_copies;
+            row = m_repeated;
+            row.number = ++m_repeated.number;
+            return true;
+        }
+        if (m_ended)
+            return false;
+        QXmlStreamReader &xml = m_entry.xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement()) {
+                if (m_depth == 0)
+                    break;  // the table's end
+                --m_depth;
+                continue;
+            }
+            if (!xml.isStartElement())
+                continue;
+            if (xml.namespaceUri() != kTableNs) {
+                xml.skipCurrentElement();
+            } else if (xml.name() == QLatin1String("table-row")) {
+                const qint64 repeat =
+                    std::max<qint64>(1, xml.attributes()
+                                            .value(kTableNs, QLatin1String("number-rows-repeated"))
+                                            .toLongLong());
+                row.cells.clear();
+                if (!m_book.readCells(xml, row.cells)) {
+                    m_entry.fail();
+                    break;
+                }
+                const qint64 first = m_nextNumber;
+                m_nextNumber += std::min<qint64>(repeat, kMaxSheetRows + 1);
+                if (blankRow(row.cells))
+                    continue;
+                if (first + repeat - 1 > kMaxSheetRows) {
+                    m_entry.fail();
+                    break;
+                }
+                dropTrailingEmpty(row.cells);
+                row.number = int(first);
+                if (repeat > 1) {
+                    m_repeated = row;
+                    m_copies = repeat - 1;
+                }
+                return true;
+            } else if (xml.name() == QLatin1String("table-header-rows")
+                       || xml.name() == QLatin1String("table-rows")
+                       || xml.name() == QLatin1String("table-row-group")) {
+                ++m_depth;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        m_ended = true;
+        if (xml.hasError())
+            m_entry.fail();
+        if (!m_entry.finish(true))
+            m_problem = damagedWorkbookMessage(m_book.path());
+        return false;
+    }
+    qint64 done() const override { return m_entry.position(); }
+    qint64 total() const override { return m_entry.size(); }
+
+private:
+    OdsWorkbook &m_book;
+    ZipXml m_entry;
+    int m_depth = 0;
+    qint64 m_nextNumber = 1;
+    SheetRow m_repeated;
+    qint64 m_copies = 0;
+    bool m_ended = false;
+};
+
+std::unique_ptr<SheetRows> OdsWorkbook::openSheet(int index)
+{
+    m_problem.clear();
+    auto rows = std::make_unique<OdsSheetRows>(*this);
+    if (index >= 0 && index < m_sheetNames.size() && rows->open(index))
+        return rows;
+    m_problem = damagedWorkbookMessage(m_path);
+    return nullptr;
+}
 
 bool manifestEncrypted(QuaZip &zip)
 {

@@ -12,6 +12,8 @@ ImportPreview makeImportPreview(const QString &path, const ProductSource &source
     const ProductListFile &list = source.list;
     const QStringList captions = productColumnCaptions();
     const QStringList header = mapping.firstLineIsHeader ? list.header() : QStringList();
+    // The sheet is named above the rows; each row by its number there.
+    const QString sheetPrefix = QStringLiteral("シート「%1」 ").arg(source.sheet);
     QList<int> columns;
     for (std::size_t c = 0; c < mapping.columns.size(); ++c) {
         const int field = mapping.columns[c];
@@ -26,13 +28,16 @@ ImportPreview makeImportPreview(const QString &path, const ProductSource &source
             from += QStringLiteral(": ") + header.at(field).trimmed();
         preview.columnTitles.append(QStringLiteral("%1 ← %2").arg(captions.value(int(c)), from));
     }
-    for (qsizetype r = mapping.firstLineIsHeader ? 1 : 0;
+    for (qsizetype r = mapping.firstLineIsHeader ? list.headerRow + 1 : 0;
          r < list.rows.size() && preview.rows.size() < kPreviewRows; ++r) {
         const ListRow &row = list.rows.at(r);
         QStringList cells;
         for (const int field : columns)
-            cells.append(row.fields.value(field).trimmed());
-        preview.rowNames.append(QString::number(row.line));
+            cells.append(row.cells.value(field).trimmed());
+        QString name = row.rowName;
+        if (source.isWorkbook() && name.startsWith(sheetPrefix))
+            name.remove(0, sheetPrefix.size());
+        preview.rowNames.append(name);
         preview.rows.append(cells);
     }
     return preview;

@@ -12,6 +12,7 @@
 #include "sheet/FieldEntry.h"
 #include "view/Dialogs.h"
 #include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
 #include "window/QtImportPreview.h"
 #include "window/QtProductDialogs.h"
@@ -120,8 +121,9 @@ void LabelEntryForm::fillFromMaster()
         recordField(r, box) = recordField(filled, box);
         setBoxText(box, recordField(r, box));
     }
-    // The focus is on its way to the next box: the sheet is redrawn here, not through Text1.
-    drawSheet(previewSurface(), sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    // The focus is on its way to the next box: the sheet is redrawn here, not through Text1,
+    // and only as far as the fill changed it (a whole redraw was most of this Enter).
+    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     m_productNotice->setText(kFilledNotice);
     m_filledLabel = sheet().current;
@@ -237,7 +239,7 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         sheet = answer.sheet;
     }
     const ProductListCheck check = checkProductList(source.list, *mapping);
-    const QStringList problems = source.named(check.problems);
+    const QStringList &problems = check.problems;
     ProductMaster *master = m_products->master();
     if (!master)
         return end();

@@ -179,14 +179,14 @@ void TestProductCommands::importsAndMakesSheets()
     QCOMPARE(second.records.at(4).price, QStringLiteral("217"));
     QCOMPARE(second.records.at(5), LabelRecord());
 
-    // The master holds them now; the same list again replaces every one.
+    // The master holds them now; the same list again changes nothing and says so.
     ProductMaster master;
     QVERIFY(master.open(loadProductSettings().connection).usable());
     QCOMPARE(master.count(), 35);
     master.close();
     const Run again = run({QStringLiteral("--import-products"), list});
     QCOMPARE(again.status, 0);
-    QCOMPARE(again.out, QStringList{QStringLiteral("追加 0 件、置き換え 35 件、スキップ 1 件")});
+    QCOMPARE(again.out, QStringList{QStringLiteral("追加 0 件、置き換え 0 件、スキップ 1 件")});
 }
 
 void TestProductCommands::unreadableListsExitTwo_data()

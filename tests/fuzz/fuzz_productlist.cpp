@@ -31,11 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzCheck(check.skipped == check.problems.size(), "every skipped line is named");
     for (const Product &p : check.products) {
         fuzzCheck(isValidJan(p.jan) && p.jan == normaliseJan(p.jan), "only valid JANs");
-        for (const QString *text : {&p.maker, &p.productName, &p.spec, &p.price})
+        for (const QString *text :
+             {&p.maker, &p.productName, &p.spec, &p.price, &p.content, &p.unit})
             fuzzCheck(!firstUnencodableCharacter(*text), "every text fits a label file");
-        fuzzCheck(!p.taxRate || *p.taxRate == 8 || *p.taxRate == 10, "only the rates in use");
-        fuzzCheck(p.netPrice.has_value() == p.taxRate.has_value(),
-                  "a tax-exclusive price always with its rate");
+        fuzzCheck(!p.taxRate || (*p.taxRate >= 0 && *p.taxRate <= 100), "only rates 0..100");
+        fuzzCheck(p.priceIncludesTax || (p.netPrice && p.taxRate),
+                  "a price before tax always with its rate");
+        fuzzCheck(p.copies >= 0 && p.copies <= 999, "copies 0..999");
         priceForLabel(p, TaxRounding::HalfUp);
     }
     return 0;

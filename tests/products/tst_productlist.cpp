@@ -2,6 +2,7 @@
 // and reported by its line number.
 
 #include "products/ProductList.h"
+#include "products/TaxPrice.h"
 #include "textio/ShiftJis.h"
 
 #include <QFile>
@@ -38,6 +39,12 @@ private slots:
     void taxColumns();
     void unreadableFiles();
     void mappingText();
+    void rowsAsShopsWriteThem_data();
+    void rowsAsShopsWriteThem();
+    void shelvesSalesAndCopies();
+    void problemsNameTheCell();
+    void streamsAcrossReads_data();
+    void streamsAcrossReads();
     void uniqueByJanKeepsPlaceAndLastTexts();
 };
 
@@ -104,22 +111,42 @@ void TestProductList::quotedFields()
 void TestProductList::headerNames_data()
 {
     QTest::addColumn<QString>("header");
-    QTest::addColumn<QList<int>>("columns");  // JAN, maker, name, spec, price, net, rate
+    // JAN, maker, name, spec, price, net, rate, with tax, tax kind, department, shelf, copies,
+    // sale price, sale from, sale to, content, unit; columns left out are unmapped.
+    QTest::addColumn<QList<int>>("columns");
     QTest::newRow("Japanese") << QStringLiteral("JAN,メーカー,品名,規格,売価,本体価格,税率")
                               << QList<int>{0, 1, 2, 3, 4, 5, 6};
     QTest::newRow("other names, other order")
-        << QStringLiteral("商品名,バーコード,税込,税抜") << QList<int>{1, -1, 0, -1, 2, 3, -1};
+        << QStringLiteral("商品名,バーコード,税込,税抜") << QList<int>{1, -1, 0, -1, -1, 3, -1, 2};
     QTest::newRow("English, full width, blanks")
         << QStringLiteral(" Product Name ,ＪＡＮ　コード,Maker,Price")
         << QList<int>{1, 2, 0, -1, 3, -1, -1};
     QTest::newRow("unknown columns ignored")
         << QStringLiteral("店番,JAN,仕入先,価格") << QList<int>{1, -1, -1, -1, 3, -1, -1};
+    QTest::newRow("a register's export") << QStringLiteral("商品コード,商品名,商品単価,税区分")
+                                         << QList<int>{0, -1, 1, -1, 2, -1, -1, -1, 3};
+    QTest::newRow("brackets, half and full width")
+        << QStringLiteral("JANコード,品名,売価（税込）,売価(税抜),消費税率,課税区分")
+        << QList<int>{0, -1, 1, -1, -1, 3, 4, 2, 5};
+    QTest::newRow("a JAN column wins over a register's own code")
+        << QStringLiteral("商品コード,JAN,品名,単価,販売価格") << QList<int>{1, -1, 2, -1, 3};
+    QTest::newRow("departments, shelves and copies")
+        << QStringLiteral("部門名,部門コード,棚番号,発行枚数,JAN,数量")
+        << QList<int>{4, -1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 3};
+    QTest::newRow("other names of shelves and copies")
+        << QStringLiteral("ＪＡＮ,部門,ロケーション,数量,メーカー名")
+        << QList<int>{0, 4, -1, -1, -1, -1, -1, -1, -1, 1, 2, 3};
+    QTest::newRow("sales and content")
+        << QStringLiteral("JAN,特売売価,特売開始日,特売終了,内容量,単位,入数")
+        << QList<int>{0, -1, -1, 6, -1, -1, -1, -1, -1, -1, -1, -1, 1, 2, 3, 4, 5};
 }
 
 void TestProductList::headerNames()
 {
     QFETCH(QString, header);
     QFETCH(QList<int>, columns);
+    while (columns.size() < kProductColumnCount)
+        columns.append(-1);
     const std::optional<ColumnMapping> mapping = recogniseHeader(header.split(u','));
     QVERIFY(mapping);
     QCOMPARE(QList<int>(mapping->columns.begin(), mapping->columns.end()), columns);
@@ -248,8 +275,181 @@ void TestProductList::mappingText()
     for (const QString &bad :
          {QString(), QStringLiteral("1,2;1"),
           QStringLiteral("-1,0,0,0,0,0,0;1"),  // no JAN column
-          QStringLiteral("0,a,0,0,0,0,0;1"), QStringLiteral("0,0,0,0,0,0,0;2")})
+          QStringLiteral("0,a,0,0,0,0,0;1"), QStringLiteral("0,0,0,0,0,0,0;2"),
+          QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17;1")})  // too many
         QVERIFY2(!mappingFromText(bad), qPrintable(bad));
+    // Remembered before shelves and sales were columns: those come back unmapped.
+    const std::optional<ColumnMapping> old = mappingFromText(QStringLiteral("2,-1,0,-1,1,-1,-1;1"));
+    QVERIFY(old);
+    QCOMPARE((*old)[ProductColumn::Price], 1);
+    QCOMPARE((*old)[ProductColumn::Shelf], -1);
+}
+
+void TestProductList::rowsAsShopsWriteThem_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("price");  // the label's price, rounding down
+    QTest::addColumn<int>("rate");       // -1: none
+    QTest::addColumn<bool>("withTax");
+    QTest::addColumn<QString>("problem");  // the line is skipped with it
+    const QString pos = QStringLiteral("商品コード,商品名,商品単価,税区分");
+    QTest::newRow("内税 as listed") << pos << QStringLiteral("4901234567894,茶,150,内税")
+                                    << QStringLiteral("150") << -1 << true << QString();
+    QTest::newRow("外税 with a rate") << QStringLiteral("JAN,品名,売価,税区分,税率")
+                                      << QStringLiteral("4901234567894,茶,139,外税,8%")
+                                      << QStringLiteral("150") << 8 << false << QString();
+    QTest::newRow("税抜 without a rate")
+        << pos << QStringLiteral("4901234567894,茶,139,税抜") << QString() << -1 << false
+        << QStringLiteral("2 行目: 本体価格に税率がありません");
+    QTest::newRow("非課税 keeps its price") << pos << QStringLiteral("4901234567894,切手,84,非課税")
+                                            << QStringLiteral("84") << 0 << true << QString();
+    QTest::newRow("0 %") << QStringLiteral("JAN,品名,本体価格,税率")
+                         << QStringLiteral("4901234567894,切手,84,0") << QStringLiteral("84") << 0
+                         << false << QString();
+    QTest::newRow("reduced mark") << QStringLiteral("JAN,品名,本体価格,税率")
+                                  << QStringLiteral("4901234567894,茶,100,※")
+                                  << QStringLiteral("108") << 8 << false << QString();
+    QTest::newRow("a tax-inclusive column wins")
+        << QStringLiteral("JAN,品名,税抜価格,税込価格,税率")
+        << QStringLiteral("4901234567894,茶,139,148,8") << QStringLiteral("148") << 8 << true
+        << QString();
+    QTest::newRow("rate out of range")
+        << QStringLiteral("JAN,品名,売価,税率") << QStringLiteral("4901234567894,茶,150,110")
+        << QString() << -1 << true
+        << QStringLiteral("2 行目: 税率「110」が 0〜100 の数ではありません");
+    QTest::newRow("unknown tax kind")
+        << pos << QStringLiteral("4901234567894,茶,150,半額") << QString() << -1 << true
+        << QStringLiteral("2 行目: 税区分「半額」が分かりません");
+    QTest::newRow("copies not a number")
+        << QStringLiteral("JAN,品名,枚数") << QStringLiteral("4901234567894,茶,二枚") << QString()
+        << -1 << true << QStringLiteral("2 行目: 枚数「二枚」が 0〜999 の整数ではありません");
+    QTest::newRow("sale date not a date")
+        << QStringLiteral("JAN,品名,特売開始日") << QStringLiteral("4901234567894,茶,来週")
+        << QString() << -1 << true
+        << QStringLiteral("2 行目: 特売開始日「来週」が日付ではありません");
+}
+
+void TestProductList::rowsAsShopsWriteThem()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+    QFETCH(QString, price);
+    QFETCH(int, rate);
+    QFETCH(bool, withTax);
+    QFETCH(QString, problem);
+    const ProductListCheck check = readAndCheck(utf8(header + u'\n' + line + u'\n'));
+    if (!problem.isEmpty()) {
+        QCOMPARE(check.problems, QStringList{problem});
+        QVERIFY(check.products.isEmpty());
+        return;
+    }
+    QCOMPARE(check.problems, QStringList());
+    QCOMPARE(check.products.size(), 1);
+    const Product &p = check.products.first();
+    QCOMPARE(priceForLabel(p, TaxRounding::Down), price);
+    QCOMPARE(p.taxRate.value_or(-1), rate);
+    QCOMPARE(p.priceIncludesTax, withTax);
+}
+
+void TestProductList::shelvesSalesAndCopies()
+{
+    // A title above the header; dates as a spreadsheet's CSV export may write them.
+    const ProductListCheck check = readAndCheck(
+        utf8(QStringLiteral("特売のお知らせ 1月\n\n"
+                            "JAN,品名,部門コード,棚番,枚数,特売価格,特売開始,特売終了,内容量,単位\n"
+                            "4901234567894,茶,12,A-10,3,120,2027/01/10,2027-1-31,500ml,本\n"
+                            "4900000000016,水,,,0,,46397,20270115,,\n")));
+    QCOMPARE(check.problems, QStringList());
+    QCOMPARE(check.products.size(), 2);
+    const Product &tea = check.products.at(0);
+    QCOMPARE(tea.department, QStringLiteral("12"));
+    QCOMPARE(tea.shelf, QStringLiteral("A-10"));
+    QCOMPARE(tea.copies, 3);
+    QCOMPARE(tea.salePrice, std::optional<qint64>(120));
+    QCOMPARE(tea.saleFrom, QDate(2027, 1, 10));
+    QCOMPARE(tea.saleTo, QDate(2027, 1, 31));
+    QCOMPARE(tea.content, QStringLiteral("500ml"));
+    QCOMPARE(tea.unit, QStringLiteral("本"));
+    const Product &water = check.products.at(1);
+    QCOMPARE(water.copies, 0);
+    QCOMPARE(water.saleFrom, QDate(2027, 1, 10));  // day 46397 of a spreadsheet
+    QCOMPARE(water.saleTo, QDate(2027, 1, 15));
+
+    // What a row gives, so an empty cell keeps what the master holds.
+    ColumnMapping mapping = *recogniseHeader(QStringLiteral("JAN,品名,棚番,枚数").split(u','));
+    ListRow row;
+    row.cells = QStringList{QStringLiteral("4901234567894"), QStringLiteral("茶"), QString(),
+                            QStringLiteral("2")};
+    row.rowName = QStringLiteral("2 行目");
+    const auto checked = checkRow(row, mapping);
+    QVERIFY(std::holds_alternative<ImportRow>(checked));
+    QCOMPARE(std::get<ImportRow>(checked).given, quint32(GivesName | GivesCopies));
+    QCOMPARE(fieldsOfMapping(mapping), quint32(GivesName | GivesShelf | GivesCopies));
+}
+
+void TestProductList::problemsNameTheCell()
+{
+    // A spreadsheet's row names its cells; a missing trailing cell is an empty one.
+    const ColumnMapping mapping =
+        *recogniseHeader(QStringLiteral("JAN,品名,売価,税率").split(u','));
+    ListRow row;
+    row.rowName = QStringLiteral("シート「商品」 12 行目");
+    row.cellNames =
+        QStringList{QStringLiteral("シート「商品」 A12"), QStringLiteral("シート「商品」 B12"),
+                    QStringLiteral("シート「商品」 C12")};
+    row.cells = QStringList{QStringLiteral("4901234567890"), QStringLiteral("茶")};
+    QCOMPARE(std::get<QString>(checkRow(row, mapping)),
+             QStringLiteral("シート「商品」 A12: JAN のチェックデジットが違います"));
+    row.cells =
+        QStringList{QStringLiteral("4901234567894"), QStringLiteral("茶"), QStringLiteral("百円")};
+    QCOMPARE(std::get<QString>(checkRow(row, mapping)),
+             QStringLiteral("シート「商品」 C12: 売価が数値ではありません"));
+    row.cells.removeLast();
+    QVERIFY(std::holds_alternative<ImportRow>(checkRow(row, mapping)));
+}
+
+void TestProductList::streamsAcrossReads_data()
+{
+    QTest::addColumn<bool>("shiftJis");
+    QTest::newRow("UTF-8") << false;
+    QTest::newRow("Shift-JIS") << true;
+}
+
+void TestProductList::streamsAcrossReads()
+{
+    // More than one read of the file: rows, a quoted field and two-byte characters cut by
+    // the reads come back whole, and lines keep their numbers.
+    QFETCH(bool, shiftJis);
+    QString text = QStringLiteral("JAN,品名\r\n");
+    const QString longName = QString(700'000, u'茶');
+    text += QStringLiteral("4901234567894,\"%1\n%1\"\r\n").arg(longName);
+    for (int i = 0; i < 60'000; ++i)
+        text += QStringLiteral("4900000000016,お〜いお茶%1\r\n").arg(i);
+    text += QStringLiteral("490123456789,最後\r\n");
+    const QByteArray bytes = shiftJis ? *encodeShiftJis(text) : utf8(text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush());
+    file.close();
+    CsvRowSource source;
+    QVERIFY(source.open(path));
+    QCOMPARE(int(source.encoding()), int(shiftJis ? ListEncoding::ShiftJis : ListEncoding::Utf8));
+    qsizetype rows = 0;
+    ListRow last;
+    while (std::optional<ListRow> row = source.next()) {
+        if (rows == 1)
+            QCOMPARE(row->cells.at(1).size(), 2 * longName.size() + 1);
+        if (rows >= 2 && rows < 60'002)
+            QVERIFY(row->cells.at(1).endsWith(QStringLiteral("お茶%1").arg(rows - 2)));
+        last = *row;
+        ++rows;
+    }
+    QVERIFY(source.problem().isEmpty());
+    QCOMPARE(rows, 60'003);
+    QCOMPARE(last.rowName, QStringLiteral("60004 行目"));
+    QCOMPARE(source.done(), source.total());
 }
 
 void TestProductList::uniqueByJanKeepsPlaceAndLastTexts()

@@ -85,6 +85,8 @@ private slots:
     void importIsAllOrNothing();
     void importStoresEveryRowAsListed_data();
     void importStoresEveryRowAsListed();
+    void unchangedListWritesNothing();
+    void rowsKeepWhatTheyDoNotGive();
     void labelTextsKeepTaxWhileThePriceMatches();
     void laterWriterWinsWhole();
     void concurrentWritersNeverMixARow();
@@ -354,7 +356,7 @@ void TestProductMaster::importCountsAddedAndReplaced()
     });
     QVERIFY2(outcome.committed, qPrintable(outcome.problem));
     QCOMPARE(outcome.added, 2);
-    QCOMPARE(outcome.replaced, 2);  // the known JAN, and the list's own second line for 49012347
+    QCOMPARE(outcome.replaced, 1);  // the known JAN; the list's own repeat of 49012347 is new
     QCOMPARE(lastProgress, list.size());
     QCOMPARE(master.find(kJan)->productName, QStringLiteral("新品名"));
     QCOMPARE(master.find(kJan)->lastUsed, 777);  // an import is no use on a label
@@ -406,17 +408,18 @@ void TestProductMaster::importStoresEveryRowAsListed_data()
     QList<Product> repeated = numbered(kPastABatch - 1);
     repeated.append(product(sampleJan(0), QStringLiteral("後の行")));
     QTest::newRow("a JAN repeated across a batch")
-        << QList<Product>{} << repeated << kPastABatch - 1 << 1
+        << QList<Product>{} << repeated << kPastABatch - 1 << 0
         << QList<Product>{repeated.last(), repeated.at(kPastABatch - 2)};
+    // Only the repeat changes what the master holds.
     QTest::newRow("known rows past a batch, the list's repeat after them")
-        << numbered(kPastABatch) << repeated << 0 << kPastABatch
+        << numbered(kPastABatch) << repeated << 0 << 1
         << QList<Product>{repeated.last(), repeated.at(1)};
     QTest::newRow("one JAN in full-width and ASCII digits")
         << QList<Product>{}
         << QList<Product>{product(QStringLiteral("４９０１２３４５６７８９４"),
                                   QStringLiteral("全角")),
                           product(kJan, QStringLiteral("半角"))}
-        << 1 << 1 << QList<Product>{product(kJan, QStringLiteral("半角"))};
+        << 1 << 0 << QList<Product>{product(kJan, QStringLiteral("半角"))};
     const Product odd =
         product(QStringLiteral("49012347"), QStringLiteral("a\\b\tc\\N \\. \"q\", 'x'; --\r\n改行"),
                 QStringLiteral("\\N"));
@@ -437,7 +440,7 @@ void TestProductMaster::importStoresEveryRowAsListed_data()
         << QList<Product>{usedAt(tea, 0), usedAt(saltRenamed, 0), withTax(sugar, 180, 8),
                           product(soy.jan, soy.productName),
                           product(sampleJan(8), QStringLiteral("酢"))}
-        << 1 << 4
+        << 1 << 3
         << QList<Product>{tea, saltRenamed, withTax(sugar, 180, 8),
                           product(soy.jan, soy.productName),
                           product(sampleJan(8), QStringLiteral("酢"))};
@@ -465,6 +468,124 @@ void TestProductMaster::importStoresEveryRowAsListed()
     QCOMPARE(master.count(), qint64(before.size() + added));
     // The search sees the import at once.
     QCOMPARE(master.search(stored.last().productName).first().jan, stored.last().jan);
+}
+
+void TestProductMaster::unchangedListWritesNothing()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const QList<Product> list = numbered(kPastABatch);
+    QVERIFY(master.importProducts(list).committed);
+    // What a row was last written by: SQLite's data version, a server's row versions.
+    const auto written = [&] {
+        QSqlQuery q(raw());
+        const QString sql = m_engine == MasterEngine::SQLite
+                                ? QStringLiteral("SELECT COUNT(*) FROM products")
+                                : QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY jan) "
+                                                 "FROM products");
+        if (!q.exec(sql) || !q.next())
+            return QString();
+        return q.value(0).toString();
+    };
+    const auto dataVersion = [&] {
+        QSqlQuery q(raw());
+        return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toLongLong()
+                                                                         : -1;
+    };
+    const QString before = written();
+    const qint64 version = m_engine == MasterEngine::SQLite ? dataVersion() : 0;
+    const ImportOutcome again = master.importProducts(list);
+    QVERIFY2(again.committed, qPrintable(again.problem));
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.replaced, 0);
+    QCOMPARE(written(), before);
+    if (m_engine == MasterEngine::SQLite)
+        QCOMPARE(dataVersion(), version);  // no other connection's commit changed the file
+    QVERIFY(master.waitingProducts(TaxRounding::Down)->size() == list.size());
+
+    // Printed, then the list again with one price changed: that one alone waits.
+    QList<PrintedLabel> printed;
+    for (const Product &p : list)
+        printed.append({p.jan, p.maker, p.productName, p.spec, p.price});
+    QCOMPARE(master.recordPrinted(printed, 5, TaxRounding::Down), std::optional<int>(list.size()));
+    QList<Product> repriced = list;
+    repriced[4000].price = QStringLiteral("198");
+    const ImportOutcome changed = master.importProducts(repriced);
+    QCOMPARE(changed.replaced, 1);
+    const QList<Product> waiting = master.waitingProducts(TaxRounding::Down).value();
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.first().jan, list.at(4000).jan);
+}
+
+void TestProductMaster::rowsKeepWhatTheyDoNotGive()
+{
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    Product known = withTax(product(kJan, QStringLiteral("お茶")), 139, 8);
+    known.priceIncludesTax = false;
+    known.department = QStringLiteral("7");
+    known.shelf = QStringLiteral("C-3");
+    known.copies = 2;
+    known.lastUsed = 42;
+    QVERIFY(master.store(known));
+    // A register's list: JAN, name and a price with tax; and a product it does not know.
+    QList<ImportRow> rows;
+    ImportRow renamed;
+    renamed.product.jan = kJan;
+    renamed.product.productName = QStringLiteral("緑茶");
+    renamed.product.price = QStringLiteral("160");
+    renamed.product.taxRate = 10;
+    renamed.given = GivesName | GivesPrice | GivesTaxRate;
+    ImportRow fresh;
+    fresh.product.jan = sampleJan(3);
+    fresh.product.productName = QStringLiteral("水");
+    fresh.product.shelf = QStringLiteral("A-1");
+    fresh.given = GivesName | GivesShelf;
+    rows << renamed << fresh;
+    qsizetype next = 0;
+    ImportRequest request;
+    request.collectAddedJans = true;
+    const ImportOutcome outcome = master.importRows(
+        [&](ImportRow &row) {
+            if (next == rows.size())
+                return RowPull::End;
+            row = rows.at(next++);
+            return RowPull::Row;
+        },
+        request);
+    QVERIFY2(outcome.committed, qPrintable(outcome.problem));
+    QCOMPARE(outcome.added, 1);
+    QCOMPARE(outcome.replaced, 1);
+    QCOMPARE(outcome.addedJans, QStringList{fresh.product.jan});
+    const Product stored = *master.find(kJan);
+    QCOMPARE(stored.productName, QStringLiteral("緑茶"));
+    QCOMPARE(stored.maker, known.maker);
+    QCOMPARE(stored.spec, known.spec);
+    QCOMPARE(stored.department, known.department);
+    QCOMPARE(stored.shelf, known.shelf);
+    QCOMPARE(stored.copies, 2);
+    QCOMPARE(stored.lastUsed, 42);
+    QVERIFY(stored.priceIncludesTax);
+    QVERIFY(!stored.netPrice);
+    QCOMPARE(priceForLabel(stored, TaxRounding::Down), QStringLiteral("160"));
+    // The search key keeps the maker the row did not give, and takes the new name.
+    QCOMPARE(master.search(QStringLiteral("伊藤園")).size(), 1);
+    QCOMPARE(master.search(QStringLiteral("緑茶")).size(), 1);
+    QVERIFY(master.search(QStringLiteral("お茶")).isEmpty());
+    const Product water = *master.find(fresh.product.jan);
+    QCOMPARE(water.copies, 1);
+    QCOMPARE(water.shelf, QStringLiteral("A-1"));
+    QCOMPARE(master.productsInShelfRange(QStringLiteral("A-1"), QStringLiteral("A-1"))->size(), 1);
+
+    // A stop keeps nothing.
+    const ImportOutcome stopped = master.importRows([](ImportRow &row) {
+        row.product.jan = sampleJan(9);
+        row.given = GivesName;
+        static int calls = 0;
+        return ++calls > 1 ? RowPull::Stop : RowPull::Row;
+    });
+    QVERIFY(stopped.cancelled);
+    QVERIFY(!master.find(sampleJan(9)));
 }
 
 void TestProductMaster::labelTextsKeepTaxWhileThePriceMatches()

@@ -14,7 +14,7 @@ QStringList rowTexts(const ProductListFile &list)
 {
     QStringList rows;
     for (const ListRow &row : list.rows)
-        rows.append(QString::number(row.line) + u':' + row.fields.join(u'|'));
+        rows.append(row.rowName + u':' + row.cells.join(u'|'));
     return rows;
 }
 
@@ -66,14 +66,20 @@ void TestProductSource::firstSheetWithHeader()
     QCOMPARE((*source.list.recognised)[ProductColumn::Price], 2);
     const QStringList rows = rowTexts(source.list);
     QCOMPARE(rows.size(), 6);
-    QCOMPARE(rows.first(), QStringLiteral("3:JAN|品名|売価|税区分|税率|販売開始日"));
-    QCOMPARE(rows.at(1), QStringLiteral("4:4901234567894|緑茶 500ml|128|外税|8|2027-01-15"));
-    QCOMPARE(rows.last(), QStringLiteral("9:4901234567890|チェックデジット違い|100|外税|10"));
+    QCOMPARE(rows.first(),
+             QStringLiteral("シート「商品」 3 行目:JAN|品名|売価|税区分|税率|販売開始日"));
+    QCOMPARE(
+        rows.at(1),
+        QStringLiteral("シート「商品」 4 行目:4901234567894|緑茶 500ml|128|外税|8|2027-01-15"));
+    QCOMPARE(
+        rows.last(),
+        QStringLiteral("シート「商品」 9 行目:4901234567890|チェックデジット違い|100|外税|10"));
 
     const ProductListCheck check = checkProductList(source.list, *source.list.recognised);
-    QCOMPARE(
-        source.named(check.problems),
-        QStringList(QStringLiteral("シート「商品」 9 行目: JAN のチェックデジットが違います")));
+    // Named by the cell, as the shop finds it in the sheet.
+    QCOMPARE(check.problems,
+             QStringList(QStringLiteral("シート「商品」 A9: JAN のチェックデジットが違います")));
+    QCOMPARE(source.list.rows.at(1).cellName(1), QStringLiteral("シート「商品」 B4"));
 }
 
 void TestProductSource::sheetByName()
@@ -86,9 +92,10 @@ void TestProductSource::sheetByName()
     QVERIFY2(notes.list.readable, qPrintable(notes.list.problem));
     QCOMPARE(notes.sheet, QStringLiteral("メモ"));
     QVERIFY(!notes.list.recognised);
-    QCOMPARE(rowTexts(notes.list),
-             QStringList({QStringLiteral("1:このブックは仕入れ担当が管理しています"),
-                          QStringLiteral("2:10%")}));
+    QCOMPARE(
+        rowTexts(notes.list),
+        QStringList({QStringLiteral("シート「メモ」 1 行目:このブックは仕入れ担当が管理しています"),
+                     QStringLiteral("シート「メモ」 2 行目:10%")}));
 
     const ProductSource missing =
         readProductSource(m_fixtures.path(QStringLiteral("calc.xlsx")), QStringLiteral("在庫"));
@@ -130,7 +137,6 @@ void TestProductSource::textListsAsBefore()
     QVERIFY(!source.isWorkbook());
     QCOMPARE(source.list.readable, direct.readable);
     QCOMPARE(rowTexts(source.list), rowTexts(direct));
-    QCOMPARE(source.named({QStringLiteral("2 行目: x")}), QStringList(QStringLiteral("2 行目: x")));
 }
 
 QTEST_GUILESS_MAIN(TestProductSource)

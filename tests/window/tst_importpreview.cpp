@@ -107,9 +107,9 @@ void TestImportPreview::previewBeforeImport()
              qPrintable(shown.columnTitles.join(u',')));
     QVERIFY(shown.columnTitles.contains(QStringLiteral("売価 ← C: 売価")));
     // The rows under the header, as the sheet numbers them.
-    QCOMPARE(shown.rowNames,
-             QStringList({QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                          QStringLiteral("7"), QStringLiteral("9")}));
+    QCOMPARE(shown.rowNames, QStringList({QStringLiteral("4 行目"), QStringLiteral("5 行目"),
+                                          QStringLiteral("6 行目"), QStringLiteral("7 行目"),
+                                          QStringLiteral("9 行目")}));
     const qsizetype jan = shown.columnTitles.indexOf(QStringLiteral("JAN ← A: JAN"));
     QCOMPARE(shown.rows.first().at(jan), QStringLiteral("4901234567894"));
 
@@ -120,7 +120,7 @@ void TestImportPreview::previewBeforeImport()
     QCOMPARE(productsIn(d), 4);
     QCOMPARE(closer.closed, 1);
     QVERIFY2(d.dialogs.asked.first().text.contains(
-                 QStringLiteral("シート「商品」 9 行目: JAN のチェックデジットが違います")),
+                 QStringLiteral("シート「商品」 A9: JAN のチェックデジットが違います")),
              qPrintable(d.dialogs.asked.first().text));
 }
 

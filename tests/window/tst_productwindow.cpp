@@ -383,7 +383,8 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("/棚-3.csv")));
     QCOMPARE(d.form.logicalFocus(), EntryBox::Jan);
 
-    // The same header again is read with the remembered columns, without a question.
+    // The same header again is read with the remembered columns, without a question; the
+    // unchanged list replaces nothing.
     d.dialogs.openAnswers.append(list);
     d.dialogs.asked.clear();
     script.steps.append([](QWidget *modal) {
@@ -394,7 +395,7 @@ void TestProductWindow::importFromTheMenuWithColumnsAndSheets()
     });
     d.form.findChild<QAction *>(QStringLiteral("商品リストの取り込み"))->trigger();
     QVERIFY(d.dialogs.asked.first().text.startsWith(
-        QStringLiteral("追加 0 件、置き換え 34 件、スキップ 1 件")));
+        QStringLiteral("追加 0 件、置き換え 0 件、スキップ 1 件")));
 }
 
 void TestProductWindow::switchedOffMasterIsNeitherReadNorWritten()
