@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/JobCommandLine.h"
 #include "cli/ProductCommandLine.h"
 #include "cli/WindowModule.h"
 #include "files/LabelFile.h"
@@ -196,6 +197,8 @@ CommandLine parseCommandLine(const QStringList &args)
         version.action = CommandLine::Action::Version;
         return version;
     }
+    if (std::optional<CommandLine> job = parseJobCommandLine(args))
+        return *job;
     if (std::optional<CommandLine> products = parseProductCommandLine(args))
         return *products;
     CommandLine c;
@@ -352,7 +355,7 @@ QString commandLineHelp()
                "で問題あり\n\n")
                .arg(kMinimumDpi)
                .arg(kMaximumDpi)
-           + productCommandLineHelp();
+           + productCommandLineHelp() + jobCommandLineHelp();
 }
 
 namespace {
@@ -817,6 +820,8 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     case CommandLine::Action::Print:
     case CommandLine::Action::TestPage:
     case CommandLine::Action::ImportProducts:
+    case CommandLine::Action::PrintJob:
+    case CommandLine::Action::ListWaiting:
         break;
     case CommandLine::Action::Windows:
         return std::nullopt;
@@ -835,9 +840,24 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
         QTextStream out(stdout);
         return runImportProducts(command, out, err);
     }
+    if (command.action == CommandLine::Action::ListWaiting) {
+        QTextStream out(stdout);
+        return runListWaiting(command, out, err);
+    }
     const int status = command.action == CommandLine::Action::TestPage ? runTestPage(command, err)
                        : command.action == CommandLine::Action::Print  ? runPrint(command, err)
-                                                                       : runPrintPdf(command, err);
+                       : command.action == CommandLine::Action::PrintJob
+                           ? runPrintJob(command, err)
+                           : runPrintPdf(command, err);
     err.flush();
     return endExport(status);
 }
+
+std::optional<QString> exportOutputPath(const QString &given, QTextStream &err)
+{
+    return outputPath(given, err);
+}
+
+bool exportMayReplace(const QString &path) { return mayWriteTo(path); }
+
+void exportErrorLine(QTextStream &err, const QString &text) { errorLine(err, text); }

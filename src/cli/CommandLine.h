@@ -2,6 +2,7 @@
 // The program's command line: the windows, a label data file to open in them, or the PDF
 // export that prints the sheet without any window, for automation and machines with no display.
 
+#include "catalog/PrintJob.h"
 #include "print/LabelRange.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct CommandLine {
         Print,
         TestPage,
         ImportProducts,
+        PrintJob,
+        ListWaiting,
         Invalid
     };
     Action action = Action::Windows;
@@ -38,8 +41,12 @@ struct CommandLine {
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
-    QString
-        productSheet;  // ImportProducts: the workbook's sheet; empty for the first with a header
+    // ImportProducts: the workbook's sheet; empty for the first with a header
+    QString productSheet;
+    JobSelection selection;    // PrintJob: the products; its JAN list is read from janListFile
+    QString janListFile;       // PrintJob: --jans
+    int startCell = 1;         // PrintJob: --start
+    bool markPrinted = false;  // PrintJob: record what was printed once the PDF is in place
 };
 
 // Exit statuses of the export.
@@ -47,6 +54,7 @@ inline constexpr int kExitPrinted = 0;
 inline constexpr int kExitPdfNotWritten = 1;  // --print: nothing printed
 inline constexpr int kExitBadInput = 2;  // a file that is no label data file, or a bad command line
 inline constexpr int kExitProblemsFound = 3;  // --strict: the preflight found problems
+inline constexpr int kExitNothingChosen = 4;  // a job from the master chose no label
 
 // Below about 82 dpi a module of an EAN-13 is narrower than one device pixel: its bars leave the
 // pixel grid and the symbol no longer scans, so the export refuses such a page rather than
@@ -91,6 +99,13 @@ int runPrintPdf(const CommandLine &command, QTextStream &err);
 int runPrint(const CommandLine &command, QTextStream &err);
 // --test-page: the calibration page at the origin the Load gives, as a PDF.
 int runTestPage(const CommandLine &command, QTextStream &err);
+
+// For the job from the master, the export's own steps: where the PDF goes (empty, the line
+// written, when the output is refused), whether an existing file there may be replaced, and
+// one line on standard error.
+std::optional<QString> exportOutputPath(const QString &given, QTextStream &err);
+bool exportMayReplace(const QString &path);
+void exportErrorLine(QTextStream &err, const QString &text);
 
 // For main(), before any application object exists: runs --print-pdf and --help, and reports a
 // wrong command line with the usage, and returns the exit status; returns nothing when the

@@ -795,8 +795,10 @@ QList<int> PreflightReport::labels() const
 QStringList PreflightReport::lines() const
 {
     QStringList all;
-    for (const PreflightProblem &p : problems)
-        all.append(QStringLiteral("ラベル%1: %2").arg(p.label).arg(p.text));
+    for (const PreflightProblem &p : problems) {
+        const QString line = QStringLiteral("ラベル%1: %2").arg(p.label).arg(p.text);
+        all.append(p.page > 0 ? QStringLiteral("%1 枚目 %2").arg(p.page).arg(line) : line);
+    }
     return all;
 }
 

@@ -35,6 +35,7 @@ struct PreflightProblem {
     int label = 0;  // 1 to 30
     PreflightCheck check = PreflightCheck::NoBarcode;
     QString text;  // in Japanese, without the label number
+    int page = 0;  // the sheet of a job, 1 on; 0 for the one sheet of the entry window
 };
 
 struct PreflightReport {
@@ -43,7 +44,7 @@ struct PreflightReport {
     bool clean() const { return problems.isEmpty(); }
     bool has(PreflightCheck check) const;
     QList<int> labels() const;  // the labels concerned, ascending, each once
-    // One line per problem: "ラベル7: ..."
+    // One line per problem: "ラベル7: ...", and "3 枚目 ラベル12: ..." for a sheet of a job.
     QStringList lines() const;
 };
 

@@ -32,7 +32,6 @@ std::unique_ptr<QPrinter> makeSessionPrinter();
 // its file and replaces it only once it is whole. The message for the user when it failed.
 std::optional<QString> printOnePage(QPrinter &printer,
                                     const std::function<void(DrawingSurface &surface)> &draw);
-
 // pages pages in one job, page k (0 on) drawn by draw as printOnePage draws its one; each page
 // starts in millimetres without page scale. A print queue is asked first whether it takes the
 // job (a stopped queue, one that refuses jobs and a silent print system each fail with their

@@ -143,6 +143,7 @@ void LabelEntryForm::buildWindow()
     commands->addWidget(makeButton("プレビュー", u8("プレビュー"), central), 1, 0);
     commands->addWidget(makeButton("印刷", u8("印刷"), central), 1, 1);
     commands->addWidget(buildPrintChoice(central), 1, 2);
+    commands->addWidget(makeButton("まとめて印刷", u8("まとめて印刷"), central), 2, 1);
     top->addLayout(commands);
     top->addStretch(1);
     left->addLayout(top);
@@ -453,6 +454,7 @@ void LabelEntryForm::buildMenu()
         {"N_SAVE", "名前を付けてファィルを保存(&A)", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"M_プレビュー", "プレピュー(&V)", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"P_印刷", "印刷(&P)", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"J_まとめて印刷", "まとめて印刷(&J)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
         {"T_テスト印刷", "テスト印刷(&T)", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {"C_印刷の補正", "印刷の補正(&R)…", QKeySequence()},
         {"MNUEXIT", "終了(&x)", QKeySequence(Qt::CTRL | Qt::Key_Q)},

@@ -16,6 +16,7 @@
 #include "window/ElementPanels.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
+#include "window/PrintJobWindow.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
 
@@ -205,6 +206,20 @@ void LabelEntryForm::connectCommands()
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
+    // The job window works on the master alone: the sheet typed here is neither read nor changed.
+    const auto printJob = [this] {
+        auto *window = findChild<PrintJobWindow *>();
+        if (!window)
+            window = new PrintJobWindow({m_dialogs, m_products.get(),
+                                         [this]() -> QPrinter & { return printer(); },
+                                         [this]() -> PrinterDialog & { return printerDialog(); }},
+                                        this);
+        window->choose();
+        window->show();
+        window->raise();
+    };
+    onClick(QStringLiteral("まとめて印刷"), printJob);
+    onMenu(QStringLiteral("J_まとめて印刷"), printJob);
     onMenu(QStringLiteral("T_テスト印刷"), [this] {
         if (printSystemIsSilent())
             return;
