@@ -56,6 +56,15 @@ QString cupsCommand(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// Every job the print system has taken, done or not: it keeps a job from the moment it takes it.
+int jobsKnown()
+{
+    return int(cupsCommand(QStringLiteral("lpstat"),
+                           {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+}
+
 // The 28 labels with bars, as the print command's own tests fill them; their symbols.
 QSet<QString> fillSheet(LabelSheet &sheet)
 {
@@ -331,6 +340,19 @@ void TestPrintQueue::commandLinePrintsOnTheQueue()
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(!receivedPage(before + 2).isNull());
+
+    // Moved down so far that the last row reaches the printer's unprintable edge: named, and with
+    // --strict nothing goes out.
+    const int jobs = jobsKnown();
+    program.start(m_program, {QStringLiteral("--print"), QStringLiteral("--printer"), kBackRoom,
+                              QStringLiteral("--strict"), QStringLiteral("--offset"),
+                              QStringLiteral("0,19"), file});
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitCode(), 3);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("ラベル28: プリンター「Back-Room」の印刷できる範囲")),
+             qPrintable(errors));
+    QCOMPARE(jobsKnown(), jobs);
 }
 
 void TestPrintQueue::refusedJobsAreTold_data()
@@ -353,6 +375,7 @@ void TestPrintQueue::refusedJobsAreTold()
     QFETCH(QString, command);
     QFETCH(QString, message);
     restoreBroken();
+    const int jobs = jobsKnown();
     SilentServer silent;
     QVERIFY(silent.listening());
     const QByteArray server = qgetenv("CUPS_SERVER");
@@ -399,6 +422,8 @@ void TestPrintQueue::refusedJobsAreTold()
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QCOMPARE(cupsCommand(QStringLiteral("lpstat"), {QStringLiteral("-o"), kBroken}), QString());
     restoreBroken();
+    // Nor was any job taken and done.
+    QCOMPARE(jobsKnown(), jobs);
 }
 
 // Without the print system the whole test says why and exits 77, which CTest shows as skipped.
