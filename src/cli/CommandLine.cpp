@@ -552,7 +552,8 @@ public:
             }
             return kExitPrinted;
         }
-        if (!m_spool.flush() || !isCompletePdf(m_spool) || !m_spool.seek(0)) {
+        if (!m_spool.flush() || !writeExactA4(m_spool) || !isCompletePdf(m_spool)
+            || !m_spool.seek(0)) {
             errorLine(err, QStringLiteral("PDF を作れませんでした。"));
             return kExitPdfNotWritten;
         }

@@ -1,5 +1,6 @@
 #include "cli/ProductCommandLine.h"
 
+#include "catalog/ProductImport.h"
 #include "catalog/ProductSheets.h"
 #include "pattern/PatternFile.h"
 #include "products/ProductList.h"
@@ -98,16 +99,18 @@ QString productCommandLineHelp()
         "商品リストを読めない、列が分からない、または指定の誤り\n");
 }
 
-int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err)
+namespace {
+
+int importProducts(const CommandLine &command, QTextStream &out, QTextStream &err)
 {
-    const ProductSource source = readProductSource(command.productList, command.productSheet);
-    const ProductListFile &list = source.list;
-    if (!list.readable) {
-        err << list.problem << Qt::endl;
+    OpenedList list = openProductList(command.productList, command.productSheet);
+    if (!list.readable()) {
+        err << list.problem() << Qt::endl;
         return kExitBadInput;
     }
+    const ProductListFile &head = list.head.list;
     const std::optional<ColumnMapping> mapping =
-        list.recognised ? list.recognised : rememberedMapping(headerKey(list.header()));
+        head.recognised ? head.recognised : rememberedMapping(headerKey(head.header()));
     if (!mapping) {
         err << QStringLiteral("「%1」の見出しから JAN などの列が分かりません。ウィンドウの"
                               "「商品リストの取り込み」で一度列を対応付けると、次からはここでも"
@@ -116,41 +119,41 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
             << Qt::endl;
         return kExitBadInput;
     }
-    const ProductListCheck check = checkProductList(list, *mapping);
-    for (const QString &problem : check.problems)
-        err << problem << Qt::endl;
+    ImportListOptions options;
+    options.onProblem = [&err](const QString &problem) { err << problem << Qt::endl; };
+    options.keepProducts = !command.sheetsDir.isEmpty();
 
     int status = kExitPrinted;
     const ProductSettings settings = loadProductSettings();
+    ProductMaster master;
+    bool usable = false;
     if (!settings.enabled) {
         err << QStringLiteral(
             "商品マスタを使わない設定のため、商品マスタには取り込みませんでした。")
             << Qt::endl;
-        status = kExitProductsNotStored;
     } else {
-        ProductMaster master;
         const MasterOpenResult opened = master.open(settings.connection);
         if (!opened.message.isEmpty())
             err << opened.message << Qt::endl;
-        if (!opened.usable()) {
-            status = kExitProductsNotStored;
-        } else {
-            const ImportOutcome outcome = master.importProducts(check.products);
-            if (!outcome.committed) {
-                err << outcome.problem << Qt::endl;
-                status = kExitProductsNotStored;
-            } else {
-                out << QStringLiteral("追加 %1 件、置き換え %2 件、スキップ %3 件")
-                           .arg(outcome.added)
-                           .arg(outcome.replaced)
-                           .arg(check.skipped)
-                    << Qt::endl;
-            }
-        }
+        usable = opened.usable();
+    }
+    const ImportReport report =
+        importProductList(usable ? &master : nullptr, list, *mapping, options);
+    if (!report.readProblem.isEmpty()) {
+        err << report.readProblem << Qt::endl;
+        return kExitBadInput;
+    }
+    if (!usable) {
+        status = kExitProductsNotStored;
+    } else if (!report.outcome.committed) {
+        err << report.outcome.problem << Qt::endl;
+        status = kExitProductsNotStored;
+    } else {
+        out << report.summary() << Qt::endl;
     }
 
     if (!command.sheetsDir.isEmpty()) {
-        const QList<Product> products = uniqueByJan(check.products);
+        const QList<Product> &products = report.products;
         if (products.isEmpty()) {
             err << QStringLiteral("シートにする商品がありません。") << Qt::endl;
             return kExitProductsNotStored;
@@ -176,4 +179,19 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
         }
     }
     return status;
+}
+
+}  // namespace
+
+int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err)
+{
+    try {
+        return importProducts(command, out, err);
+    } catch (const std::bad_alloc &) {
+        // Whatever was written is rolled back with the transaction the failure left open.
+        err << QStringLiteral("メモリが足りないため、商品リストを取り込めませんでした。"
+                              "商品マスタは元のままです。")
+            << Qt::endl;
+        return kExitProductsNotStored;
+    }
 }

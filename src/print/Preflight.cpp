@@ -2,6 +2,7 @@
 
 #include "barcode/Barcode.h"
 #include "render/SheetRenderer.h"
+#include "surface/FontStandIns.h"
 #include "surface/PainterSurface.h"
 #include "surface/Units.h"
 
@@ -113,7 +114,7 @@ public:
         texts.append({m_font, text, QPointF(toMm(m_x), toMm(m_y))});
         m_x = 0;
     }
-    void setFontName(const QString &face) override { m_font.setFamily(face); }
+    void setFontName(const QString &face) override { setFontFace(m_font, face); }
     void setFontSize(double points) override
     {
         if (points > 0)

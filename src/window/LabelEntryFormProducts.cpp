@@ -1,6 +1,7 @@
 // The product master's part of the entry window: the fill from the JAN box, 商品検索, the
 // product list import with its sheets, and the master's settings.
 
+#include "catalog/ProductImport.h"
 #include "catalog/ProductSheets.h"
 #include "files/LabelFile.h"
 #include "products/Product.h"
@@ -212,11 +213,12 @@ void LabelEntryForm::importProductListFrom(const QString &path)
     if (!m_importPreview)
         m_importPreview = std::make_unique<QtImportPreview>(this);
     QString sheet;
-    ProductSource source;
+    OpenedList opened;
     std::optional<ColumnMapping> mapping;
     // The preview may ask for another sheet of the workbook: read, map and show that one.
     for (;;) {
-        source = readProductSource(path, sheet);
+        opened = openProductList(path, sheet);
+        const ProductSource &source = opened.head;
         const ProductListFile &list = source.list;
         if (!list.readable) {
             m_dialogs->showMessage(list.problem, kErrorTitle, MessageIcon::Critical);
@@ -238,23 +240,26 @@ void LabelEntryForm::importProductListFrom(const QString &path)
             break;
         sheet = answer.sheet;
     }
-    const ProductListCheck check = checkProductList(source.list, *mapping);
-    const QStringList &problems = check.problems;
     ProductMaster *master = m_products->master();
     if (!master)
         return end();
 
+    // Progress from the first row on, in thousandths of the list read.
     QProgressDialog progress(QStringLiteral("商品リストを取り込んでいます..."),
-                             QStringLiteral("キャンセル"), 0, int(check.products.size()), this);
+                             QStringLiteral("キャンセル"), 0, 1000, this);
     progress.setObjectName(QStringLiteral("取り込み中"));
     progress.setWindowTitle(QStringLiteral("商品リストの取り込み"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    const ImportOutcome outcome = master->importProducts(check.products, [&](qsizetype done) {
-        progress.setValue(int(done));
+    ImportListOptions options;
+    options.keepProducts = true;
+    options.progress = [&](qint64 done, qint64 total) {
+        progress.setValue(total > 0 ? int(std::min<qint64>(done * 1000 / total, 1000)) : 0);
         QApplication::processEvents();
         return !progress.wasCanceled();
-    });
+    };
+    const ImportReport report = ::importProductList(master, opened, *mapping, options);
+    const ImportOutcome &outcome = report.outcome;
     progress.reset();
     if (outcome.cancelled) {
         m_dialogs->showMessage(QStringLiteral("取り込みをやめました。商品マスタは元のままです。"),
@@ -268,21 +273,11 @@ void LabelEntryForm::importProductListFrom(const QString &path)
             kErrorTitle, MessageIcon::Critical);
         return end();
     }
-    QString summary = QStringLiteral("追加 %1 件、置き換え %2 件、スキップ %3 件")
-                          .arg(outcome.added)
-                          .arg(outcome.replaced)
-                          .arg(check.skipped);
-    if (!problems.isEmpty()) {
-        summary += QStringLiteral("\n\n") + problems.mid(0, kProblemsShown).join(u'\n');
-        if (problems.size() > kProblemsShown)
-            summary += QStringLiteral("\nほか %1 行").arg(problems.size() - kProblemsShown);
-    }
-    m_dialogs->showMessage(summary, QStringLiteral("商品リストの取り込み"),
-                           problems.isEmpty() ? MessageIcon::Information
-                                              : MessageIcon::Exclamation);
-    const QList<Product> products = uniqueByJan(check.products);
-    if (!products.isEmpty())
-        makeSheetsFromList(products, outcome.addedJans);
+    m_dialogs->showMessage(
+        report.summaryWithProblems(kProblemsShown), QStringLiteral("商品リストの取り込み"),
+        report.problems.isEmpty() ? MessageIcon::Information : MessageIcon::Exclamation);
+    if (!report.products.isEmpty())
+        makeSheetsFromList(report.products, outcome.addedJans);
     end();
 }
 
