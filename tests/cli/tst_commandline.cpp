@@ -358,18 +358,20 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     const Export e =
         exportPdf(QStringList{QStringLiteral("--print-pdf"), pdf, m_labelFile} + dpiArgs);
     QCOMPARE(e.status, kExitPrinted);
-    // The preflight's lines, in label order: the three JANs without bars, and the modules too
-    // narrow at the export's resolution.
+    // The preflight's lines, in label order: the three JANs without bars; the modules too
+    // narrow at the export's resolution, of symbols that read back, one line for the sheet.
     QStringList lines;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 5; ++n)
         if (n == 2 || n == 3 || n == 5)
             lines.append(QStringLiteral("ラベル%1: JAN").arg(n));
-        if (narrow.contains(n))
-            lines.append(QStringLiteral("ラベル%1: バーコードのモジュール幅").arg(n));
-    }
+    if (!narrow.isEmpty())
+        lines.append(QStringLiteral("バーコードのモジュール幅が "));
     QCOMPARE(e.errorLines.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QVERIFY2(e.errorLines.at(i).startsWith(lines.at(i)), qPrintable(e.errorLines.at(i)));
+    if (!narrow.isEmpty())
+        QVERIFY2(e.errorLines.last().contains(QStringLiteral("%1 枚").arg(narrow.size())),
+                 qPrintable(e.errorLines.last()));
     QVERIFY(e.errorLines.filter(QStringLiteral("ラベル2: "))
                 .first()
                 .contains(QStringLiteral("4901234567890")));
@@ -772,10 +774,14 @@ void TestCommandLine::controlCharactersEscaped()
     const Export e = exportPdf(
         {QStringLiteral("--print-pdf"), m_dir.filePath(QStringLiteral("esc.pdf")), input});
     QCOMPARE(e.status, kExitPrinted);
-    QCOMPARE(e.errorLines.size(), 1);
-    QVERIFY(!e.errorLines.first().contains(QChar(0x1b)));
+    // No bars for it, and its digits print a box where the escape is.
+    QCOMPARE(e.errorLines.size(), 2);
+    for (const QString &line : e.errorLines)
+        QVERIFY(!line.contains(QChar(0x1b)));
     QVERIFY2(e.errorLines.first().contains(QStringLiteral("4901234\\x1b[2J89")),
              qPrintable(e.errorLines.first()));
+    QVERIFY2(e.errorLines.last().contains(QStringLiteral("「U+001B」")),
+             qPrintable(e.errorLines.last()));
 }
 
 void TestCommandLine::wrongCommandLineWithoutDisplay()
