@@ -4,6 +4,7 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
+#include "pattern/PriceCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/PrintPositionCommands.h"
@@ -34,6 +35,7 @@ void LabelEntryForm::loadStartupPatternStep()
     m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
+    loadPricePatternStep();
 }
 
 void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry()); }
@@ -79,7 +81,10 @@ void LabelEntryForm::showPreview()
 {
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    DrawOptions options = previewOptions(m_zoom);
+    m_previewExtras = labelExtras();
+    options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
+    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -211,8 +216,10 @@ void LabelEntryForm::connectCommands()
         }
         if (printSystemIsSilent())
             return;
-        const PrintOutcome outcome = printSheet(sheet(), pattern(), previewGeometry(), printer(),
-                                                printerDialog(), *this, chosen.labels);
+        const std::optional<LabelExtras> extras = labelExtras();
+        const PrintOutcome outcome =
+            printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
+                       chosen.labels, extras ? &*extras : nullptr);
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
@@ -249,7 +256,11 @@ void LabelEntryForm::connectCommands()
         refreshStateTexts();
     });
 
-    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(pattern(), geometry(), *this); });
+    // The price elements' settings go beside data.txt, saved with it.
+    onClick(QStringLiteral("pt保存"), [this] {
+        if (savePatternFile(pattern(), geometry(), *this))
+            savePricePatternFile(m_prices, *this);
+    });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
