@@ -5,6 +5,7 @@
 #include "ScriptedPrinterDialog.h"
 #include "SilentPrintServer.h"
 #include "print/PrintSettings.h"
+#include "products/ProductMaster.h"
 #include "startup/Startup.h"
 
 #include <cups/cups.h>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,15 +62,19 @@ private slots:
     void positionInTenthsAndTyped();
     void eachPrinterKeepsItsOwnCalibration();
     void silentPrintSystemIsTold();
+    void stoppedQueueRecordsNothing();
 
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_data;
 };
 
 void TestEntryPrinting::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    // The product master a print writes to is this run's too.
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
     setUpApplication(*qApp);
 }
 
@@ -404,6 +410,50 @@ void TestEntryPrinting::silentPrintSystemIsTold()
                  qPrintable(m.text));
         QCOMPARE(m.title, kErrorTitle);
     }
+}
+
+void TestEntryPrinting::stoppedQueueRecordsNothing()
+{
+    const QByteArray server = qgetenv("SHELFLABELS_TEST_CUPS_SERVER");
+    if (server.isEmpty())
+        QSKIP("no private print system: ./test.sh starts one (scripts/test-cups.sh)");
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);
+    const QString queue = QStringLiteral("Broken-Queue");
+    QProcess::execute(QStringLiteral("cupsdisable"), {queue});
+
+    EntryWindowDriver w;
+    auto *dialog = new ScriptedPrinterDialog;
+    dialog->answer = [&queue](QPrinter &p) {
+        p.setPrinterName(queue);
+        return true;
+    };
+    w.form.setPrinterDialog(std::unique_ptr<PrinterDialog>(dialog));
+    const QString jan = QStringLiteral("4901234567894");
+    w.typeLabel(LabelRecord{jan, QStringLiteral("メーカー"), QStringLiteral("お茶"), QString(),
+                            QString(), QStringLiteral("150")});
+    w.click("印刷");
+    const QList<AskedMessage> told = w.dialogs.asked;
+    ProductMaster *master = w.form.products().master();
+    const bool recordedWhileStopped = master && master->find(jan).has_value();
+    // The same print once the queue runs again: the label is recorded, so the check can see one.
+    QProcess::execute(QStringLiteral("cupsenable"), {queue});
+    w.click("印刷");
+    master = w.form.products().master();
+    const bool recordedOnceRunning = master && master->find(jan).has_value();
+    if (before.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", before);
+    cupsSetServer(nullptr);
+
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().text,
+             QStringLiteral("プリンター「Broken-Queue」は停止しています。印刷できませんでした。"));
+    QCOMPARE(told.first().title, kErrorTitle);
+    QVERIFY(!recordedWhileStopped);
+    QVERIFY(recordedOnceRunning);
 }
 
 QTEST_MAIN(TestEntryPrinting)
