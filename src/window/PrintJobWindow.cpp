@@ -7,7 +7,6 @@
 #include "print/PrintSettings.h"
 #include "print/PrintableArea.h"
 #include "print/PrinterDialog.h"
-#include "render/PdfFile.h"
 #include "render/SheetRenderer.h"
 #include "view/Dialogs.h"
 #include "window/PreviewPicture.h"
@@ -20,7 +19,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
