@@ -32,6 +32,7 @@ public:
         if (!m_file.open(QIODevice::ReadOnly))
             return false;
         m_xml.setDevice(&m_file);
+        m_size = m_file.usize();
         return true;
     }
     QXmlStreamReader &xml() { return m_xml; }
@@ -44,20 +45,23 @@ public:
             while (!m_file.atEnd() && m_file.read(64 * 1024).size() > 0) {
             }
         }
+        m_read = m_file.pos();
         m_file.close();
         const bool zipWhole = !readToEnd || m_file.getZipError() == UNZ_OK;
         return xmlWhole && zipWhole && !m_failed;
     }
     void fail() { m_failed = true; }
-    qint64 position() const { return m_file.pos(); }
+    qint64 position() const { return m_file.isOpen() ? m_file.pos() : m_read; }
     // The entry's bytes as they unpack, for a parser of its own.
     QIODevice &device() { return m_file; }
-    qint64 size() const { return m_file.usize(); }
+    qint64 size() const { return m_size; }
 
 private:
     QuaZipFile m_file;
     QXmlStreamReader m_xml;
     bool m_failed = false;
+    qint64 m_size = 0;
+    qint64 m_read = 0;  // once closed
 };
 
 // The _xHHHH_ escapes Office Open XML writes for characters XML cannot carry.

@@ -30,6 +30,9 @@ private slots:
     void refused_data();
     void refused();
     void textListsAsBefore();
+    void restStreamsTheSheet_data();
+    void restStreamsTheSheet();
+    void posExportInEveryFormat();
 
 private:
     QTemporaryDir m_dir;
@@ -137,6 +140,69 @@ void TestProductSource::textListsAsBefore()
     QVERIFY(!source.isWorkbook());
     QCOMPARE(source.list.readable, direct.readable);
     QCOMPARE(rowTexts(source.list), rowTexts(direct));
+}
+
+void TestProductSource::restStreamsTheSheet_data() { firstSheetWithHeader_data(); }
+
+void TestProductSource::restStreamsTheSheet()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    QFETCH(QString, file);
+    // The header and one row ahead; the others come from the sheet as they are asked for.
+    OpenedSheet opened = openWorkbookSheet(m_fixtures.path(file), QString(), 1);
+    QVERIFY2(opened.head.list.readable, qPrintable(opened.head.list.problem));
+    QCOMPARE(rowTexts(opened.head.list).size(), 2);
+    QVERIFY(opened.rest);
+    QStringList rest;
+    while (const std::optional<ListRow> row = opened.rest->next())
+        rest.append(row->rowName);
+    QVERIFY(opened.rest->problem().isEmpty());
+    QCOMPARE(rest, QStringList({QStringLiteral("シート「商品」 5 行目"),
+                                QStringLiteral("シート「商品」 6 行目"),
+                                QStringLiteral("シート「商品」 7 行目"),
+                                QStringLiteral("シート「商品」 9 行目")}));
+    QVERIFY(opened.rest->done() > 0 && opened.rest->done() <= opened.rest->total());
+}
+
+// A Japanese POS's export (商品コード, 商品名, 商品単価, 税区分) as a CSV, and the same data as
+// the buyer keeps it in .xlsx (JANs as numbers), .ods and .xls: the same products, prices and
+// tax, 非課税 and 内税 rows keeping their prices.
+void TestProductSource::posExportInEveryFormat()
+{
+    if (m_fixtures.folder.isEmpty())
+        QSKIP(qPrintable(m_fixtures.reason));
+    const auto products = [this](const QString &file) {
+        const ProductSource source = readProductSource(m_fixtures.path(file));
+        QStringList texts;
+        if (!source.list.readable || !source.list.recognised)
+            return QStringList(file + QStringLiteral(": ") + source.list.problem);
+        const ProductListCheck check = checkProductList(source.list, *source.list.recognised);
+        for (const Product &p : check.products)
+            texts.append(QStringLiteral("%1 %2 %3 net=%4 rate=%5 incl=%6")
+                             .arg(p.jan, p.productName, p.price)
+                             .arg(p.netPrice ? QString::number(*p.netPrice) : QString())
+                             .arg(p.taxRate ? QString::number(*p.taxRate) : QString())
+                             .arg(p.priceIncludesTax));
+        return texts;
+    };
+    const QStringList csv = products(QStringLiteral("pos.csv"));
+    QCOMPARE(csv.size(), 4);
+    for (const QString &file :
+         {QStringLiteral("pos.xlsx"), QStringLiteral("pos.ods"), QStringLiteral("pos.xls")}) {
+        QStringList sheet = products(file);
+        QCOMPARE(sheet.size(), csv.size());
+        // openpyxl keeps no value of the formula price and FreeXL reads none from a .xls: that
+        // row is the same product without its price there.
+        if (file != QLatin1String("pos.ods")) {
+            QVERIFY2(sheet.at(1).startsWith(QStringLiteral("4512345678906 ボールペン 黒  ")),
+                     qPrintable(sheet.at(1)));
+            sheet[1] = csv.at(1);
+        }
+        QCOMPARE(sheet, csv);
+    }
+    QVERIFY2(csv.at(2).startsWith(QStringLiteral("4987654321001 収入印紙 200円 200")),
+             qPrintable(csv.at(2)));
 }
 
 QTEST_GUILESS_MAIN(TestProductSource)
