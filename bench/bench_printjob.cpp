@@ -17,13 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -141,32 +135,25 @@ void BenchPrintJob::jobProcess_data()
 
 double BenchPrintJob::timedRun(const QString &dataHome, const QStringList &args, long *peakKb)
 {
-    qputenv("XDG_DATA_HOME", dataHome.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<QByteArray> owned{QByteArray(SHELFLABELS_PROGRAM)};
-    for (const QString &a : args)
-        owned.push_back(QFile::encodeName(a));
-    std::vector<char *> argv;
-    for (QByteArray &a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    process.start(QStringLiteral(PEAK_RSS_PROGRAM),
+                  QStringList{QStringLiteral(SHELFLABELS_PROGRAM)} + args);
+    if (!process.waitForFinished(120000))
         return -1;
     const double ms = timer.nsecsElapsed() / 1e6;
+    // "KIB STATUS"
+    const QList<QByteArray> out = process.readAllStandardOutput().trimmed().split(' ');
+    if (out.size() != 2 || out.at(1) != "0")
+        return -1;
     if (peakKb)
-        *peakKb = usage.ru_maxrss;
+        *peakKb = out.at(0).toLong();
     return ms;
 }
 

@@ -1,11 +1,12 @@
 // A buyer's workbook at a shop's scale, 100,000 products in an .xlsx as openpyxl writes it:
-// read and checked alone, and imported into an empty master (SQLite always; the PostgreSQL
+// read and checked alone, and imported into an empty master through the import both programs
+// run (SQLite always; the PostgreSQL
 // server too when SHELFLABELS_TEST_PG* name one, as test.sh's). The memory the reading takes
 // is printed beside the file's size.
 
 #include "TestServer.h"
+#include "catalog/ProductImport.h"
 #include "products/ProductMaster.h"
-#include "products/ProductSource.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -124,40 +125,42 @@ void BenchSpreadsheet::emptyMaster(const QString &engine)
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
-// First, while the process has held little: how far reading the workbook (the rows as the
-// import checks them, and what the products take) raises the peak above what was resident.
+// First, while the process has held little: how far reading and checking every row of the
+// workbook, as the import does without a master, raises the peak above what was resident.
 void BenchSpreadsheet::readingMemory()
 {
     const auto before = residentKiB();
-    qsizetype products = 0;
+    int skipped = -1;
     {
-        const ProductSource source = readProductSource(m_workbook);
-        QVERIFY2(source.list.readable, qPrintable(source.list.problem));
-        products = checkProductList(source.list, *source.list.recognised).products.size();
+        OpenedList list = openProductList(m_workbook);
+        QVERIFY2(list.readable(), qPrintable(list.problem()));
+        skipped = importProductList(nullptr, list, *list.head.list.recognised).skipped;
     }
     const auto after = residentKiB();
-    QCOMPARE(products, kProducts);
+    QCOMPARE(skipped, 0);
     const qint64 fileKiB = QFileInfo(m_workbook).size() / 1024;
-    qInfo("workbook %lld KiB; reading and checking raised the peak by %lld KiB (%.1f x the file)",
+    qInfo("workbook %lld KiB; reading and checking raised the peak by %lld KiB (%.2f x the file)",
           fileKiB, after.second - before.first, double(after.second - before.first) / fileKiB);
 }
 
+// Reading and checking alone, as the import does without a master.
 void BenchSpreadsheet::readWorkbook()
 {
     QBENCHMARK
     {
-        const ProductSource source = readProductSource(m_workbook);
-        QCOMPARE(checkProductList(source.list, *source.list.recognised).products.size(), kProducts);
+        OpenedList list = openProductList(m_workbook);
+        QVERIFY(list.readable());
+        QCOMPARE(importProductList(nullptr, list, *list.head.list.recognised).skipped, 0);
     }
 }
 
 int BenchSpreadsheet::importWhole(ProductMaster &master)
 {
-    const ProductSource source = readProductSource(m_workbook);
-    const ProductListCheck check = checkProductList(source.list, *source.list.recognised);
-    const ImportOutcome outcome =
-        master.importProducts(check.products, [](qsizetype) { return true; });
-    return outcome.committed ? int(outcome.added + outcome.replaced) : -1;
+    OpenedList list = openProductList(m_workbook);
+    if (!list.readable())
+        return -1;
+    const ImportReport report = importProductList(&master, list, *list.head.list.recognised);
+    return report.outcome.committed ? report.outcome.added + report.outcome.replaced : -1;
 }
 
 void BenchSpreadsheet::importWorkbook_data()

@@ -206,6 +206,9 @@ JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection, T
         asked.shelfTo = selection.shelves->second;
     }
     asked.jans = selection.jans;
+    // The first job on a master makes the index; a master that refuses it is read whole.
+    if (asked.waitingOnly)
+        master.prepareWaitingIndex(rounding);
     JobChoice choice;
     std::optional<QList<Product>> products = master.chooseProducts(asked, rounding);
     if (!products) {

@@ -9,7 +9,10 @@ OpenedList openProductList(const QString &path, const QString &sheet)
 {
     OpenedList opened;
     if (workbookFormatOfFile(path) != WorkbookFormat::NotWorkbook) {
-        opened.head = readProductSource(path, sheet);
+        // The sheet streams as a text list does: the head for the mapping and the preview.
+        OpenedSheet workbook = openWorkbookSheet(path, sheet, kImportPreviewRows);
+        opened.head = std::move(workbook.head);
+        opened.rest = std::move(workbook.rest);
         return opened;
     }
     ProductListFile &list = opened.head.list;

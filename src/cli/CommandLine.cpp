@@ -553,7 +553,8 @@ public:
             }
             return kExitPrinted;
         }
-        if (!m_spool.flush() || !isCompletePdf(m_spool) || !m_spool.seek(0)) {
+        if (!m_spool.flush() || !writeExactA4(m_spool) || !isCompletePdf(m_spool)
+            || !m_spool.seek(0)) {
             errorLine(err, QStringLiteral("PDF を作れませんでした。"));
             return kExitPdfNotWritten;
         }
@@ -667,8 +668,14 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     bool problems = false;
     for (qsizetype k = 0; k < reports.size(); ++k) {
         const PreflightReport &report = reports.at(k);
-        problems = problems || !report.clean();
-        for (const QString &line : report.lines())
+        // What changes the print label by label; narrow modules of symbols that read back, one
+        // line for the sheet, and no reason for --strict to refuse it.
+        const QList<PreflightProblem> changing = problemsThatChangePrint(report);
+        problems = problems || !changing.isEmpty();
+        QStringList lines = PreflightReport{changing, report.decoded}.lines();
+        if (const QString lighter = lighterFindingsLine(report); !lighter.isEmpty())
+            lines.append(lighter);
+        for (const QString &line : lines)
             errorLine(err, pageCount > 1 ? QStringLiteral("%1: %2").arg(files.at(k), line) : line);
     }
     if (problems && command.strict) {

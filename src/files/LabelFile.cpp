@@ -79,6 +79,48 @@ bool sameInLabelFile(const LabelFileValues &a, const LabelFileValues &b)
     return x.text == y.text;
 }
 
+namespace {
+
+// The file with the texts that were read in other byte forms written in those forms: the same
+// lines as writeLabelFileItems writes, encoded item by item.
+std::optional<QByteArray> encodeKeepingReadBytes(const LabelSheet &sheet,
+                                                 const LayoutPattern &pattern)
+{
+    const auto encoded = [](const ItemWriter &writer) { return encodeShiftJis(writer.text); };
+    ItemWriter head;
+    writeTextItem(head, kLabelFileMarker, QString());
+    endItemLine(head);
+    std::optional<QByteArray> bytes = encoded(head);
+    for (int n = 1; bytes && n <= kLabelCount; ++n) {
+        const LabelRecord &rec = record(sheet, n);
+        ItemWriter number;
+        writeTextItem(number, labelNumberText(n), QString());
+        const std::optional<QByteArray> first = encoded(number);
+        if (!first)
+            return std::nullopt;
+        *bytes += *first;
+        for (const RecordField &field : kRecordFields) {
+            const QString text = storableText(rec.*field.text);
+            const auto read = sheet.readBytes.constFind(text);
+            const std::optional<QByteArray> item = read != sheet.readBytes.cend()
+                                                       ? std::optional<QByteArray>(*read)
+                                                       : encodeShiftJis(text);
+            if (!item)
+                return std::nullopt;
+            *bytes += ",\"" + *item + '"';
+        }
+        *bytes += "\r\n";
+    }
+    ItemWriter block;
+    writePatternBlock(block, pattern);
+    const std::optional<QByteArray> rest = encoded(block);
+    if (!bytes || !rest)
+        return std::nullopt;
+    return *bytes + *rest;
+}
+
+}  // namespace
+
 EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &pattern)
 {
     const ItemWriter writer = writeLabelFileItems(sheet, pattern);
@@ -87,7 +129,9 @@ EncodedLabelFile encodeLabelFile(const LabelSheet &sheet, const LayoutPattern &p
         encoded.problem = unencodableMessage(writer);
         return encoded;
     }
-    const std::optional<QByteArray> bytes = encodeShiftJis(writer.text);
+    const std::optional<QByteArray> bytes = sheet.readBytes.isEmpty()
+                                                ? encodeShiftJis(writer.text)
+                                                : encodeKeepingReadBytes(sheet, pattern);
     if (!bytes) {
         // Every text passed the check above, so only the fixed parts could fail here.
         encoded.problem =
@@ -109,8 +153,46 @@ LabelFileWriteResult writeLabelFile(const QString &path, const LabelSheet &sheet
     return {true, {}};
 }
 
-LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern)
+namespace {
+
+// The texts of one record line whose bytes differ from what the encoder gives them. line: the
+// decoded characters [from, to) of the file holding the line; the texts are found there as the
+// quoted items they were read from.
+void keepReadBytes(const QString &text, qsizetype from, qsizetype to, const QList<Item> &items,
+                   const QByteArray &bytes, std::optional<QList<qsizetype>> &offsets,
+                   QHash<QString, QByteArray> &kept)
 {
+    qsizetype at = from;
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const Item &item = items.at(i);
+        if (item.form != ItemForm::Quoted || item.raw.isEmpty())
+            continue;
+        const QString quoted = u'"' + item.raw + u'"';
+        const qsizetype found = text.indexOf(quoted, at);
+        if (found < 0 || found + quoted.size() > to)
+            return;
+        at = found + quoted.size();
+        const std::optional<QByteArray> usual = encodeShiftJis(item.raw);
+        // Offsets only once a text needs them: nearly every file holds none.
+        if (!offsets)
+            offsets = shiftJisByteOffsets(bytes);
+        if (offsets->size() != text.size() + 1)
+            return;
+        const qsizetype first = offsets->at(found + 1);
+        const QByteArray read = bytes.mid(first, offsets->at(found + 1 + item.raw.size()) - first);
+        if (!usual || read != *usual)
+            kept.insert(item.raw, read);
+    }
+}
+
+}  // namespace
+
+LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern,
+                                 const QByteArray &bytes)
+{
+    // Bytes that the encoder gives back as they are hold no text of other byte forms.
+    const bool otherForms = !bytes.isEmpty() && encodeShiftJis(text) != bytes;
+    std::optional<QList<qsizetype>> offsets;
     LabelFileContents contents;
     contents.pattern = startPattern;
     ItemCursor cursor = itemCursorOver(text);
@@ -121,6 +203,7 @@ LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &start
     bool damaged = !marker->endsLine;  // more on the marker line shifts every record
 
     for (int line = 1; line <= kLabelCount; ++line) {
+        const qsizetype lineStart = cursor.position;
         const QList<Item> items = readItemLine(cursor, kRecordItems);
         if (items.isEmpty())
             break;
@@ -133,6 +216,9 @@ LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &start
         for (qsizetype i = 1; i < items.size(); ++i)
             rec.*kRecordFields[i - 1].text = items.at(i).raw;
         contents.records[std::size_t(n - 1)] = rec;
+        if (otherForms)
+            keepReadBytes(text, lineStart, cursor.position, items, bytes, offsets,
+                          contents.readBytes);
     }
     damaged = damaged || cursor.ranShort || cursor.misaligned;
 
@@ -184,7 +270,7 @@ LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startP
         none.problem = unreadableReason(path, file);
         return none;
     }
-    LabelFileContents contents = parseLabelFile(file.text, startPattern);
+    LabelFileContents contents = parseLabelFile(file.text, startPattern, file.bytes);
     if (contents.status == LabelFileStatus::NotLabelFile)
         contents.problem = kNotLabelFileMessage;
     return contents;
@@ -194,6 +280,7 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
 {
     clearAllRecords(sheet);
     sheet.records = contents.records;
+    sheet.readBytes = contents.readBytes;
     pattern = contents.pattern;
     sheet.current = 1;
 }

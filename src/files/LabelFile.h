@@ -55,10 +55,15 @@ struct LabelFileContents {
     // The pattern the file was read onto, with what its block sets; what the block does not
     // hold (the barcode's shown state) is that of the starting pattern.
     LayoutPattern pattern;
+    // The record texts whose bytes in the file are not the ones the encoder writes, with those
+    // bytes (see LabelSheet::readBytes).
+    QHash<QString, QByteArray> readBytes;
 };
 
-// text: the whole file, decoded from Shift-JIS.
-LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern);
+// text: the whole file, decoded from Shift-JIS; bytes, when given, what it was decoded from,
+// for the texts that are to be written back in the byte forms they were read in.
+LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern,
+                                 const QByteArray &bytes = {});
 // A file that cannot be opened or is far larger than any label file counts as no label file.
 LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern);
 

@@ -1,5 +1,7 @@
 #include "pattern/FontFaces.h"
 
+#include "surface/FontStandIns.h"
+
 #include <QFont>
 #include <QStringList>
 #include <QStringView>
@@ -45,10 +47,11 @@ std::span<const WindowsFace> windowsJapaneseFaces() { return kFaces; }
 
 void installFaceSubstitutions()
 {
-    for (const WindowsFace &f : kFaces)
-        QFont::insertSubstitutions(
-            QString::fromUtf16(f.face),
-            QStringList{QString::fromUtf16(f.standIn), QStringLiteral("IPAGothic")});
+    for (const WindowsFace &f : kFaces) {
+        const QStringList standIns{QString::fromUtf16(f.standIn), QStringLiteral("IPAGothic")};
+        QFont::insertSubstitutions(QString::fromUtf16(f.face), standIns);
+        registerFaceStandIns(QString::fromUtf16(f.face), standIns);
+    }
 }
 
 QString standInFace(const QString &face)

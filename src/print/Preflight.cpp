@@ -2,6 +2,7 @@
 
 #include "barcode/Barcode.h"
 #include "render/SheetRenderer.h"
+#include "surface/FontStandIns.h"
 #include "surface/PainterSurface.h"
 #include "surface/Units.h"
 
@@ -113,7 +114,7 @@ public:
         texts.append({m_font, text, QPointF(toMm(m_x), toMm(m_y))});
         m_x = 0;
     }
-    void setFontName(const QString &face) override { m_font.setFamily(face); }
+    void setFontName(const QString &face) override { setFontFace(m_font, face); }
     void setFontSize(double points) override
     {
         if (points > 0)
@@ -669,7 +670,7 @@ struct LabelChecker {
             add(n, PreflightCheck::UndrawableCharacters,
                 QStringLiteral(
                     "%1の「%2」はフォント「%3」で印刷できない文字です（四角で印刷されます）")
-                    .arg(name, *missing, t.font.family()));
+                    .arg(name, shownCharacters(*missing), t.font.family()));
         auto measure = font.inks.constFind(t.text);
         if (measure == font.inks.cend())
             measure =
@@ -870,11 +871,19 @@ bool drawsAll(const QFont &font, const QRawFont &raw, const QList<char32_t> &cha
 
 bool isUserDefined(char32_t c) { return c >= 0xE000 && c <= 0xE757; }
 
-// Blanks, control and format characters leave no glyph to look for.
+// A control character (a bell in a name, an escape in a JAN, as other programs' files bring
+// them) prints as a box like any character without a glyph: the text is drawn on one line, so
+// only tab and the line ends are taken for blanks.
+bool isBoxedControl(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+// Blanks and format characters leave no glyph to look for.
 bool leavesGlyph(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return !QChar::isSpace(c) && category != QChar::Other_Control
+    return !QChar::isSpace(c) && (category != QChar::Other_Control || isBoxedControl(c))
            && category != QChar::Other_Format;
 }
 
@@ -896,7 +905,8 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
                     c = QChar::ReplacementCharacter;
                 ++i;
             }
-            usual = !leavesGlyph(c) || (!isUserDefined(c) && raw.supportsCharacter(c));
+            usual = !leavesGlyph(c)
+                    || (!isUserDefined(c) && !isBoxedControl(c) && raw.supportsCharacter(c));
         }
         if (usual)
             return {};
@@ -913,7 +923,7 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
     };
     QList<char32_t> others;
     for (const char32_t c : visible) {
-        if (isUserDefined(c))
+        if (isUserDefined(c) || isBoxedControl(c))
             note(c);
         else
             others.append(c);
@@ -930,6 +940,25 @@ QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text
 QString undrawableCharacters(const QFont &font, const QString &text)
 {
     return undrawableIn(font, QRawFont::fromFont(font), text);
+}
+
+QString shownCharacters(const QString &characters)
+{
+    QStringList pieces;
+    bool coded = false;
+    for (const char32_t c : characters.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        // What no screen shows either: a line would name an empty pair of brackets.
+        if (category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Other_PrivateUse || category == QChar::Other_NotAssigned
+            || category == QChar::Other_Surrogate || QChar::isSpace(c)) {
+            pieces.append(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+            coded = true;
+        } else {
+            pieces.append(QString::fromUcs4(&c, 1));
+        }
+    }
+    return pieces.join(coded && pieces.size() > 1 ? QStringLiteral("、") : QString());
 }
 
 QString decodeEanRow(const QImage &image, int y)
@@ -973,6 +1002,7 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
                                const PreflightOptions &options)
 {
     PreflightReport report;
+    report.decoded = options.decode;
     SheetGeometry printed = geometry;
     printed.zoom = 1.0;
     LabelChecker checker{sheet, pattern, printed, options, report};
@@ -986,4 +1016,50 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
                          return a.label != b.label ? a.label < b.label : a.check < b.check;
                      });
     return report;
+}
+
+bool changesPrint(const PreflightReport &report, const PreflightProblem &problem)
+{
+    if (problem.check != PreflightCheck::NarrowModules || !report.decoded)
+        return true;
+    return std::any_of(report.problems.cbegin(), report.problems.cend(),
+                       [&problem](const PreflightProblem &other) {
+                           return other.label == problem.label
+                                  && other.check == PreflightCheck::DoesNotDecode;
+                       });
+}
+
+QList<PreflightProblem> problemsThatChangePrint(const PreflightReport &report)
+{
+    QList<PreflightProblem> kept;
+    for (const PreflightProblem &p : report.problems)
+        if (changesPrint(report, p))
+            kept.append(p);
+    return kept;
+}
+
+QString lighterFindingsLine(const PreflightReport &report)
+{
+    QStringList labels;
+    QString width;
+    for (const PreflightProblem &p : report.problems) {
+        if (changesPrint(report, p))
+            continue;
+        labels.append(QString::number(p.label));
+        // "0.254 mm（300 dpi で 3 ドット）", as the label's own line gives it.
+        if (width.isEmpty()) {
+            const qsizetype from = p.text.indexOf(QStringLiteral("が ")) + 2;
+            const qsizetype to = p.text.indexOf(QStringLiteral("）"), from);
+            if (from >= 2 && to > from)
+                width = p.text.mid(from, to - from + 1);
+        }
+    }
+    if (labels.isEmpty())
+        return {};
+    return QStringLiteral("バーコードのモジュール幅が %1 で %2 mm に足りないラベルが %3 枚あります"
+                          "（読み取れることは確認済み: ラベル%4）")
+        .arg(width)
+        .arg(kMinimumModuleMm)
+        .arg(labels.size())
+        .arg(labels.join(u','));
 }

@@ -40,6 +40,7 @@ struct PreflightProblem {
 
 struct PreflightReport {
     QList<PreflightProblem> problems;  // in label order, then in the order of the checks
+    bool decoded = false;              // each symbol was read back at the printer's resolution
 
     bool clean() const { return problems.isEmpty(); }
     bool has(PreflightCheck check) const;
@@ -62,6 +63,15 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
                                const SheetGeometry &geometry, const LabelSelection &labels,
                                const PreflightOptions &options = {});
 
+// Whether a problem changes what prints: all do but narrow modules of a symbol the check read
+// back, which prints and scans all the same.
+bool changesPrint(const PreflightReport &report, const PreflightProblem &problem);
+// The problems that change what prints; empty when the report holds only lighter findings,
+// which are then no question before printing.
+QList<PreflightProblem> problemsThatChangePrint(const PreflightReport &report);
+// The lighter findings as one line for the whole sheet; empty when there are none.
+QString lighterFindingsLine(const PreflightReport &report);
+
 // The checks one by one, for the preflight and for tests.
 
 // Why a JAN gets no bars, in Japanese; nothing for a JAN that gets them and for an empty one,
@@ -76,6 +86,9 @@ QRectF textInkMm(const QFont &font, const QString &text, QPointF topLeft, int dp
 // Characters of text that print as boxes in this font: user-defined characters (F040 to F9FC in
 // Shift-JIS) and those no installed font can draw. Each once, in order.
 QString undrawableCharacters(const QFont &font, const QString &text);
+// Those characters as a problem line names them: each that no screen shows (a user-defined or
+// unassigned character, a control character) as its code, "U+F040", the others as themselves.
+QString shownCharacters(const QString &characters);
 // What a decoder reads along row y of an image of one EAN symbol drawn in whole pixels on white,
 // the right way up: the digits, or empty.
 QString decodeEanRow(const QImage &image, int y);

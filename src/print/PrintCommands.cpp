@@ -170,13 +170,24 @@ void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QL
     preview.setDrawWidth(1);
 }
 
+namespace {
+
+// The name the printer's own settings are kept under; a PDF file is one printer of its own.
+QString printerKeyOf(const QPrinter &printer)
+{
+    return isPdf(printer) ? QStringLiteral("PDF") : printer.printerName();
+}
+
+}  // namespace
+
 PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
                         EntryView &view, const LabelSelection &labels)
 {
     PrintOutcome outcome;
     if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
-        DrawOptions paper = printerOptions(widerModulesSetting());
+        const QString printerKey = printerKeyOf(printer);
+        DrawOptions paper = printerOptions(widerModulesSetting(printerKey));
         // The chosen printer's own position and scale, where it has them.
         paper.calibration = printerCalibrationFor(*queue, geometry);
         const LabelSheet printed = withOnlyLabels(sheet, labels);
@@ -186,15 +197,21 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
         if (!queue->isEmpty())
             checkPrintableArea(report, printed, placedGeometry(geometry, paper), paper.calibration,
                                labels, printableArea(printer));
+        // Only what changes the print is a question: narrow modules of symbols that read back
+        // print and scan, and a question at every print would teach Enter to cancel.
+        const QList<PreflightProblem> changing = problemsThatChangePrint(report);
+        const QString lighter = lighterFindingsLine(report);
         bool go = true;
-        if (!report.clean()) {
+        if (!changing.isEmpty()) {
             markLabels(view.previewSurface(), geometry, report.labels());
             const PreflightChoice choice = dialog.confirmProblems(report, paper.widerModules);
             go = choice.print;
             if (!go)
                 outcome.marked = report.labels();
+            if (go && report.has(PreflightCheck::NarrowModules))
+                setWiderModulesOffered(printerKey);
             if (go && choice.widerModules != paper.widerModules) {
-                setWiderModulesSetting(choice.widerModules);
+                setWiderModulesSetting(printerKey, choice.widerModules);
                 paper.widerModules = choice.widerModules;
             }
         }
@@ -202,8 +219,25 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
             outcome = printPage(printer, printed, pattern, geometry, paper);
             if (outcome.result == PrintResult::Failed)
                 view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
+            else if (!lighter.isEmpty() && changing.isEmpty())
+                offerWiderModules(view, printerKey, lighter);
         }
     }
     view.moveFocusToJanBox();
     return outcome;
+}
+
+void offerWiderModules(EntryView &view, const QString &printerKey, const QString &lighter)
+{
+    view.showStatus(lighter);
+    // After the sheet is out, and once for each printer: the print itself asked nothing.
+    if (widerModulesOffered(printerKey))
+        return;
+    setWiderModulesOffered(printerKey);
+    if (view.dialogs().askYesNo(
+            lighter
+                + QStringLiteral("\n\n次からこのプリンタでは常に太くする（0.264 mm 以上のモジュール"
+                                 "幅で、ラベルに収まるとき）設定にしますか？"),
+            QStringLiteral("印刷前の確認"), MessageIcon::Question, true))
+        setWiderModulesSetting(printerKey, true);
 }

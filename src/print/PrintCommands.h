@@ -70,5 +70,9 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
                         EntryView &view, const LabelSelection &labels = allLabels());
 
+// What the check found that does not change the print, after a print: the line in the status
+// bar, and for a printer not asked before, once, whether it should always widen the modules.
+void offerWiderModules(EntryView &view, const QString &printerKey, const QString &lighter);
+
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

@@ -35,15 +35,16 @@ PreflightChoice QtPrinterDialog::confirmProblems(const PreflightReport &report, 
     auto *list = new QPlainTextEdit(report.lines().join(u'\n'), &dialog);
     list->setObjectName(QStringLiteral("問題の一覧"));
     list->setReadOnly(true);
-    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: a list that scrolls sideways hides the end of each problem.
+    list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     list->setMinimumSize(560, 220);
     intro->setBuddy(list);
     layout->addWidget(list);
     QCheckBox *wider = nullptr;
     if (report.has(PreflightCheck::NarrowModules)) {
-        wider = new QCheckBox(QStringLiteral("バーコードを 0.264 mm 以上のモジュール幅で印刷する"
-                                             "（ラベルに収まるとき）"),
-                              &dialog);
+        wider = new QCheckBox(QStringLiteral("このプリンタでは常に太くする"), &dialog);
+        wider->setToolTip(QStringLiteral(
+            "バーコードを 0.264 mm 以上のモジュール幅で印刷します（ラベルに収まるとき）"));
         wider->setObjectName(QStringLiteral("モジュール幅を広げる"));
         wider->setChecked(widerModules);
         layout->addWidget(wider);

@@ -147,6 +147,16 @@ QString labelPriceSql(TaxRounding rounding)
         .arg(add);
 }
 
+// The condition of a waiting product. The index of the waiting products has it as its own
+// condition, word for word, which is how the database knows the index answers a query.
+QString waitingSql(TaxRounding rounding)
+{
+    return QStringLiteral("copies > 0 AND (printed_at = 0 OR printed_maker <> maker "
+                          "OR printed_name <> product_name OR printed_spec <> spec "
+                          "OR printed_price <> %1)")
+        .arg(labelPriceSql(rounding));
+}
+
 // What a check of the open database found, before anything is reported.
 enum class Health { Whole, Damaged, Newer, Locked, Failed };
 
@@ -928,6 +938,20 @@ qint64 ProductMaster::count()
     return q.value(0).toLongLong();
 }
 
+bool ProductMaster::prepareWaitingIndex(TaxRounding rounding)
+{
+    if (!isOpen())
+        return false;
+    const QString name = rounding == TaxRounding::Down ? QStringLiteral("products_waiting_down")
+                         : rounding == TaxRounding::HalfUp
+                             ? QStringLiteral("products_waiting_halfup")
+                             : QStringLiteral("products_waiting_up");
+    QSqlQuery q(m_db);
+    return q.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON products (shelf_key, jan) WHERE %2")
+            .arg(name, waitingSql(rounding)));
+}
+
 std::optional<QList<Product>> ProductMaster::chooseProducts(const ProductChoice &choice,
                                                             TaxRounding rounding)
 {
@@ -940,10 +964,7 @@ std::optional<QList<Product>> ProductMaster::chooseProducts(const ProductChoice 
     QStringList where;
     QVariantList values;
     if (choice.waitingOnly)
-        where.append(QStringLiteral("copies > 0 AND (printed_at = 0 OR printed_maker <> maker "
-                                    "OR printed_name <> product_name OR printed_spec <> spec "
-                                    "OR printed_price <> %1)")
-                         .arg(labelPriceSql(rounding)));
+        where.append(waitingSql(rounding));
     if (!choice.departments.isEmpty()) {
         QStringList marks;
         for (const QString &department : choice.departments) {

@@ -149,6 +149,10 @@ public:
     // Print jobs. Each answer is empty on a failure (lastError says which), and in shelf order.
     // The rounding is the shop's (ProductSettings::rounding): the label's price depends on it.
     std::optional<QList<Product>> chooseProducts(const ProductChoice &choice, TaxRounding rounding);
+    // An index of the products waiting under this rounding, so that choosing them reads those
+    // alone instead of every product; made once per master and rounding. False when it could not
+    // be made (a server user without the right to): choosing them works all the same, slower.
+    bool prepareWaitingIndex(TaxRounding rounding);
     std::optional<QList<Product>> waitingProducts(TaxRounding rounding);
     std::optional<QList<Product>> allProducts();
     std::optional<QList<Product>> productsInDepartments(const QStringList &departments);

@@ -58,6 +58,43 @@ bool isCompletePdf(const QByteArray &head, const QByteArray &last, qint64 size,
 
 }  // namespace
 
+namespace {
+
+// Qt's writer gives a page its size in whole points, 595 × 842 for A4, and puts the page's top
+// at 842: the page is 0.11 pt taller than A4 and 0.28 pt narrower. The exact box keeps that top
+// and the left edge where the drawing is measured from, so that no label moves, and is written
+// in as many bytes, so that no offset in the file changes.
+constexpr char kQtA4Box[] = "/MediaBox [0 0 595.000000 842.000000]";
+constexpr char kExactA4Box[] = "/MediaBox [0 0.11024 595.2756 842.00]";
+static_assert(sizeof(kQtA4Box) == sizeof(kExactA4Box));
+constexpr qsizetype kBoxLength = sizeof(kQtA4Box) - 1;
+
+}  // namespace
+
+void writeExactA4(QByteArray &pdf)
+{
+    for (qsizetype at = pdf.indexOf(kQtA4Box); at >= 0; at = pdf.indexOf(kQtA4Box, at))
+        pdf.replace(at, kBoxLength, kExactA4Box);
+}
+
+bool writeExactA4(QIODevice &pdf)
+{
+    constexpr qint64 kChunk = qint64(1) << 20;
+    const qint64 size = pdf.size();
+    for (qint64 from = 0; from < size; from += kChunk) {
+        // Each chunk with the start of the next, so that a box across the seam is found.
+        if (!pdf.seek(from))
+            return false;
+        const QByteArray chunk = pdf.read(kChunk + kBoxLength - 1);
+        for (qsizetype at = chunk.indexOf(kQtA4Box); at >= 0 && at < kChunk;
+             at = chunk.indexOf(kQtA4Box, at + 1)) {
+            if (!pdf.seek(from + at) || pdf.write(kExactA4Box, kBoxLength) != kBoxLength)
+                return false;
+        }
+    }
+    return pdf.seek(size);
+}
+
 bool isCompletePdf(const QByteArray &bytes)
 {
     return isCompletePdf(bytes.left(5), bytes.right(64), bytes.size(),
@@ -132,6 +169,7 @@ QByteArray drawPdfPages(int pages, int dpi,
     }
     if (!drawn || !isCompletePdf(bytes))
         bytes.clear();
+    writeExactA4(bytes);
     return bytes;
 }
 
@@ -252,6 +290,8 @@ std::optional<QString> PdfReplacement::commit()
     if (!m_file.isOpen())
         return failure(QStringLiteral("一時ファイルを作れませんでした。"));
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return failure(m_file.errorString());
+    if (!writeExactA4(m_file) || !m_file.flush())
         return failure(m_file.errorString());
     if (!isCompletePdf(m_file))
         return failure(QStringLiteral("書き出した PDF が途中で切れています。"));

@@ -22,6 +22,13 @@ bool isCompletePdf(const QByteArray &bytes);
 // The same of a file's bytes, read through an open device without reading it whole.
 bool isCompletePdf(QIODevice &device);
 
+// Puts the exact A4 size (595.28 × 841.89 pt) in the page boxes of a PDF Qt's writer gave A4
+// in whole points, keeping the page's top and left edges where the drawing has them and every
+// byte offset as it was; other sizes stay. The device's version rewrites the file in place
+// (open for reading and writing) and is false when it could not.
+void writeExactA4(QByteArray &pdf);
+bool writeExactA4(QIODevice &pdf);
+
 struct PdfSheet {
     LabelSheet sheet;
     LayoutPattern pattern;

@@ -3,6 +3,7 @@
 
 #include "surface/SheetGeometry.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 
@@ -23,6 +24,10 @@ struct LabelSheet {
     std::array<LabelRecord, kLabelCount> records{};  // slot k holds label k + 1
     qint16 current = 1;                              // 1 to 30
     QString title = kUntitled;
+    // Texts read from a file in byte forms other than the ones the encoder writes (code page
+    // 932 has two or three for some characters: NEC-selected IBM ones, IBM ones, NEC row-13
+    // duplicates), by their text: a text that was not edited is written back as it was read.
+    QHash<QString, QByteArray> readBytes;
 };
 
 // Record of label number n (1 to 30).

@@ -1,5 +1,6 @@
 #include "surface/PainterSurface.h"
 
+#include "surface/FontStandIns.h"
 #include "surface/Units.h"
 
 #include <QFontMetricsF>
@@ -166,7 +167,10 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
     constexpr qsizetype kPiece = 32;
     if (text.size() <= 2 * kPiece)
         return text;
-    const double pageRight = m_device->width() / m_device->devicePixelRatioF();
+    double pageRight = m_device->width() / m_device->devicePixelRatioF();
+    // Under a page scale the texts are placed before it: the edge as they see it.
+    if (!m_pageScale.isIdentity())
+        pageRight = m_pageTransform.inverted().map(QPointF(pageRight, 0)).x();
     // Kept up to two line heights past the edge, so that nothing a glyph or its neighbours do
     // at the cut can reach the page.
     const double room = pageRight - left + 2 * lineHeight;
@@ -233,11 +237,13 @@ void PainterSurface::printText(const QString &text)
     const QPointF topLeft(toDeviceX(m_x), toDeviceY(m_y));
     if (m_isPrinter) {
         // Paper keeps Qt's own text drawing: the PDF and the printer get exactly what they
-        // always got.
+        // always got. A long text is cut where the preview cuts it, past the page's edge: a
+        // sheet of 10,000-character texts otherwise embedded every glyph of them.
         QPainter &p = painter();
         p.setFont(m_font);
         p.setPen(resolve(m_foreColour));
-        p.drawText(topLeft + QPointF(0, metrics.ascent), text);
+        p.drawText(topLeft + QPointF(0, metrics.ascent),
+                   visiblePart(text, topLeft.x(), metrics.height));
     } else {
         const ShapedText &s = shaped(visiblePart(text, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).
@@ -273,9 +279,10 @@ void PainterSurface::printText(const QString &text)
 // has been set, as the painter resolves one not yet set against its own font.
 void PainterSurface::setFontName(const QString &face)
 {
-    if ((m_font.resolveMask() & QFont::FamiliesResolved) && m_font.family() == face)
+    if ((m_font.resolveMask() & QFont::FamiliesResolved) && m_face == face)
         return;
-    m_font.setFamily(face);
+    m_face = face;
+    setFontFace(m_font, face);
     m_fontCache = nullptr;
 }
 

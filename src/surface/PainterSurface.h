@@ -144,6 +144,7 @@ private:
     ScaleMode m_scale = ScaleMode::Pixels;
     double m_x = 0;
     double m_y = 0;
+    QString m_face;  // the face last set, as the pattern names it
     QFont m_font;
     Colour m_foreColour = kBlack;
     int m_drawWidth = 1;

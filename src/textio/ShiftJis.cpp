@@ -128,3 +128,24 @@ std::optional<QByteArray> encodeShiftJis(const QString &text)
         return std::nullopt;
     return bytes;
 }
+
+QList<qsizetype> shiftJisByteOffsets(QByteArrayView bytes)
+{
+    QList<qsizetype> offsets;
+    offsets.reserve(bytes.size() + 1);
+    QString joined;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = quint8(bytes[i]);
+        // A lead byte of a two-byte character; every other byte stands alone.
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const qsizetype length = lead && i + 1 < bytes.size() ? 2 : 1;
+        const QString unit = decodeShiftJis(bytes.sliced(i, length));
+        if (unit.size() != 1 || unit.front() == QChar::ReplacementCharacter)
+            return {};
+        offsets.append(i);
+        joined += unit;
+        i += length;
+    }
+    offsets.append(bytes.size());
+    return joined == decodeShiftJis(bytes) ? offsets : QList<qsizetype>{};
+}

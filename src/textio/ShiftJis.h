@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -21,3 +22,8 @@ std::optional<QString> firstUnencodableCharacter(const QString &text);
 // Look-alikes mapped, then encoded strictly: empty when any character cannot be encoded, so a
 // caller never writes the bytes a lax converter puts in its place.
 std::optional<QByteArray> encodeShiftJis(const QString &text);
+
+// Where each character of decodeShiftJis(bytes) came from: the byte offset of character i, and
+// one more entry, bytes.size(), at the end. Empty when the bytes do not decode character by
+// character (bytes that are no Shift-JIS).
+QList<qsizetype> shiftJisByteOffsets(QByteArrayView bytes);

@@ -44,6 +44,7 @@ TextFileContent readShiftJisFile(const QString &path)
     }
     content.status = TextFileStatus::Read;
     content.text = decodeShiftJis(bytes);
+    content.bytes = bytes;
     return content;
 }
 

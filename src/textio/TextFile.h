@@ -15,6 +15,7 @@ enum class TextFileStatus { Read, Missing, TooLarge, Unreadable };
 struct TextFileContent {
     TextFileStatus status = TextFileStatus::Missing;
     QString text;       // decoded from Shift-JIS when status is Read
+    QByteArray bytes;   // as they were read, when status is Read
     QString errorText;  // the system's reason when status is Unreadable
 };
 

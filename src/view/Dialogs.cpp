@@ -7,3 +7,8 @@ QStringList labelFileFilters()
 }
 
 std::optional<Colour> Dialogs::chooseColour(std::optional<Colour>) { return chooseColour(); }
+
+bool Dialogs::askChoice(const QString &text, const QString &title, const QString &, const QString &)
+{
+    return askYesNo(text, title, MessageIcon::Question, false);
+}

@@ -35,6 +35,10 @@ public:
     // the application's title.
     virtual bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                           bool noIsDefault) = 0;
+    // A question with two buttons of their own captions ("更新する", "更新しない"); true only for
+    // the first, whose button is the default. Dialogs that cannot name buttons ask Yes or No.
+    virtual bool askChoice(const QString &text, const QString &title, const QString &yes,
+                           const QString &no);
     // A question with the buttons 保存, 保存しない and キャンセル; closing the box cancels.
     virtual SaveAnswer askToSave(const QString &text) = 0;
     // A message box with one OK button.

@@ -49,4 +49,7 @@ public:
     virtual void setCounterText(const QString &text) = 0;
     // Buttons and boxes that show state texts of the pattern and the zoom show them anew.
     virtual void refreshStateTexts() = 0;
+    // A note in the status bar that needs no answer, such as what the check before printing
+    // found that does not change the print.
+    virtual void showStatus(const QString &text) = 0;
 };

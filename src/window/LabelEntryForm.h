@@ -17,6 +17,7 @@
 #include "window/QtDialogs.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ public:
     void setCaption(const QString &caption) override;
     void setCounterText(const QString &text) override;
     void refreshStateTexts() override;
+    void showStatus(const QString &text) override;
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
     // Keeps the sheet in the store's recovery file while the program runs.
@@ -180,6 +182,11 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
+    // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
+    // save or print may change in the master.
+    static QString typedKey(const LabelRecord &r);
+    bool typedForItsJan(const LabelSheet &labels, int n) const;
+    QSet<QString> m_typedForJan;
     void searchProducts();
     void importProductList();
     void makeSheetsFromList(const QList<Product> &products, const QStringList &added);

@@ -46,9 +46,30 @@ void LabelEntryForm::boxGotFocus(EntryBox which)
 
 void LabelEntryForm::boxLostFocus(EntryBox which)
 {
+    // Asked before the box's text is stored, which makes it the program's again.
+    const bool typed = boxEditedByUser(which);
+    // The price box's Enter moves on to the next label as it stores the price.
+    const int label = sheet().current;
     entryBoxLostFocus(which, sheet(), *this);
-    if (which == EntryBox::Jan)
+    // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
+    // read from a file changes nothing on it.
+    if (which == EntryBox::Jan && typed)
         fillFromMaster();
+    if (which != EntryBox::Jan && typed)
+        m_typedForJan.insert(typedKey(record(sheet(), label)));
+}
+
+QString LabelEntryForm::typedKey(const LabelRecord &r)
+{
+    // The label's JAN with its texts: a JAN changed afterwards makes another key, so texts
+    // typed for one product never count as typed for the next.
+    return QStringList{normaliseJan(r.jan), r.maker, r.productName, r.spec, r.lot, r.price}.join(
+        QChar(0x1F));
+}
+
+bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
+{
+    return m_typedForJan.contains(typedKey(record(labels, n)));
 }
 
 void LabelEntryForm::showPreview()
@@ -178,7 +199,8 @@ void LabelEntryForm::connectCommands()
         const PrintOutcome outcome = printSheet(sheet(), pattern(), previewGeometry(), printer(),
                                                 printerDialog(), *this, chosen.labels);
         if (outcome.result == PrintResult::Printed)
-            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels));
+            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
+                                     [this](int n) { return typedForItsJan(sheet(), n); });
         // The print's own closing redraw has cleared the marks the clerk has yet to look at.
         m_problemMarks.reset();
         if (!outcome.marked.isEmpty()) {

@@ -67,9 +67,12 @@ void LabelEntryForm::buildSafetyNets()
         connect(box, &QLineEdit::textEdited, m_document, &SheetDocument::scheduleRecovery);
     connect(m_document, &SheetDocument::recoveryProblem, this, [this](const QString &problem) {
         // Told where the clerk looks without stopping the typing; the next change tries again.
-        if (problem.isEmpty())
-            statusBar()->clearMessage();
-        else
+        // Only its own note goes: another (what the check before printing found) stays.
+        if (problem.isEmpty()) {
+            if (statusBar()->currentMessage().startsWith(
+                    QStringLiteral("復元用のデータを保存できません")))
+                statusBar()->clearMessage();
+        } else
             statusBar()->showMessage(QStringLiteral("復元用のデータを保存できません：") + problem);
     });
     connect(m_document, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
@@ -117,7 +120,7 @@ bool LabelEntryForm::saveAndRecord(const std::function<bool()> &save)
     if (!save())
         return false;
     m_document->markSaved();
-    m_products->recordLabels(sheet());
+    m_products->recordLabels(sheet(), [this](int n) { return typedForItsJan(sheet(), n); });
     return true;
 }
 
@@ -155,6 +158,8 @@ bool LabelEntryForm::recoveryNoLongerNeeded() const { return m_document->recover
 void LabelEntryForm::keepRecoveryIn(RecoveryStore *store) { m_document->keepRecoveryIn(store); }
 
 void LabelEntryForm::writeRecoveryNow() { m_document->writeRecoveryNow(); }
+
+void LabelEntryForm::showStatus(const QString &text) { statusBar()->showMessage(text); }
 
 void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
 {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -150,12 +151,11 @@ std::optional<Product> ProductMasterSession::lookup(const QString &jan)
     return found;
 }
 
-void ProductMasterSession::recordLabels(const LabelSheet &sheet)
+void ProductMasterSession::recordLabels(const LabelSheet &sheet, const TypedForJan &typed)
 {
     if (!m_settings.enabled)
         return;
-    const QList<Product> labels = productsOnSheet(sheet);
-    if (labels.isEmpty())
+    if (productsOnSheet(sheet).isEmpty())
         return;
     const auto notWritten = [this](const QString &reason) {
         m_dialogs.showMessage(QStringLiteral("ラベルの内容を商品マスタに書き込めませんでした。\n%1")
@@ -166,7 +166,53 @@ void ProductMasterSession::recordLabels(const LabelSheet &sheet)
     ProductMaster *m = reach(Use::Command);
     if (!m)
         return notWritten(m_lastReason);
-    if (!m->storeLabelTexts(labels, m_settings.rounding, QDateTime::currentMSecsSinceEpoch())) {
+    QList<Product> stored;
+    QList<Product> changes;
+    QSet<QString> seen;
+    for (int n = 1; n <= kLabelCount; ++n) {
+        const LabelRecord &r = record(sheet, n);
+        if (!isValidJan(r.jan))
+            continue;
+        LabelSheet one;
+        record(one, 1) = r;
+        const Product label = productsOnSheet(one).first();
+        if (seen.contains(label.jan))
+            continue;
+        const std::optional<Product> known = m->find(label.jan);
+        if (!known && !m->lastError().isEmpty()) {
+            const QString reason = m->lastError();
+            failed(reason, Use::Command);
+            return notWritten(reason);
+        }
+        seen.insert(label.jan);
+        if (!known) {
+            stored.append(label);
+            continue;
+        }
+        const LabelRecord master = labelFromProduct(*known, m_settings.rounding);
+        LabelRecord shown = r;
+        shown.jan = master.jan;
+        if (shown == master)
+            stored.append(label);  // as the master has it: only its time of use changes
+        else if (typed && typed(n))
+            changes.append(label);
+        // Otherwise the texts came with the label (a file, a fill for another JAN): the
+        // master's row of this JAN is not theirs to change.
+    }
+    if (!changes.isEmpty()) {
+        QStringList names;
+        for (const Product &p : changes)
+            names.append(QStringLiteral("%1 %2").arg(p.jan, p.productName));
+        if (m_dialogs.askChoice(QStringLiteral("商品マスタの %1 件を更新します: %2")
+                                    .arg(changes.size())
+                                    .arg(names.join(QStringLiteral("、"))),
+                                kMasterTitle, QStringLiteral("更新する"),
+                                QStringLiteral("更新しない")))
+            stored += changes;
+    }
+    if (stored.isEmpty())
+        return;
+    if (!m->storeLabelTexts(stored, m_settings.rounding, QDateTime::currentMSecsSinceEpoch())) {
         const QString reason = m->lastError();
         failed(reason, Use::Command);
         notWritten(reason);

@@ -57,9 +57,15 @@ public:
     // Never waits long for a lock; a failure is said in the status bar, not in a message, and
     // the master is tried again at a lookup after the pause.
     std::optional<Product> lookup(const QString &jan);
-    // Saving or printing the sheet: every label with a valid JAN updates its row. A failure is
-    // reported (the labels themselves were saved or printed all the same).
-    void recordLabels(const LabelSheet &sheet);
+    // Whether the clerk typed or changed label n's texts for the JAN it has now.
+    using TypedForJan = std::function<bool(int label)>;
+    // Saving or printing the sheet: a label with a valid JAN the master does not know adds it;
+    // a known product is changed only where the clerk typed that label's texts for that JAN,
+    // and then only after the question which products change ("商品マスタの 2 件を更新します:
+    // …", 更新する / 更新しない). A label filled for another product whose JAN was changed
+    // never writes its texts over the new JAN's row. A failure is reported (the labels
+    // themselves were saved or printed all the same).
+    void recordLabels(const LabelSheet &sheet, const TypedForJan &typed = {});
 
 private:
     enum class Use { Command, Lookup };

@@ -89,6 +89,19 @@ bool QtDialogs::askYesNo(const QString &text, const QString &title, MessageIcon 
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::askChoice(const QString &text, const QString &title, const QString &yes,
+                          const QString &no)
+{
+    QMessageBox box(QMessageBox::Question, titleOrApplication(title), text, QMessageBox::NoButton,
+                    m_parent);
+    QPushButton *first = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton *second = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.setEscapeButton(second);
+    box.exec();
+    return box.clickedButton() == first;
+}
+
 SaveAnswer QtDialogs::askToSave(const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, titleOrApplication(QString()), text,

@@ -17,6 +17,8 @@ public:
     bool askYesNo(const QString &text, const QString &title, MessageIcon icon,
                   bool noIsDefault) override;
     SaveAnswer askToSave(const QString &text) override;
+    bool askChoice(const QString &text, const QString &title, const QString &yes,
+                   const QString &no) override;
     void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
     std::optional<FontChoice> chooseFont(const FontChoice &initial) override;
     std::optional<Colour> chooseColour() override { return chooseColour(std::nullopt); }

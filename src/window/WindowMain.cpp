@@ -8,11 +8,13 @@
 #include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
 #include "window/LauncherForm.h"
+#include "window/PreviewPicture.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,18 @@ void noDisplayMessage(QtMsgType type, const QMessageLogContext &context, const Q
     std::_Exit(2);
 }
 
+// For the benchmark of the first paint: ends the program once the entry window's preview has
+// been painted, when SHELFLABELS_BENCH_QUIT_AFTER_PAINT is set.
+class QuitAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
@@ -56,6 +70,9 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.
     LabelEntryForm entry;
+    QuitAfterFirstPaint quitAfterPaint;
+    if (qEnvironmentVariableIsSet("SHELFLABELS_BENCH_QUIT_AFTER_PAINT"))
+        entry.picture().installEventFilter(&quitAfterPaint);
     LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
     launcherDialogs.setParent(&launcher);
     const ProgramEndGuard guard(entry);

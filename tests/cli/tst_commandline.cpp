@@ -17,9 +17,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextStream>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -111,6 +113,9 @@ private slots:
     void programRunsWithoutDisplay();
     void fullDiskKeepsOldPdf();
     void killAtRenameLeftoverGoesWithNextExport();
+    void pagesAreExactA4_data();
+    void pagesAreExactA4();
+    void exactA4AcrossTheReadSeam();
     void temporarySwappedForLinkWritesNoOtherFile();
     void nonRegularOutputRefused_data();
     void nonRegularOutputRefused();
@@ -288,18 +293,20 @@ void TestCommandLine::exportNamesLabelsWithoutBarcode()
     const Export e =
         exportPdf(QStringList{QStringLiteral("--print-pdf"), pdf, m_labelFile} + dpiArgs);
     QCOMPARE(e.status, kExitPrinted);
-    // The preflight's lines, in label order: the three JANs without bars, and the modules too
-    // narrow at the export's resolution.
+    // The preflight's lines, in label order: the three JANs without bars; the modules too
+    // narrow at the export's resolution, of symbols that read back, one line for the sheet.
     QStringList lines;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 5; ++n)
         if (n == 2 || n == 3 || n == 5)
             lines.append(QStringLiteral("ラベル%1: JAN").arg(n));
-        if (narrow.contains(n))
-            lines.append(QStringLiteral("ラベル%1: バーコードのモジュール幅").arg(n));
-    }
+    if (!narrow.isEmpty())
+        lines.append(QStringLiteral("バーコードのモジュール幅が "));
     QCOMPARE(e.errorLines.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QVERIFY2(e.errorLines.at(i).startsWith(lines.at(i)), qPrintable(e.errorLines.at(i)));
+    if (!narrow.isEmpty())
+        QVERIFY2(e.errorLines.last().contains(QStringLiteral("%1 枚").arg(narrow.size())),
+                 qPrintable(e.errorLines.last()));
     QVERIFY(e.errorLines.filter(QStringLiteral("ラベル2: "))
                 .first()
                 .contains(QStringLiteral("4901234567890")));
@@ -527,6 +534,87 @@ void TestCommandLine::killAtRenameLeftoverGoesWithNextExport()
     QCOMPARE(strayFiles(dir.path(), {QStringLiteral("out.pdf")}), QStringList());
 }
 
+namespace {
+
+// Every page's media box of a PDF, as the four numbers it holds.
+QList<QList<double>> mediaBoxes(const QByteArray &pdf)
+{
+    QList<QList<double>> boxes;
+    static const QRegularExpression box(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"));
+    for (const QRegularExpressionMatch &m : box.globalMatch(QString::fromLatin1(pdf))) {
+        QList<double> numbers;
+        for (const QString &n : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            numbers.append(n.toDouble());
+        boxes.append(numbers);
+    }
+    return boxes;
+}
+
+}  // namespace
+
+void TestCommandLine::pagesAreExactA4_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("export") << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("OUT"),
+                                           m_labelFile}
+                            << 1;
+    QTest::newRow("export of three files")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("OUT"), m_labelFile,
+                       m_labelFile, m_labelFile}
+        << 3;
+    QTest::newRow("standard output")
+        << QStringList{QStringLiteral("--print-pdf"), QStringLiteral("-"), m_labelFile} << 1;
+    QTest::newRow("test page") << QStringList{QStringLiteral("--test-page"), QStringLiteral("OUT")}
+                               << 1;
+}
+
+void TestCommandLine::pagesAreExactA4()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, pages);
+    QVERIFY2(QFile::exists(programPath()), "the program was not built beside the tests");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    args.replaceInStrings(QStringLiteral("OUT"), pdf);
+    const ProgramRun run = runProgram(m_dir.filePath(QStringLiteral("config")), args);
+    QCOMPARE(run.status, kExitPrinted);
+    const QByteArray bytes = args.contains(QStringLiteral("-")) ? run.out : contentsOf(pdf);
+    QVERIFY(isCompletePdf(bytes));
+    const QList<QList<double>> boxes = mediaBoxes(bytes);
+    QCOMPARE(boxes.size(), pages);
+    for (const QList<double> &b : boxes) {
+        QCOMPARE(b.size(), 4);
+        // 210 × 297 mm in points, to a hundredth.
+        QVERIFY2(std::abs(b.at(2) - b.at(0) - 595.28) < 0.01, qPrintable(QString::number(b.at(2))));
+        QVERIFY2(std::abs(b.at(3) - b.at(1) - 841.89) < 0.01, qPrintable(QString::number(b.at(1))));
+        // The edges the labels are measured from stay where Qt's drawing has them: the left at 0,
+        // the top at 842, so that no label moves by the box's rounding.
+        QCOMPARE(b.at(0), 0.0);
+        QCOMPARE(b.at(3), 842.0);
+    }
+}
+
+void TestCommandLine::exactA4AcrossTheReadSeam()
+{
+    // A file is rewritten a mebibyte at a time: a box across the seam is one box all the same.
+    const QByteArray box = "/MediaBox [0 0 595.000000 842.000000]";
+    QByteArray bytes(1024 * 1024 - 10, ' ');
+    bytes += box + QByteArray(100, ' ') + box + "/MediaBox [0 0 612.000000 792.000000]";
+    QByteArray inMemory = bytes;
+    writeExactA4(inMemory);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(writeExactA4(file));
+    QVERIFY(file.flush() && file.seek(0));
+    const QByteArray rewritten = file.readAll();
+    QCOMPARE(rewritten, inMemory);
+    QCOMPARE(rewritten.size(), bytes.size());
+    QCOMPARE(rewritten.count("/MediaBox [0 0.11024 595.2756 842.00]"), 2);
+    QCOMPARE(rewritten.count("612.000000 792.000000"), 1);
+}
+
 void TestCommandLine::temporarySwappedForLinkWritesNoOtherFile()
 {
     QTemporaryDir dir;
@@ -621,10 +709,14 @@ void TestCommandLine::controlCharactersEscaped()
     const Export e = exportPdf(
         {QStringLiteral("--print-pdf"), m_dir.filePath(QStringLiteral("esc.pdf")), input});
     QCOMPARE(e.status, kExitPrinted);
-    QCOMPARE(e.errorLines.size(), 1);
-    QVERIFY(!e.errorLines.first().contains(QChar(0x1b)));
+    // No bars for it, and its digits print a box where the escape is.
+    QCOMPARE(e.errorLines.size(), 2);
+    for (const QString &line : e.errorLines)
+        QVERIFY(!line.contains(QChar(0x1b)));
     QVERIFY2(e.errorLines.first().contains(QStringLiteral("4901234\\x1b[2J89")),
              qPrintable(e.errorLines.first()));
+    QVERIFY2(e.errorLines.last().contains(QStringLiteral("「U+001B」")),
+             qPrintable(e.errorLines.last()));
 }
 
 void TestCommandLine::wrongCommandLineWithoutDisplay()

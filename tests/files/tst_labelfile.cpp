@@ -115,6 +115,7 @@ class TestLabelFile : public QObject {
 private slots:
     void writesTheFileByteForByte();
     void roundTripsRecordsAndPattern();
+    void untouchedTextsKeepTheirBytes();
     void refusesTextsShiftJisLacks();
     void failedWriteLeavesNothingBehind();
     void readsRecordLines_data();
@@ -166,6 +167,75 @@ void TestLabelFile::roundTripsRecordsAndPattern()
     LabelSheet again;
     again.records = read.records;
     QCOMPARE(encodeLabelFile(again, read.pattern).bytes, fileBytes(path));
+}
+
+void TestLabelFile::untouchedTextsKeepTheirBytes()
+{
+    // Characters code page 932 holds in two or three byte forms: NEC-selected IBM (ED/EE rows),
+    // IBM (FA-FC), NEC row 13. Each goes into the file in a form the encoder does not write.
+    const QList<std::pair<QString, QList<QByteArray>>> forms = {
+        {QStringLiteral("髙"), {"\xFB\xFC", "\xEE\xE0"}},
+        {QStringLiteral("﨑"), {"\xFA\xB1", "\xED\x95"}},
+        {QStringLiteral("Ⅰ"), {"\x87\x54", "\xFA\x4A"}},
+        {QStringLiteral("ⅰ"), {"\xEE\xEF", "\xFA\x40"}},
+        {QStringLiteral("∵"), {"\x81\xE6", "\x87\x9A", "\xFA\x5B"}},
+        {QStringLiteral("≒"), {"\x81\xE0", "\x87\x90"}},
+    };
+    LabelSheet sheet;
+    const LayoutPattern pattern = startupPattern();
+    QByteArray bytes;
+    {
+        for (qsizetype i = 0; i < forms.size(); ++i) {
+            record(sheet, int(i) + 1).maker = forms.at(i).first + QStringLiteral("商店");
+            record(sheet, int(i) + 1).productName = QStringLiteral("品%1").arg(i);
+        }
+        bytes = encodeLabelFile(sheet, pattern).bytes;
+        QVERIFY(!bytes.isEmpty());
+        for (const auto &[character, candidates] : forms) {
+            const QByteArray usual = *encodeShiftJis(character);
+            const auto other =
+                std::find_if(candidates.cbegin(), candidates.cend(), [&](const QByteArray &b) {
+                    return b != usual && decodeShiftJis(b) == character;
+                });
+            QVERIFY2(other != candidates.cend(), qPrintable(character));
+            QVERIFY(bytes.contains(usual));
+            bytes.replace(usual, *other);
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("other-forms.csv"));
+    putBytes(path, bytes);
+
+    // Opened and saved again, untouched: the very bytes.
+    LabelSheet opened;
+    LayoutPattern openedPattern;
+    QCOMPARE(loadLabelFile(path, opened, openedPattern), LabelFileStatus::Complete);
+    QCOMPARE(record(opened, 1).maker, QStringLiteral("髙商店"));
+    QCOMPARE(encodeLabelFile(opened, openedPattern).bytes, bytes);
+
+    // One text edited: that one gets the encoder's bytes, every other keeps its own, also where
+    // a label moved to another place.
+    record(opened, 2).maker = QStringLiteral("﨑屋");
+    std::swap(record(opened, 3), record(opened, 20));
+    const QByteArray again = encodeLabelFile(opened, openedPattern).bytes;
+    // Every untouched maker as the file had it, the edited one as the encoder writes it.
+    for (qsizetype i = 0; i < forms.size(); ++i) {
+        if (i == 1)
+            continue;
+        const QByteArray usual = *encodeShiftJis(forms.at(i).first + QStringLiteral("商店"));
+        const QByteArray read = encodeLabelFile(opened, openedPattern).bytes;
+        QVERIFY2(!again.contains(usual), qPrintable(forms.at(i).first));
+        QCOMPARE(read, again);
+    }
+    QVERIFY(again.contains(*encodeShiftJis(QStringLiteral("﨑屋"))));
+    // The lines of labels 3 and 20 changed places, each with its own bytes.
+    QCOMPARE(again.size(), bytes.size() - (QByteArray("\xED\x95").size() + 4) + 4);
+    LabelSheet reread;
+    LayoutPattern rereadPattern;
+    const QString path2 = m_dir.filePath(QStringLiteral("other-forms-again.csv"));
+    putBytes(path2, again);
+    QCOMPARE(loadLabelFile(path2, reread, rereadPattern), LabelFileStatus::Complete);
+    QCOMPARE(record(reread, 20).maker, forms.at(2).first + QStringLiteral("商店"));
+    QCOMPARE(record(reread, 2).maker, QStringLiteral("﨑屋"));
 }
 
 void TestLabelFile::refusesTextsShiftJisLacks()

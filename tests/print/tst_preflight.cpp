@@ -129,6 +129,7 @@ private slots:
     void freshSheetIsClean();
     void findsWhatIsWrong_data();
     void findsWhatIsWrong();
+    void narrowModulesOfSymbolsThatReadAreLighter();
     void checksOnlyTheLabelsThatPrint();
     void widerModulesWhereTheyFit_data();
     void widerModulesWhereTheyFit();
@@ -237,10 +238,26 @@ void TestPreflight::findsWhatIsWrong_data()
                                          << QStringLiteral("メーカーがバーコードに重なります");
     QTest::newRow("user-defined character")
         << label([](LabelRecord &r) { r.productName = QStringLiteral("豆腐\uE000"); })
-        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「\uE000」");
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+E000」");
+    QTest::newRow("a private character")
+        << label([](LabelRecord &r) { r.maker = QStringLiteral("豆\uF040"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("メーカーの「U+F040」");
     QTest::newRow("a character no font has")
         << label([](LabelRecord &r) { r.spec = QStringLiteral("300\u0378g"); })
-        << QList<C>{C::UndrawableCharacters} << QStringLiteral("規格の「\u0378」");
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("規格の「U+0378」");
+    // Control characters from another program's file print as boxes too.
+    QTest::newRow("a bell in the name")
+        << label([](LabelRecord &r) { r.productName = QStringLiteral("豆腐\u0007"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+0007」");
+    QTest::newRow("an escape in the lot")
+        << label([](LabelRecord &r) { r.lot = QStringLiteral("\u001B[1m"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("ロットの「U+001B」");
+    QTest::newRow("an escape in the JAN")
+        << label([](LabelRecord &r) { r.jan = QStringLiteral("\u001B4901234567894"); })
+        << QList<C>{C::NoBarcode, C::UndrawableCharacters} << QStringLiteral("JAN");
+    QTest::newRow("a tab and a box")
+        << label([](LabelRecord &r) { r.productName = QStringLiteral("豆\t腐\uE001\u0007"); })
+        << QList<C>{C::UndrawableCharacters} << QStringLiteral("品名の「U+E001、U+0007」");
     QTest::newRow("EAN-8 fits") << label([](LabelRecord &r) { r.jan = kEan8; }) << QList<C>{}
                                 << QString();
 }
@@ -261,6 +278,56 @@ void TestPreflight::findsWhatIsWrong()
     QVERIFY2(checks.isEmpty() || report.lines().first().startsWith(QStringLiteral("ラベル1: ")),
              qPrintable(all));
     QCOMPARE(report.clean(), checks.isEmpty());
+}
+
+void TestPreflight::narrowModulesOfSymbolsThatReadAreLighter()
+{
+    // At 300 dpi every EAN-13 falls short of 0.264 mm; label 1's symbol is also covered.
+    Printed p = freshSheet();
+    for (int n = 2; n <= kLabelCount; ++n)
+        record(p.sheet, n).maker.clear();
+    record(p.sheet, 1).maker = QStringLiteral("■■");
+    ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+    maker.fontSize = 40;
+    maker.offsetX = 10;
+    maker.offsetY = -9;
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), PreflightOptions{300});
+    // Narrow modules are a question only where that symbol does not read back (label 1).
+    const auto unreadable = [&report](int n) {
+        return std::any_of(
+            report.problems.cbegin(), report.problems.cend(), [n](const PreflightProblem &problem) {
+                return problem.label == n && problem.check == PreflightCheck::DoesNotDecode;
+            });
+    };
+    QVERIFY(unreadable(1));
+    const QList<PreflightProblem> changing = problemsThatChangePrint(report);
+    QStringList lighterLabels;
+    for (const PreflightProblem &problem : report.problems) {
+        if (problem.check != PreflightCheck::NarrowModules)
+            continue;
+        const bool asked =
+            std::any_of(changing.cbegin(), changing.cend(), [&problem](const PreflightProblem &c) {
+                return c.label == problem.label && c.check == problem.check;
+            });
+        QCOMPARE(asked, unreadable(problem.label));
+        if (!asked)
+            lighterLabels.append(QString::number(problem.label));
+    }
+    QVERIFY(!lighterLabels.isEmpty());
+    // The others: one line for the sheet, naming them.
+    const QString lighter = lighterFindingsLine(report);
+    QVERIFY2(lighter.startsWith(QStringLiteral("バーコードのモジュール幅が 0.254 mm（300 dpi で"))
+                 && lighter.contains(QStringLiteral("%1 枚").arg(lighterLabels.size()))
+                 && lighter.contains(QStringLiteral("ラベル") + lighterLabels.join(u',')),
+             qPrintable(lighter));
+    // Not read back at all: nothing is known to scan, so every finding is a question.
+    PreflightOptions unread{300};
+    unread.decode = false;
+    const PreflightReport blind =
+        preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), unread);
+    QCOMPARE(problemsThatChangePrint(blind).size(), blind.problems.size());
+    QVERIFY(lighterFindingsLine(blind).isEmpty());
 }
 
 void TestPreflight::checksOnlyTheLabelsThatPrint()

@@ -13,9 +13,11 @@
 #include "print/TestPage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,8 @@ private slots:
     void problemsAreListedAndMarkedBeforePrinting();
     void onlyTheChosenLabelsPrint();
     void widerModulesChosenInTheListStay();
+    void narrowModulesThatReadAreNoQuestion_data();
+    void narrowModulesThatReadAreNoQuestion();
     void testPageGoesToThePrinter();
 
 private:
@@ -98,7 +102,13 @@ void TestPrintChecked::initTestCase()
     installFaceSubstitutions();
 }
 
-void TestPrintChecked::init() { setWiderModulesSetting(false); }
+void TestPrintChecked::init()
+{
+    // Every case starts with no printer's setting and no offer made.
+    QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                      .filePath(QStringLiteral("settings.ini")));
+    setWiderModulesSetting(false);
+}
 
 void TestPrintChecked::cleanSheetPrintsWithoutAsking()
 {
@@ -173,20 +183,62 @@ void TestPrintChecked::widerModulesChosenInTheListStay()
 {
     const QString pdf = m_dir.filePath(QStringLiteral("wider.pdf"));
     CheckedPrint run(pdf, 300);
+    // A label without bars makes the list a question; the narrow modules are listed with it.
+    record(run.sheet, 7) = {QStringLiteral("12345"), {}, QStringLiteral("バーなし"), {}, {}, {}};
     run.answerProblems(true, true);
     QCOMPARE(run.print().result, PrintResult::Printed);
     QCOMPARE(run.dialog.problemLists.size(), 1);
     QVERIFY2(run.dialog.problemLists.first().first().contains(QStringLiteral("0.254 mm")),
              qPrintable(run.dialog.problemLists.first().first()));
-    QVERIFY(widerModulesSetting());
+    QVERIFY(widerModulesSetting(QStringLiteral("PDF")));
+    // For that printer alone.
+    QVERIFY(!widerModulesSetting(QStringLiteral("another printer")));
 
     // The next print at 300 dpi draws 4-pixel modules: nothing left to list.
     CheckedPrint again(pdf, 300);
     QCOMPARE(again.print().result, PrintResult::Printed);
     QCOMPARE(again.dialog.problemLists.size(), 0);
+    QVERIFY(again.view.statuses.isEmpty());
+    QVERIFY(again.view.scripted.asked.isEmpty());
     if (!printed::toolsAvailable())
         QSKIP("pdftoppm and zbarimg are needed to read the page");
     QCOMPARE(decoded(pdf, m_dir.filePath(QStringLiteral("wider"))).size(), 6);
+}
+
+void TestPrintChecked::narrowModulesThatReadAreNoQuestion_data()
+{
+    QTest::addColumn<bool>("widen");  // the answer to the one offer for the printer
+    QTest::newRow("always wider") << true;
+    QTest::newRow("left as they are") << false;
+}
+
+void TestPrintChecked::narrowModulesThatReadAreNoQuestion()
+{
+    QFETCH(bool, widen);
+    const QString pdf = m_dir.filePath(QStringLiteral("narrow.pdf"));
+    // At 300 dpi every EAN-13 has 0.254 mm modules, which its symbol reads back all the same:
+    // the habit 印刷, Enter prints the sheet.
+    CheckedPrint run(pdf, 300);
+    run.view.scripted.yesNoAnswers.append(widen);
+    QCOMPARE(run.print().result, PrintResult::Printed);
+    QCOMPARE(run.dialog.problemLists.size(), 0);
+    // One line for the sheet in the status bar, not one per label.
+    QCOMPARE(run.view.statuses.size(), 1);
+    QVERIFY2(run.view.statuses.first().contains(QStringLiteral("0.254 mm"))
+                 && run.view.statuses.first().contains(QStringLiteral("6 枚")),
+             qPrintable(run.view.statuses.first()));
+    // After the sheet is out, the wider modules are offered for this printer, once.
+    QCOMPARE(run.view.scripted.asked.size(), 1);
+    QVERIFY(run.view.scripted.asked.first().text.contains(
+        QStringLiteral("このプリンタでは常に太くする")));
+    QVERIFY(run.view.scripted.asked.first().noIsDefault);
+    QCOMPARE(widerModulesSetting(QStringLiteral("PDF")), widen);
+
+    CheckedPrint again(pdf, 300);
+    QCOMPARE(again.print().result, PrintResult::Printed);
+    QCOMPARE(again.dialog.problemLists.size(), 0);
+    QVERIFY(again.view.scripted.asked.isEmpty());
+    QCOMPARE(again.view.statuses.size(), widen ? 0 : 1);
 }
 
 void TestPrintChecked::testPageGoesToThePrinter()

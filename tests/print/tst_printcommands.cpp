@@ -119,8 +119,8 @@ void TestPrintCommands::printedPageDecodes()
     const QString base = m_dir.filePath(QStringLiteral("page"));
     const QImage page = printed::rasterise(pdf, base, kRasterDpi);
     QVERIFY(!page.isNull());
-    // A4 portrait; pdftoppm rounds the 3507.9 rows up.
-    QCOMPARE(page.width(), 2480);
+    // A4 portrait; pdftoppm rounds the 2480.3 columns and the 3507.9 rows up.
+    QCOMPARE(page.width(), 2481);
     QVERIFY(qAbs(page.height() - 3508) <= 1);
     QCOMPARE(printed::decode(base + QStringLiteral(".pgm")), expected);
 

@@ -28,6 +28,7 @@ public:
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
     int refreshes = 0;
     int selections = 0;
+    QStringList statuses;              // what showStatus put in the status bar, in order
     std::function<void()> onPreview;   // runs inside showPreview before the focus move
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
     // Run as the window's focus controller runs them: the losing box's handling first, then the
@@ -66,4 +67,5 @@ public:
     void setCaption(const QString &text) override { caption = text; }
     void setCounterText(const QString &text) override { counter = text; }
     void refreshStateTexts() override { ++refreshes; }
+    void showStatus(const QString &text) override { statuses.append(text); }
 };

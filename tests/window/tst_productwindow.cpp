@@ -113,6 +113,8 @@ private slots:
     void savingAndPrintingWriteTheMaster();
     void importFromTheMenuWithColumnsAndSheets();
     void switchedOffMasterIsNeitherReadNorWritten();
+    void janOnlyLabelFromFileIsNotFilled();
+    void changedJanNeverOverwritesAnotherProduct();
 
 private:
     QTemporaryDir m_dir;
@@ -296,8 +298,12 @@ void TestProductWindow::savingAndPrintingWriteTheMaster()
     QCOMPARE(inMaster(d, kTea)->productName, QStringLiteral("おーいお茶"));
     const QString path = m_dir.filePath(QStringLiteral("case%1/sheet.csv").arg(m_case));
     d.dialogs.saveAnswers.append(path);
+    // The clerk typed over what the master filled: asked before the known product changes.
+    d.dialogs.yesNoAnswers.append(true);
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(d.dialogs.asked.last().text,
+             QStringLiteral("商品マスタの 1 件を更新します: 4901234567894 りんごジュース"));
     const std::optional<Product> saved = inMaster(d, kTea);
     QCOMPARE(saved->productName, QStringLiteral("りんごジュース"));
     QCOMPARE(saved->price, QStringLiteral("198"));
@@ -423,6 +429,74 @@ void TestProductWindow::switchedOffMasterIsNeitherReadNorWritten()
     QCOMPARE(master.find(kTea)->productName, QStringLiteral("おーいお茶"));
     d.form.findChild<QAction *>(QStringLiteral("M_商品検索"))->trigger();
     QCOMPARE(d.dialogs.asked.last().title, QStringLiteral("商品マスタ"));
+}
+
+void TestProductWindow::janOnlyLabelFromFileIsNotFilled()
+{
+    EntryWindowDriver d;
+    storeInMaster(d, {tea()});
+    LabelSheet sheet;
+    record(sheet, 1) = janOnly(kTea);
+    const QString path = m_dir.filePath(QStringLiteral("case%1/jan-only.csv").arg(m_case));
+    QVERIFY(writeLabelFile(path, sheet, d.form.pattern()).written);
+    d.form.openFile(path);
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Jan);
+    // Enter steps through the label as it was read: no old price lands on the shelf label.
+    d.enter();
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+    QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
+    QVERIFY(!d.form.isWindowModified());
+    // The JAN typed again is the clerk's: filled.
+    d.form.moveFocusTo(EntryBox::Jan);
+    d.focusedBox()->clear();
+    d.typeAndEnter(kTea);
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+}
+
+void TestProductWindow::changedJanNeverOverwritesAnotherProduct()
+{
+    EntryWindowDriver d;
+    Product other;
+    other.jan = sampleJan(23);
+    other.maker = QStringLiteral("別の店");
+    other.productName = QStringLiteral("別の品");
+    other.price = QStringLiteral("300");
+    storeInMaster(d, {tea(), other});
+    // Filled for tea, then the JAN changed to the other product's: the texts stay tea's.
+    d.typeAndEnter(kTea);
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+    d.form.moveFocusTo(EntryBox::Jan);
+    d.focusedBox()->clear();
+    d.typeAndEnter(other.jan);
+    QCOMPARE(record(d.form.sheet(), 1).jan, other.jan);
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+    const QString path = m_dir.filePath(QStringLiteral("case%1/changed.csv").arg(m_case));
+    d.dialogs.saveAnswers.append(path);
+    d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
+    QVERIFY(QFileInfo::exists(path));
+    // Nothing asked, and the other product's row is its own.
+    QVERIFY(std::none_of(d.dialogs.asked.cbegin(), d.dialogs.asked.cend(),
+                         [](const AskedMessage &m) { return m.kind == QLatin1String("yesno"); }));
+    QCOMPARE(inMaster(d, other.jan)->maker, QStringLiteral("別の店"));
+    QCOMPARE(inMaster(d, kTea)->maker, QStringLiteral("伊藤園"));
+
+    // The clerk types a price for it: now the texts are typed for that JAN, and the save asks.
+    d.form.moveFocusTo(EntryBox::Price);
+    d.focusedBox()->clear();
+    d.typeAndEnter(QStringLiteral("350"));
+    d.dialogs.yesNoAnswers.append(false);  // 更新しない
+    const qsizetype before = d.dialogs.asked.size();
+    d.dialogs.saveAnswers.append(path + QStringLiteral(".2.csv"));
+    d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
+    QCOMPARE(d.dialogs.asked.size(), before + 1);
+    QCOMPARE(d.dialogs.asked.last().text,
+             QStringLiteral("商品マスタの 1 件を更新します: %1 おーいお茶").arg(other.jan));
+    QCOMPARE(inMaster(d, other.jan)->maker, QStringLiteral("別の店"));
+    d.dialogs.yesNoAnswers.append(true);  // 更新する
+    d.dialogs.saveAnswers.append(path + QStringLiteral(".3.csv"));
+    d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
+    QCOMPARE(inMaster(d, other.jan)->maker, QStringLiteral("伊藤園"));
+    QCOMPARE(inMaster(d, other.jan)->price, QStringLiteral("350"));
 }
 
 QTEST_MAIN(TestProductWindow)
