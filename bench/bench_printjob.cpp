@@ -116,7 +116,11 @@ void BenchPrintJob::chooseWaiting()
     qputenv("XDG_DATA_HOME", m_big.toUtf8());
     ProductMaster master;
     QVERIFY(master.open(loadProductSettings().connection).usable());
-    JobChoice choice;
+    // The first choice on a master also makes its index of the waiting products.
+    QElapsedTimer first;
+    first.start();
+    JobChoice choice = chooseProducts(master, JobSelection{}, TaxRounding::Down);
+    qInfo("first choice on this master, its index made: %.1f ms", first.nsecsElapsed() / 1e6);
     QBENCHMARK { choice = chooseProducts(master, JobSelection{}, TaxRounding::Down); }
     QVERIFY(choice.ok);
     QCOMPARE(choice.products.size(), kProducts / kWaitingEvery);

@@ -72,7 +72,8 @@ gate_sanitize() {
 gate_fuzz() {
     install_missing "${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
     local dir="$GATES_DIR/fuzz"
-    local targets=(fuzz_items fuzz_pattern fuzz_labelfile fuzz_productlist fuzz_spreadsheet fuzz_janlist)
+    local targets=(fuzz_items fuzz_pattern fuzz_labelfile fuzz_productlist fuzz_spreadsheet fuzz_janlist
+                   fuzz_priceextra)
     # -O1 keeps the fuzzers quick while asserts and the sanitizers still look at every input.
     cmake -S "$ROOT" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DSHELFLABELS_BUILD_FUZZ=ON \

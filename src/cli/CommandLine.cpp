@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ExportPrices.h"
 #include "cli/JobCommandLine.h"
 #include "cli/ProductCommandLine.h"
 #include "cli/WindowModule.h"
@@ -39,6 +40,7 @@ const QString kTestPage = QStringLiteral("--test-page");
 const QString kDpi = QStringLiteral("--dpi");
 const QString kLabels = QStringLiteral("--labels");
 const QString kStrict = QStringLiteral("--strict");
+const QString kPattern = QStringLiteral("--pattern");
 const QString kPrint = QStringLiteral("--print");
 const QString kPrinter = QStringLiteral("--printer");
 const QString kOffset = QStringLiteral("--offset");
@@ -205,6 +207,7 @@ CommandLine parseCommandLine(const QStringList &args)
     CommandLine c;
     bool dpiGiven = false;
     bool labelsGiven = false;
+    bool patternGiven = false;
     bool printerGiven = false;
     bool calibrationGiven = false;
     QStringList positional;
@@ -263,6 +266,13 @@ CommandLine parseCommandLine(const QStringList &args)
                 return invalid(QStringLiteral("--labels: %1").arg(read.problem));
             c.labels = read.labels;
             labelsGiven = true;
+        } else if (isOption(arg, kPattern)) {
+            const std::optional<PrintPatternChoice> choice =
+                printPatternChoiceFromName(optionValue(args, i, kPattern).value_or(QString()));
+            if (!choice)
+                return invalid(QStringLiteral("--pattern には 通常 か 特売 を指定してください"));
+            c.printPattern = *choice;
+            patternGiven = true;
         } else if (arg == kStrict) {
             c.strict = true;
         } else if (arg == kDpi || arg.startsWith(kDpi + QLatin1Char('='))) {
@@ -297,6 +307,8 @@ CommandLine parseCommandLine(const QStringList &args)
     if (calibrationGiven && !exporting && c.action != CommandLine::Action::TestPage)
         return invalid(QStringLiteral("--offset と --scale は --print-pdf、--print か --test-page "
                                       "と一緒に使います"));
+    if (patternGiven && !exporting && !printing)
+        return invalid(QStringLiteral("--pattern は --print-pdf か --print と一緒に使います"));
     if (!positional.isEmpty())
         c.labelFile = positional.first();
     if (exporting)
@@ -313,7 +325,7 @@ QString commandLineHelp()
                "  shelflabels                   ウィンドウを開きます\n"
                "  shelflabels ラベルファイル     ラベルデータファイルを開いてウィンドウを開きます\n"
                "  shelflabels --print-pdf 出力.pdf [--dpi N] [--labels 範囲] [--strict] "
-               "[ラベルファイル ...]\n"
+               "[--pattern 特売] [ラベルファイル ...]\n"
                "                                ウィンドウを出さずに、印刷と同じページを PDF "
                "に書き出します\n"
                "  shelflabels --print [--printer キュー名] [--labels 範囲] [--strict] "
@@ -339,8 +351,11 @@ QString commandLineHelp()
                "\n"
                "ラベルファイルを複数指定すると、1 ファイル 1 ページで順に書き出します。\n"
                "  --labels 7-12,15   その番号のラベルだけを、それぞれの位置に印刷します\n"
+               "  --pattern 特売     特売期間中の商品を特売パターンで印刷します (既定は 通常)\n"
                "印刷前の確認 (バーコードなし、品名なし、ラベルからのはみ出し、余白へのかかり、\n"
-               "印刷できない文字、細すぎるバーコード、読み取れないバーコード) の結果は、\n"
+               "印刷できない文字、細すぎるバーコード、読み取れないバーコード、文字どうしの重なり、"
+               "\n"
+               "隣のラベルからのはみ出し、縮小しても収まらない文字) の結果は、\n"
                "標準エラーに 1 件 1 行で書きます。\n"
                "  --strict   確認で問題が見つかったときは何も書き出さず、終了コード 3 "
                "で終わります\n"
@@ -613,6 +628,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         errorLine(err, loaded.message);
     DrawOptions paper = printerOptions(widerModulesSetting());
     paper.calibration = commandCalibration(command, Calibration{});
+    ExportPrices prices(command.printPattern, err);
 
     // The files are read one at a time, each drawn into the temporary as soon as it is read: a
     // job of thousands of sheets holds only a few of them. One that is no label data file ends
@@ -652,6 +668,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         }
         // What the print command's preflight would show, label by label.
         page.sheet = withOnlyLabels(page.sheet, command.labels);
+        page.extras = prices.extrasFor(page.sheet, page.pattern);
         preflight.add(page);
         if (stream && drawn) {
             SheetDrawReport report;
@@ -735,8 +752,11 @@ int runPrint(const CommandLine &command, QTextStream &err)
     }
     if (pages.isEmpty())
         pages.append(start);
-    for (PdfSheet &page : pages)
+    ExportPrices prices(command.printPattern, err);
+    for (PdfSheet &page : pages) {
         page.sheet = withOnlyLabels(page.sheet, command.labels);
+        page.extras = prices.extrasFor(page.sheet, page.pattern);
+    }
 
     QString problem;
     const std::unique_ptr<QueuePrinter> printer = loadQueuePrinter(problem);
@@ -755,9 +775,10 @@ int runPrint(const CommandLine &command, QTextStream &err)
     bool problems = false;
     for (qsizetype k = 0; k < pages.size(); ++k) {
         const PdfSheet &page = pages.at(k);
+        PreflightOptions checked{printer->resolution(), true, paper.widerModules};
+        checked.extras = page.extras ? &*page.extras : nullptr;
         PreflightReport report =
-            preflightSheet(page.sheet, page.pattern, page.geometry, command.labels,
-                           PreflightOptions{printer->resolution(), true, paper.widerModules});
+            preflightSheet(page.sheet, page.pattern, page.geometry, command.labels, checked);
         checkPrintableArea(report, page.sheet, placedGeometry(page.geometry, paper),
                            paper.calibration, command.labels, printer->printableArea());
         problems = problems || !report.clean();
@@ -773,7 +794,9 @@ int runPrint(const CommandLine &command, QTextStream &err)
     const std::optional<QString> failed =
         printer->print(int(pages.size()), [&](DrawingSurface &surface, int k) {
             const PdfSheet &page = pages.at(k);
-            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry, paper));
+            DrawOptions options = paper;
+            options.extras = page.extras ? &*page.extras : nullptr;
+            drawn.append(drawSheet(surface, page.sheet, page.pattern, page.geometry, options));
         });
     if (failed) {
         errorLine(err, *failed);

@@ -3,6 +3,7 @@
 // export that prints the sheet without any window, for automation and machines with no display.
 
 #include "catalog/PrintJob.h"
+#include "pattern/PricePattern.h"
 #include "print/LabelRange.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ struct CommandLine {
     double offsetY = 0;
     double scaleX = 1.0;
     double scaleY = 1.0;
+    // PrintPdf, Print: --pattern 特売 prints the products in their sale period with the sale
+    // pattern.
+    PrintPatternChoice printPattern = PrintPatternChoice::Regular;
     QString problem;      // Invalid: what is wrong, in Japanese
     QString productList;  // ImportProducts
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none

@@ -15,6 +15,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+
 namespace {
 
 const QString kPrefix = QStringLiteral("recovery-");
@@ -116,8 +118,17 @@ std::optional<QString> RecoveryStore::open()
 {
     if (m_lock)
         return std::nullopt;
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
-        return QStringLiteral("「%1」を作れませんでした。").arg(QDir::toNativeSeparators(m_folder));
+    if (m_folder.isEmpty())
+        return QStringLiteral("復元用のフォルダーがわかりません。");
+    if (!QDir().mkpath(m_folder)) {
+        const QFileInfo info(m_folder);
+        return QStringLiteral("「%1」を作れませんでした。%2")
+            .arg(
+                QDir::toNativeSeparators(m_folder),
+                info.exists() && !info.isDir()
+                    ? QStringLiteral("同じ名前のファイルがあります。")
+                    : QStringLiteral("フォルダーを作る許可がないか、ディスクに空きがありません。"));
+    }
     // The process number alone could be one a crashed run had before a restart of the machine.
     m_path = QDir(m_folder).filePath(kPrefix
                                      + QStringLiteral("%1-%2")
@@ -125,9 +136,26 @@ std::optional<QString> RecoveryStore::open()
                                            .arg(QDateTime::currentMSecsSinceEpoch())
                                      + kSuffix);
     auto lock = std::make_unique<QLockFile>(lockPathOf(m_path));
-    if (!lock->tryLock(0))
-        return QStringLiteral("「%1」を使えませんでした。")
-            .arg(QDir::toNativeSeparators(lockPathOf(m_path)));
+    errno = 0;
+    if (!lock->tryLock(0)) {
+        const int systemError = errno;
+        QString reason;
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            reason = QStringLiteral("別の shelflabels が使っています。");
+            break;
+        case QLockFile::PermissionError:
+            reason = QStringLiteral("フォルダーに書き込む許可がありません。");
+            break;
+        case QLockFile::NoError:
+        case QLockFile::UnknownError:
+            reason = systemError != 0 ? qt_error_string(systemError)
+                                      : QStringLiteral("理由はわかりません。");
+            break;
+        }
+        return QStringLiteral("「%1」を使えませんでした。%2")
+            .arg(QDir::toNativeSeparators(lockPathOf(m_path)), reason);
+    }
     m_lock = std::move(lock);
     sweepLocksOfGoneRuns();
     // A run killed while it replaced its recovery file left the temporary of that save.

@@ -172,7 +172,7 @@ QString damagedMessage(const QString &path, const QString &problem, const QStrin
 
 std::array<ElementStyle, kPriceElementCount> PricePattern::defaultStyles()
 {
-    return {hiddenStyle(7, 0), hiddenStyle(8, 0), hiddenStyle(8, qint32(kBlack)),
+    return {hiddenStyle(7, 0), hiddenStyle(7, 0), hiddenStyle(8, qint32(kBlack)),
             hiddenStyle(6, 0)};
 }
 

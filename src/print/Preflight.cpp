@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 #include <QSysInfo>
 #include <QTextLayout>
 #include <ZXing/ReadBarcode.h>
@@ -254,6 +255,8 @@ QString completeJan(const QString &jan)
 // a symbol reads when one of them reads it, as a scanner reads it along any line that misses a
 // blot. A clean symbol needs only the first.
 constexpr double kScanLines[] = {0.5, 0.375, 0.625, 0.25, 0.75, 0.125, 0.875};
+// Rows at every 1/32 of the bars' height, tried after those.
+constexpr int kFurtherScanLines = 32;
 
 // Antialiasing and hinting reach a little past a text's measured box.
 constexpr double kInkMarginMm = 1.0;
@@ -323,8 +326,18 @@ QString decodeDrawnSymbol(RowPictures &rows, const LabelSheet &alone, const Layo
     const int width = int(std::ceil(right * pixelsPerMm) - firstColumn);
     if (width <= 0 || bars.height() <= 0)
         return {};
-    for (const double line : kScanLines) {
+    // The usual lines first; a symbol none of them reads is tried along further rows, down to
+    // every few pixels, as a scanner finds a clean line past a blot before calling it
+    // unreadable. Each pixel row once.
+    QList<double> lines(std::cbegin(kScanLines), std::cend(kScanLines));
+    for (int k = 1; k < kFurtherScanLines; ++k)
+        lines.append(double(k) / kFurtherScanLines);
+    QSet<qint64> tried;
+    for (const double line : lines) {
         const double pageRow = std::floor((bars.top() + line * bars.height()) * pixelsPerMm);
+        if (tried.contains(qint64(pageRow)))
+            continue;
+        tried.insert(qint64(pageRow));
         const QRectF rowMm(firstColumn / pixelsPerMm, pageRow / pixelsPerMm, width / pixelsPerMm,
                            1 / pixelsPerMm);
         LayoutPattern drawn = pattern;
@@ -987,7 +1000,15 @@ QString decodeEanRow(const QImage &image, int y)
     hints.setTryDownscale(false);
     hints.setTryHarder(false);
     hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid()) {
+        // Light bars on dark, as a coloured label may print them: a scanner reads either way.
+        QImage inverted = pixels.copy(0, y, pixels.width(), 1);
+        inverted.invertPixels();
+        const ZXing::ImageView other(inverted.constScanLine(0), inverted.width(), 1, format,
+                                     int(inverted.bytesPerLine()));
+        result = ZXing::ReadBarcode(other, hints);
+    }
     if (!result.isValid())
         return {};
     // The symbol's own bytes, digits only: its text would be the same, decoded from them

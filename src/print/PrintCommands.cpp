@@ -182,18 +182,19 @@ QString printerKeyOf(const QPrinter &printer)
 
 PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                        EntryView &view, const LabelSelection &labels)
+                        EntryView &view, const LabelSelection &labels, const LabelExtras *extras)
 {
     PrintOutcome outcome;
     if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
         const QString printerKey = printerKeyOf(printer);
         DrawOptions paper = printerOptions(widerModulesSetting(printerKey));
+        paper.extras = extras;
         // The chosen printer's own position and scale, where it has them.
         paper.calibration = printerCalibrationFor(*queue, geometry);
         const LabelSheet printed = withOnlyLabels(sheet, labels);
-        PreflightReport report =
-            preflightSheet(printed, pattern, geometry, labels,
-                           PreflightOptions{printer.resolution(), true, paper.widerModules});
+        PreflightOptions checked{printer.resolution(), true, paper.widerModules};
+        checked.extras = extras;
+        PreflightReport report = preflightSheet(printed, pattern, geometry, labels, checked);
         if (!queue->isEmpty())
             checkPrintableArea(report, printed, placedGeometry(geometry, paper), paper.calibration,
                                labels, printableArea(printer));

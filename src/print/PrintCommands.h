@@ -66,9 +66,12 @@ PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutP
 // message titled "エラー". The setting that widens narrow modules is the program's, as the
 // list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go;
 // a printer with a calibration of its own prints at its own position and scale instead.
+// extras: what the labels print beyond the six (catalog/PrintExtras.h), checked and drawn with
+// them; none for the six alone.
 PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                         const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                        EntryView &view, const LabelSelection &labels = allLabels());
+                        EntryView &view, const LabelSelection &labels = allLabels(),
+                        const LabelExtras *extras = nullptr);
 
 // What the check found that does not change the print, after a print: the line in the status
 // bar, and for a printer not asked before, once, whether it should always widen the modules.

@@ -21,7 +21,9 @@
 namespace {
 
 // One zip entry read as XML while it unpacks. finish() tells whether the entry was whole: the
-// zip's own checks (its length and checksum) and the XML's.
+// zip's own checks (its length and checksum) and the XML's. Every loop over its tokens stops at
+// an error as well as at the end: on a device that cannot be read on (a damaged deflate stream)
+// QXmlStreamReader takes the missing rest for data still to come, and atEnd() stays false.
 class ZipXml {
 public:
     explicit ZipXml(QuaZip &zip) : m_file(&zip) {}
@@ -284,7 +286,7 @@ public:
         if (!entry.open(workbookPart))
             return false;
         QXmlStreamReader &xml = entry.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
@@ -332,7 +334,7 @@ private:
         if (!entry.open(part))
             return false;
         QXmlStreamReader &xml = entry.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const QXmlStreamAttributes a = xml.attributes();
@@ -356,7 +358,7 @@ private:
             return false;
         QXmlStreamReader &xml = entry.xml();
         QHash<int, NumberShown> custom;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
@@ -412,7 +414,7 @@ private:
         if (!entry.open(m_sharedStringsPart))
             return false;
         QXmlStreamReader &xml = entry.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
                 QString text;
@@ -715,7 +717,7 @@ public:
         if (!entry.open(QStringLiteral("content.xml")))
             return false;
         QXmlStreamReader &xml = entry.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("table")
                 && xml.namespaceUri() == kTableNs) {
@@ -799,7 +801,7 @@ public:
 private:
     void readParagraph(QXmlStreamReader &xml, QString &text)
     {
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement())
                 return;
@@ -850,7 +852,7 @@ public:
             return false;
         QXmlStreamReader &xml = m_entry.xml();
         int table = -1;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("table")
                 && xml.namespaceUri() == kTableNs) {
@@ -873,7 +875,7 @@ public:
         if (m_ended)
             return false;
         QXmlStreamReader &xml = m_entry.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement()) {
                 if (m_depth == 0)
@@ -955,7 +957,7 @@ bool manifestEncrypted(QuaZip &zip)
         return false;
     QXmlStreamReader &xml = entry.xml();
     bool encrypted = false;
-    while (!xml.atEnd() && !encrypted) {
+    while (!xml.atEnd() && !xml.hasError() && !encrypted) {
         xml.readNext();
         encrypted = xml.isStartElement() && xml.name() == QLatin1String("encryption-data");
     }

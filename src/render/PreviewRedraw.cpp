@@ -21,6 +21,15 @@ QRegion regionOf(const QList<QRect> &rects)
 
 }  // namespace
 
+bool PreviewRedraw::sameOptions(const DrawOptions &options, const Drawn &drawn)
+{
+    DrawOptions plain = options, drawnPlain = drawn.options;
+    plain.extras = drawnPlain.extras = nullptr;
+    if (!(plain == drawnPlain) || bool(options.extras) != bool(drawn.extras))
+        return false;
+    return !options.extras || *options.extras == *drawn.extras;
+}
+
 void PreviewRedraw::Ink::take(PainterSurface &surface)
 {
     rects = surface.takeInk();
@@ -44,6 +53,8 @@ void PreviewRedraw::drawWhole(PainterSurface &surface, const LabelSheet &sheet,
                               const DrawOptions &options)
 {
     m_drawn = Drawn{sheet, pattern, placed, options, {}};
+    if (options.extras)
+        m_drawn->extras = *options.extras;
     SheetDrawReport report;
     drawPreviewBackground(surface, placed);
     surface.takeInk();
@@ -63,7 +74,7 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
     // Ink since the last draw was put there by someone else: it goes under the redraw too.
     const QRegion foreign = regionOf(surface.takeInk());
     if (!m_drawn || !(pattern == m_drawn->pattern) || !sameGeometry(geometry, m_drawn->placed)
-        || !(options == m_drawn->options)) {
+        || !sameOptions(options, *m_drawn)) {
         drawWhole(surface, sheet, pattern, geometry, options);
         return;
     }

@@ -41,7 +41,11 @@ private:
         SheetGeometry placed;
         DrawOptions options;
         std::array<Ink, kLabelCount> ink;  // of label n at n - 1
+        // What options.extras pointed to: the caller may change it in place before the next
+        // draw, which then compares what it holds.
+        std::optional<LabelExtras> extras = std::nullopt;
     };
+    static bool sameOptions(const DrawOptions &options, const Drawn &drawn);
     void drawWhole(PainterSurface &surface, const LabelSheet &sheet, const LayoutPattern &pattern,
                    const SheetGeometry &placed, const DrawOptions &options);
 

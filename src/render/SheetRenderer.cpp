@@ -234,11 +234,11 @@ struct PricePlace {
     double y;
 };
 constexpr PricePlace kRegularPricePlace{42, 12.8};
-constexpr PricePlace kNetPricePlace{41, 16.2};
-constexpr PricePlace kUnitPricePlace{41, 19.0};
-constexpr PricePlace kTaxMarkPlace{41.2, 21.3};
+constexpr PricePlace kNetPricePlace{41, 15.8};
+constexpr PricePlace kUnitPricePlace{41, 18.4};
+constexpr PricePlace kTaxMarkPlace{41.2, 20.4};
 constexpr PricePlace kSaleBadgePlace{1.5, 16.6};
-constexpr PricePlace kTaxLegendPlace{3, 22.6};
+constexpr PricePlace kTaxLegendPlace{3, 21.6};
 
 // What one label is drawn with: the pattern, or the sale pattern for a product in its sale
 // period when the print chose it.

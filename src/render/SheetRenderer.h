@@ -50,6 +50,7 @@ struct LabelExtras {
     PricePattern prices;
     SheetPrices labels{};
     std::optional<SalePattern> sale;
+    bool operator==(const LabelExtras &) const = default;
 };
 
 // The grid the entry window shows when it opens: 30 button-face cells, each with its number.

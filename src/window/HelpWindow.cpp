@@ -2,11 +2,14 @@
 
 #include "window/LauncherForm.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
-HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+HelpWindow::HelpWindow(const QString &buttonCaption, QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("help01"));
+    // Not a window the program runs for: closing the last main window ends it, help or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("使い方"));
     setFont(launcherFont());
 
@@ -19,8 +22,14 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         {"Label2", "画面の上のＵＲＬをクリックしてください", 720, 1200, 3255, 375},
     };
     QSize needed = twipsToPixels(QSize(4680, 2175));
+    // The button names the manual when it opens the one shipped with the program, and shows
+    // the web address otherwise: the sentence names what the clerk sees.
+    const QString second =
+        buttonCaption == kManualCaption
+            ? QStringLiteral("画面の上の「%1」をクリックしてください").arg(kManualCaption)
+            : QString::fromUtf8(labels[1].text);
     for (const auto &l : labels) {
-        auto *label = new QLabel(QString::fromUtf8(l.text), this);
+        auto *label = new QLabel(&l == &labels[1] ? second : QString::fromUtf8(l.text), this);
         label->setObjectName(QString::fromLatin1(l.name));
         QRect place(twipsToPixels(QPoint(l.x, l.y)), twipsToPixels(QSize(l.width, l.height)));
         // The designed width fits the text in the designed font only; a larger desktop font
@@ -31,4 +40,13 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         needed = needed.expandedTo(QSize(place.right() + 1 + place.left(), place.bottom() + 1));
     }
     setFixedSize(needed);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

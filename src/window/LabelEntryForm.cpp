@@ -1,4 +1,5 @@
 #include "window/LabelEntryForm.h"
+#include "window/PriceElementPanels.h"
 
 #include "document/SheetDocument.h"
 #include "pattern/PatternCommands.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,6 +97,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildSafetyNets();
     connectCommands();
     installProductCommands();
+    installPriceCommands();
     // 12390 x 9465 units of 1/1440 inch.
     resize(12390 / kTwipsPerPixel, 9465 / kTwipsPerPixel);
 }
@@ -162,7 +165,20 @@ void LabelEntryForm::buildWindow()
     closeRow->addStretch(1);
     closeRow->addWidget(makeButton("Command1", u8("終了"), central));
     right->addLayout(closeRow);
-    right->addWidget(buildElementPanels());
+    // The four price elements beyond the six are a page of their own behind the button beside
+    // 終了: the window keeps its size and the eight panels stay where a clerk finds them.
+    auto *panels = new QStackedWidget(central);
+    panels->setObjectName(QStringLiteral("要素パネル"));
+    panels->addWidget(buildElementPanels());
+    panels->addWidget(buildPriceColumn());
+    right->addWidget(panels);
+    QPushButton *pages = makeButton("価格表示切替", kPricePageText, central);
+    closeRow->insertWidget(0, pages);
+    connect(pages, &QPushButton::clicked, this, [panels, pages] {
+        const bool toPrices = panels->currentIndex() == 0;
+        panels->setCurrentIndex(toPrices ? 1 : 0);
+        pages->setText(toPrices ? kElementPageText : kPricePageText);
+    });
     right->addStretch(1);
     columns->addLayout(right);
 
@@ -592,6 +608,7 @@ void LabelEntryForm::refreshStateTexts()
             m_underlineToggles[i]->setText(style.underline);
     }
     m_borderButton->setText(pattern().borderOn);
+    refreshPriceStateTexts();
     m_zoomButton->setText(zoomButtonText(m_zoom));
     refreshFontTips();
     if (m_adjustX->text() != pattern().adjustX)

@@ -5,6 +5,8 @@
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
+#include "pattern/PricePattern.h"
+#include "render/SheetRenderer.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
@@ -16,6 +18,7 @@
 #include "window/ImportPreview.h"
 #include "window/QtDialogs.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QSet>
 #include <array>
@@ -24,6 +27,7 @@
 #include <optional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -56,6 +60,15 @@ public:
 
     // The sheet the window edits, and its values.
     SheetDocument &document() { return *m_document; }
+    // The price elements beyond the six, kept beside data.txt (LabelEntryFormPrices.cpp).
+    PricePattern &pricePattern() { return m_prices; }
+    // Which pattern the next print and the preview use for the products in their sale period.
+    PrintPatternChoice printPatternChoice() const;
+    void setPrintPatternChoice(PrintPatternChoice choice);
+    // The day the sale periods are judged by; an invalid date: today. For tests.
+    void setToday(const QDate &today) { m_today = today; }
+    // What the labels print beyond the six, from the master; none when nothing does.
+    std::optional<LabelExtras> labelExtras();
     LabelSheet &sheet();
     const LabelSheet &sheet() const;
     LayoutPattern &pattern();
@@ -124,6 +137,9 @@ public:
     // The first size on this screen when none was kept: the designed size, widened where the
     // screen has room so that the preview shows the page's whole width at 100 %.
     static QSize firstSize(const QSize &designed, int previewShortBy, const QSize &available);
+    // Where that first window goes: where it was put, when it was, or centred, moved back
+    // inside the screen's available area wherever its frame would leave it.
+    static QPoint firstPlace(const QRect &framed, bool placed, const QRect &available);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -178,6 +194,12 @@ private:
                 const QString &step = QString());
     // The command, naming the step it makes before it runs.
     std::function<void()> named(const QString &step, std::function<void()> command);
+    // The price elements' part of the window (LabelEntryFormPrices.cpp).
+    QWidget *buildPriceColumn();
+    void installPriceCommands();
+    void loadPricePatternStep();
+    void refreshPriceStateTexts();
+    void saveSalePatternFromWindow();
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
@@ -232,6 +254,17 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
+    PricePattern m_prices;
+    QDate m_today;
+    QString m_saleNoticeShown;  // a damaged sale pattern is told once
+    // What the preview last drew with: its options point here until the next redraw.
+    std::optional<LabelExtras> m_previewExtras;
+    QComboBox *m_printPattern = nullptr;
+    QComboBox *m_taxMark = nullptr;
+    QCheckBox *m_taxLegend = nullptr;
+    QCheckBox *m_saleBadge = nullptr;
+    std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
+    std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
     // The labels a print cancelled at its list of problems named, marked on the preview until
     // the labels, the pattern or the print position change from what was checked.
     struct ProblemMarks {

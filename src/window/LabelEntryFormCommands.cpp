@@ -4,6 +4,7 @@
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternFile.h"
+#include "pattern/PriceCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/QtPrinterDialog.h"
@@ -31,6 +32,7 @@ void LabelEntryForm::loadStartupPatternStep()
     m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
+    loadPricePatternStep();
 }
 
 void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry()); }
@@ -76,7 +78,10 @@ void LabelEntryForm::showPreview()
 {
     // Drawn once the picture is next looked at: Enter in the price box redraws twice before
     // anything is painted, and only the second redraw can ever be seen.
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
+    DrawOptions options = previewOptions(m_zoom);
+    m_previewExtras = labelExtras();
+    options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
+    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -196,8 +201,10 @@ void LabelEntryForm::connectCommands()
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
-        const PrintOutcome outcome = printSheet(sheet(), pattern(), previewGeometry(), printer(),
-                                                printerDialog(), *this, chosen.labels);
+        const std::optional<LabelExtras> extras = labelExtras();
+        const PrintOutcome outcome =
+            printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
+                       chosen.labels, extras ? &*extras : nullptr);
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
                                      [this](int n) { return typedForItsJan(sheet(), n); });
@@ -228,7 +235,11 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("T_テスト印刷"),
            [this] { printTestPage(geometry(), printer(), printerDialog(), *this); });
 
-    onClick(QStringLiteral("pt保存"), [this] { savePatternFile(pattern(), geometry(), *this); });
+    // The price elements' settings go beside data.txt, saved with it.
+    onClick(QStringLiteral("pt保存"), [this] {
+        if (savePatternFile(pattern(), geometry(), *this))
+            savePricePatternFile(m_prices, *this);
+    });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {

@@ -92,6 +92,19 @@ void LabelEntryForm::refreshFontTips()
     }
 }
 
+QPoint LabelEntryForm::firstPlace(const QRect &framed, bool placed, const QRect &available)
+{
+    QRect place = framed;
+    if (!placed)
+        place.moveCenter(available.center());
+    // A window taller or wider than the area keeps its top-left corner in it, title bar first.
+    place.moveLeft(
+        std::max(available.left(), std::min(place.left(), available.right() + 1 - place.width())));
+    place.moveTop(
+        std::max(available.top(), std::min(place.top(), available.bottom() + 1 - place.height())));
+    return place.topLeft();
+}
+
 QSize LabelEntryForm::firstSize(const QSize &designed, int previewShortBy, const QSize &available)
 {
     QSize size = designed;
@@ -117,6 +130,10 @@ void LabelEntryForm::fitFirstSize()
         return;
     const int shortBy = m_picture->width() - m_frame->width();
     // Room for the window's own frame, which the window system adds outside.
-    const QSize available = screen->availableSize() - QSize(16, 48);
+    const QSize frame(16, 48);
+    const QSize available = screen->availableSize() - frame;
     resize(firstSize(size(), shortBy, available));
+    // On a 1920 x 1080 screen a window put below the launcher left its bottom off the screen.
+    move(firstPlace(QRect(pos(), size() + frame), testAttribute(Qt::WA_Moved),
+                    screen->availableGeometry()));
 }

@@ -218,7 +218,7 @@ void LauncherForm::showHelp()
 {
     // A window of its own, not a child: closing the start-up window leaves it open.
     if (!m_help)
-        m_help = std::make_unique<HelpWindow>();
+        m_help = std::make_unique<HelpWindow>(m_addressButton->text());
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

@@ -33,7 +33,7 @@ ProductSearchDialog::ProductSearchDialog(ProductMaster &master, TaxRounding roun
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    fitProductColumns(m_table);
     m_table->setTabKeyNavigation(false);
     layout->addWidget(m_table, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -94,4 +94,16 @@ void ProductSearchDialog::take()
         return;
     m_chosen = m_hits.at(row);
     accept();
+}
+
+void fitProductColumns(QTableWidget *table)
+{
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < table->columnCount(); ++column)
+        header->setSectionResizeMode(column, column == 1 || column == 2
+                                                 ? QHeaderView::Stretch
+                                                 : QHeaderView::ResizeToContents);
 }

@@ -13,6 +13,11 @@ class ProductMaster;
 class QLineEdit;
 class QTableWidget;
 
+// A table of products as both product windows show them: every column as wide as its texts
+// (13 digits of a JAN in full, a price no wider than it); the maker and name columns (1 and 2)
+// share the rest and elide a long text instead of wrapping it or scrolling sideways.
+void fitProductColumns(QTableWidget *table);
+
 class ProductSearchDialog : public QDialog {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "window/ProductSheetsDialog.h"
 
 #include "surface/SheetGeometry.h"
+#include "window/ProductSearchDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ ProductSheetsDialog::ProductSheetsDialog(const QList<Product> &products, const Q
         {QStringLiteral("JAN"), QStringLiteral("メーカー"), QStringLiteral("品名")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    fitProductColumns(m_table);
     const QSet<QString> addedNow(added.cbegin(), added.cend());
     for (int row = 0; row < products.size(); ++row) {
         auto *jan = new QTableWidgetItem(products.at(row).jan);

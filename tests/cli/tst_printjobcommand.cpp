@@ -351,6 +351,10 @@ void TestPrintJobCommand::exitStatuses_data()
                                  << QStringLiteral("JAN リスト「none.txt」を読めません");
     QTest::newRow("a master that cannot be read")
         << QStringList{} << QString() << false << true << kExitPdfNotWritten << QString();
+    // A product without a name prints nothing: the check says so, and --strict writes nothing.
+    QTest::newRow("strict") << QStringList{QStringLiteral("--strict")} << QString() << true << false
+                            << kExitProblemsFound
+                            << QStringLiteral("1 枚目 ラベル1: 品名がないため");
     QTest::newRow("a JAN list narrows the waiting")
         << QStringList{jans} << sampleJan(6) + u'\n' + sampleJan(9) << true << false << kExitPrinted
         << QStringLiteral("ラベル 2 枚、1 ページ");
@@ -366,7 +370,10 @@ void TestPrintJobCommand::exitStatuses()
     QFETCH(QString, line);
     if (importFirst) {
         const QString list = m_work + QStringLiteral("/list.csv");
-        writeText(list, productList());
+        QString text = productList();
+        if (QByteArray(QTest::currentDataTag()) == "strict")  // shelf A-1 without its name
+            text.replace(QStringLiteral("商品69,"), QStringLiteral(","));
+        writeText(list, text);
         QCOMPARE(run({QStringLiteral("--import-products"), list}).status, 0);
     }
     if (!janList.isEmpty())

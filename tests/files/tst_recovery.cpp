@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void keepsWhatASaveWouldRefuse();
+    void aStoreThatCannotOpenSaysWhy();
     void damagedFileIsNeverWhole_data();
     void damagedFileIsNeverWhole();
     void offersOnlyFilesOfRunsThatAreGone();
@@ -201,6 +205,41 @@ void TestRecovery::locksOfGoneRunsWithNothingLeftAreSwept()
     expected.sort();
     QCOMPARE(namesIn(folder), expected);
     QVERIFY(own.leftBehind().isEmpty());
+}
+
+void TestRecovery::aStoreThatCannotOpenSaysWhy()
+{
+    QTemporaryDir dir;
+    // A file where the folder belongs.
+    const QString file = dir.filePath(QStringLiteral("taken"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    RecoveryStore blocked(file);
+    const std::optional<QString> folder = blocked.open();
+    QVERIFY(folder);
+    QVERIFY2(folder->contains(QStringLiteral("同じ名前のファイルがあります")), qPrintable(*folder));
+
+    // The lock cannot be made: the system's own reason, not just the lock's name. No more files
+    // may be opened, as a process that holds too many meets it.
+    RecoveryStore store(dir.filePath(QStringLiteral("folder")));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder"))));
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &old) == 0);
+    // A descriptor must stay below the limit, and a new one takes the lowest free number.
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(lowestFree);
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    const std::optional<QString> lock = store.open();
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &old) == 0);
+    QVERIFY(lock);
+    QVERIFY2(lock->contains(qt_error_string(EMFILE)), qPrintable(*lock));
+    // With files to spare again it opens.
+    QVERIFY(!store.open());
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)

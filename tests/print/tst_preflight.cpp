@@ -1,15 +1,19 @@
 // The check before a page goes out: what it finds on labels a clerk types, what it leaves alone,
 // and that its measures agree with what the printer surface draws.
 
+#include "PrintedPage.h"
 #include "barcode/Barcode.h"
 #include "pattern/FontFaces.h"
 #include "pattern/PatternDefaults.h"
 #include "print/Preflight.h"
+#include "render/PdfFile.h"
 #include "surface/PainterSurface.h"
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -130,6 +134,7 @@ private slots:
     void findsWhatIsWrong_data();
     void findsWhatIsWrong();
     void narrowModulesOfSymbolsThatReadAreLighter();
+    void symbolReadPastABlotIsReadable();
     void checksOnlyTheLabelsThatPrint();
     void widerModulesWhereTheyFit_data();
     void widerModulesWhereTheyFit();
@@ -278,6 +283,38 @@ void TestPreflight::findsWhatIsWrong()
     QVERIFY2(checks.isEmpty() || report.lines().first().startsWith(QStringLiteral("ラベル1: ")),
              qPrintable(all));
     QCOMPARE(report.clean(), checks.isEmpty());
+}
+
+void TestPreflight::symbolReadPastABlotIsReadable()
+{
+    // A maker of black squares over most of label 1's bars, the rows above it clear.
+    Printed p = freshSheet();
+    for (int n = 2; n <= kLabelCount; ++n)
+        record(p.sheet, n) = {};
+    record(p.sheet, 1).maker = QStringLiteral("■■■■");
+    ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+    maker.fontSize = 40;
+    maker.offsetX = 2;
+    maker.offsetY = -13;
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, onlyLabel(1), PreflightOptions{600});
+    // Over the bars it is, and said so; unreadable it is not: a row past the blot reads.
+    QVERIFY2(report.has(PreflightCheck::InQuietZone), qPrintable(report.lines().join(u'\n')));
+    QVERIFY2(!report.has(PreflightCheck::DoesNotDecode), qPrintable(report.lines().join(u'\n')));
+    if (!printed::toolsAvailable())
+        QSKIP("pdftoppm and zbarimg are needed to read the page");
+    // A decoder of nobody here reads the printed page too.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("blot.pdf"));
+    {
+        const PdfDocument document = drawSheetsPdf({PdfSheet{p.sheet, p.pattern, p.geometry}}, 600);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(document.bytes) == document.bytes.size());
+    }
+    const QString base = dir.filePath(QStringLiteral("blot"));
+    QVERIFY(!printed::rasterise(pdf, base, 600).isNull());
+    QVERIFY(printed::decode(base + QStringLiteral(".pgm"))
+                .contains(QStringLiteral("EAN-13:") + record(p.sheet, 1).jan));
 }
 
 void TestPreflight::narrowModulesOfSymbolsThatReadAreLighter()

@@ -151,7 +151,9 @@ void TestSpreadsheet::writers()
     for (const SheetRow &row : products.rows)
         rows.append(rowText(row));
     // The title above the header, the empty rows left out, the JANs' digits all there, the
-    // date as a date, the trailing empty cells of the rows without one left off.
+    // date as a date, the trailing empty cells of the rows without one left off. openpyxl
+    // writes inline strings, LibreOffice shared ones, with the texts that mix Japanese and
+    // Latin letters (the title, the names) as rich text, a run per font.
     const QStringList expected = {
         QStringLiteral("1:商品一覧（2027年1月）"),
         QStringLiteral("3:JAN|品名|売価|税区分|税率|販売開始日"),

@@ -2,10 +2,10 @@
 // program wires them: one window of each kind, closing one leaves the others, records survive.
 
 #include "ScriptedDialogs.h"
+#include "startup/Startup.h"
 #include "window/HelpWindow.h"
 #include "window/LabelEntryForm.h"
 #include "window/LauncherForm.h"
-#include "startup/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +56,7 @@ private slots:
     void reopenedEntryWindowShowsKeptRecordsUntitled();
     void closingTheLauncherLeavesTheOtherWindows();
     void helpWindowExistsOnce();
+    void helpSentenceNamesTheManualButton();
     void manualAddressChoice_data();
     void manualAddressChoice();
     void manualFoundBesideInstalledProgram();
@@ -210,10 +211,11 @@ void TestLauncher::closingTheLauncherLeavesTheOtherWindows()
     QVERIFY(!launcher.isVisible());
     QVERIFY(entry.isVisible());
     QVERIFY(launcher.helpWindow()->isVisible());
-    // Qt ends the program when the last window that counts closes: these two must count.
+    // Qt ends the program when the last window that counts closes: the entry window counts,
+    // the help window does not, so it never keeps the program running on its own.
     QVERIFY(QApplication::quitOnLastWindowClosed());
     QVERIFY(entry.testAttribute(Qt::WA_QuitOnClose));
-    QVERIFY(launcher.helpWindow()->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!launcher.helpWindow()->testAttribute(Qt::WA_QuitOnClose));
 
     entry.close();
     launcher.helpWindow()->close();
@@ -244,12 +246,31 @@ void TestLauncher::helpWindowExistsOnce()
     const auto *label1 = first->findChild<QLabel *>(QStringLiteral("Label1"));
     const auto *label2 = first->findChild<QLabel *>(QStringLiteral("Label2"));
     QCOMPARE(label1->text(), QStringLiteral("使い方やバージョンアップについては"));
-    QCOMPARE(label2->text(), QStringLiteral("画面の上のＵＲＬをクリックしてください"));
+    // It names the button as the button reads.
+    const QString button = launcher.findChild<QPushButton *>(QStringLiteral("Command5"))->text();
+    QCOMPARE(label2->text(),
+             button == QStringLiteral("使い方マニュアルを開く")
+                 ? QStringLiteral("画面の上の「使い方マニュアルを開く」をクリックしてください")
+                 : QStringLiteral("画面の上のＵＲＬをクリックしてください"));
     // Neither sentence is cut off, whatever font the desktop gives.
     for (const QLabel *label : {label1, label2}) {
         QVERIFY(label->width() >= label->sizeHint().width());
         QVERIFY(label->geometry().right() < first->width());
     }
+
+    // Escape closes it.
+    QTest::keyClick(first, Qt::Key_Escape);
+    QVERIFY(!first->isVisible());
+}
+
+void TestLauncher::helpSentenceNamesTheManualButton()
+{
+    const HelpWindow shipped(QStringLiteral("使い方マニュアルを開く"));
+    QCOMPARE(shipped.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("画面の上の「使い方マニュアルを開く」をクリックしてください"));
+    const HelpWindow web(QStringLiteral("https://example.org/shelflabels/"));
+    QCOMPARE(web.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("画面の上のＵＲＬをクリックしてください"));
 }
 
 void TestLauncher::manualAddressChoice_data()

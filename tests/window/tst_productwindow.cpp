@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -115,6 +117,7 @@ private slots:
     void importFromTheMenuWithColumnsAndSheets();
     void switchedOffMasterIsNeitherReadNorWritten();
     void janOnlyLabelFromFileIsNotFilled();
+    void productTablesShowWholeJans();
     void changedJanNeverOverwritesAnotherProduct();
 
 private:
@@ -452,6 +455,40 @@ void TestProductWindow::switchedOffMasterIsNeitherReadNorWritten()
     QCOMPARE(master.find(kTea)->productName, QStringLiteral("おーいお茶"));
     d.form.findChild<QAction *>(QStringLiteral("M_商品検索"))->trigger();
     QCOMPARE(d.dialogs.asked.last().title, QStringLiteral("商品マスタ"));
+}
+
+void TestProductWindow::productTablesShowWholeJans()
+{
+    Product long_ = tea();
+    long_.jan = sampleJan(100005);
+    long_.maker = QString(30, u'製');
+    long_.productName = QString(60, u'品');
+    ProductSheetsDialog sheets({tea(), long_}, {}, 1);
+    EntryWindowDriver d;
+    storeInMaster(d, {tea(), long_});
+    ProductMaster master;
+    QVERIFY(master.open(d.form.products().settings().connection).usable());
+    ProductSearchDialog search(master, TaxRounding::Down);
+    search.searchBox()->setText(long_.jan.left(8));
+    for (QDialog *dialog : {static_cast<QDialog *>(&sheets), static_cast<QDialog *>(&search)}) {
+        dialog->show();
+        auto *table = dialog->findChild<QTableWidget *>();
+        QVERIFY(table);
+        QVERIFY(table->rowCount() >= 1);
+        // The 13 digits in full, not "4900000100…"; no text wraps, none scrolls sideways.
+        int janRow = -1;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == long_.jan)
+                janRow = row;
+        QVERIFY(janRow >= 0);
+        const QRect jan = table->visualItemRect(table->item(janRow, 0));
+        QVERIFY2(table->fontMetrics().horizontalAdvance(long_.jan) < jan.width(),
+                 qPrintable(QString::number(jan.width())));
+        QVERIFY(!table->wordWrap());
+        QCOMPARE(table->textElideMode(), Qt::ElideRight);
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    }
 }
 
 void TestProductWindow::janOnlyLabelFromFileIsNotFilled()

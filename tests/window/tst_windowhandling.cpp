@@ -83,6 +83,8 @@ private slots:
     void wholeSheetWidthOnAFullHdScreen();
     void firstSize_data();
     void firstSize();
+    void firstPlace_data();
+    void firstPlace();
     void sizeAndPlaceRemembered();
 
 private:
@@ -432,6 +434,30 @@ void TestWindowHandling::firstSize()
     QFETCH(int, shortBy);
     QFETCH(QSize, available);
     QTEST(LabelEntryForm::firstSize(designed, shortBy, available), "expected");
+}
+
+void TestWindowHandling::firstPlace_data()
+{
+    QTest::addColumn<QRect>("framed");  // the window with its frame, where it was put
+    QTest::addColumn<bool>("placed");   // whether anything put it there
+    QTest::addColumn<QPoint>("expected");
+    // 1920 x 1080 with a panel of 48 pixels at the bottom.
+    QTest::newRow("below the launcher: moved up")
+        << QRect(300, 600, 1169, 706) << true << QPoint(300, 1032 - 706);
+    QTest::newRow("inside: stays") << QRect(100, 50, 1169, 706) << true << QPoint(100, 50);
+    QTest::newRow("right of the screen")
+        << QRect(1500, 50, 1169, 706) << true << QPoint(1920 - 1169, 50);
+    QTest::newRow("never put anywhere: centred")
+        << QRect(0, 0, 1170, 706) << false << QPoint(375, 163);
+    QTest::newRow("taller than the screen: title bar on it")
+        << QRect(10, -40, 800, 1500) << true << QPoint(10, 0);
+}
+
+void TestWindowHandling::firstPlace()
+{
+    QFETCH(QRect, framed);
+    QFETCH(bool, placed);
+    QTEST(LabelEntryForm::firstPlace(framed, placed, QRect(0, 0, 1920, 1032)), "expected");
 }
 
 void TestWindowHandling::sizeAndPlaceRemembered()

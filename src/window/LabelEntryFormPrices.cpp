@@ -1,0 +1,239 @@
+// The price elements' part of the entry window: the four panels, the 枠に合わせて縮小 boxes, the
+// choice of pattern a print uses, and the extras the preview and the print draw with.
+
+#include "catalog/PrintExtras.h"
+#include "pattern/PriceCommands.h"
+#include "view/Dialogs.h"
+#include "window/LabelEntryForm.h"
+#include "window/PriceElementPanels.h"
+#include "window/ProductMasterSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString utf8(const char *text) { return QString::fromUtf8(text); }
+
+QPushButton *panelButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(utf8(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+}  // namespace
+
+QWidget *LabelEntryForm::buildPriceColumn()
+{
+    auto *panel = new QWidget;
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    QFont small = font();
+    small.setPointSizeF(8.25);
+
+    auto *choice = new QGroupBox(QStringLiteral("印刷パターン"), panel);
+    choice->setObjectName(QStringLiteral("印刷パターン枠"));
+    auto *choiceRow = new QHBoxLayout(choice);
+    choiceRow->setContentsMargins(4, 0, 4, 1);
+    m_printPattern = new QComboBox(choice);
+    m_printPattern->setObjectName(QStringLiteral("印刷パターン"));
+    m_printPattern->setAccessibleName(QStringLiteral("印刷パターン"));
+    for (const PrintPatternChoice c : {PrintPatternChoice::Regular, PrintPatternChoice::Sale})
+        m_printPattern->addItem(printPatternChoiceName(c), int(c));
+    choiceRow->addWidget(m_printPattern);
+    choiceRow->addWidget(panelButton("特売パターン保存", kSaveSalePatternCaption, choice));
+    v->addWidget(choice);
+
+    for (const PriceElementPanelRow &row : kPriceElementPanels) {
+        auto *frame = new QGroupBox(utf8(row.caption), panel);
+        frame->setObjectName(utf8(row.caption));
+        auto *h = new QHBoxLayout(frame);
+        h->setContentsMargins(4, 0, 4, 1);
+        h->setSpacing(3);
+        QPushButton *c = panelButton(row.colourButton, QStringLiteral("色"), frame);
+        c->setFixedWidth(30);
+        h->addWidget(c);
+        auto *cross = new QGridLayout;
+        cross->setSpacing(0);
+        const auto nudge = [&](const char *name, const char *caption, int r, int col) {
+            QPushButton *b = panelButton(name, utf8(caption), frame);
+            b->setFixedSize(26, 17);
+            b->setFont(small);
+            cross->addWidget(b, r, col);
+        };
+        nudge(row.up, "上", 0, 1);
+        nudge(row.left, "左", 1, 0);
+        nudge(row.right, "右", 1, 2);
+        nudge(row.down, "下", 2, 1);
+        h->addLayout(cross);
+        auto *toggles = new QVBoxLayout;
+        toggles->setSpacing(1);
+        const std::size_t index = std::size_t(&row - kPriceElementPanels);
+        m_priceShowToggles[index] = panelButton(row.showToggle, kHiddenText, frame);
+        m_priceShowToggles[index]->setFixedHeight(22);
+        toggles->addWidget(m_priceShowToggles[index]);
+        if (row.element == PriceElement::TaxMark) {
+            m_taxMark = new QComboBox(frame);
+            m_taxMark->setObjectName(QStringLiteral("税率マーク"));
+            m_taxMark->setAccessibleName(QStringLiteral("軽減税率の印"));
+            m_taxMark->addItem(QStringLiteral("※"), int(TaxMarkForm::Asterisk));
+            m_taxMark->addItem(QStringLiteral("8%"), int(TaxMarkForm::Rate));
+            m_taxMark->setFixedHeight(22);
+            m_taxLegend = new QCheckBox(QStringLiteral("説明"), frame);
+            m_taxLegend->setObjectName(QStringLiteral("税率説明"));
+            m_taxLegend->setAccessibleName(QStringLiteral("軽減税率の説明を入れる"));
+            auto *mark = new QHBoxLayout;
+            mark->setSpacing(2);
+            mark->addWidget(m_taxMark);
+            mark->addWidget(m_taxLegend);
+            toggles->addLayout(mark);
+        } else if (row.element == PriceElement::Sale) {
+            m_saleBadge = new QCheckBox(QStringLiteral("文字"), frame);
+            m_saleBadge->setObjectName(QStringLiteral("特売表示文字"));
+            m_saleBadge->setAccessibleName(QStringLiteral("「特売」の文字を入れる"));
+            m_saleBadge->setFixedHeight(22);
+            toggles->addWidget(m_saleBadge);
+        }
+        h->addLayout(toggles, 1);
+        QPushButton *f = panelButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
+        QFont gothic(QStringLiteral("ＭＳ Ｐゴシック"));
+        gothic.setPointSizeF(8.25);
+        f->setFont(gothic);
+        h->addWidget(f);
+        v->addWidget(frame);
+    }
+
+    auto *fit = new QGroupBox(kFitCaption, panel);
+    fit->setObjectName(kFitCaption);
+    auto *grid = new QGridLayout(fit);
+    grid->setContentsMargins(4, 0, 4, 1);
+    grid->setSpacing(1);
+    for (const FitBoxRow &row : kFitBoxes) {
+        const int index = int(&row - kFitBoxes);
+        auto *box = new QCheckBox(utf8(row.caption), fit);
+        box->setObjectName(utf8(row.name));
+        box->setAccessibleName(utf8(row.caption) + kFitCaption);
+        grid->addWidget(box, index / 3, index % 3);
+        m_fitBoxes[std::size_t(row.element)] = box;
+    }
+    v->addWidget(fit);
+    v->addStretch(1);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    return panel;
+}
+
+void LabelEntryForm::installPriceCommands()
+{
+    for (const PriceElementPanelRow &row : kPriceElementPanels) {
+        const PriceElement e = row.element;
+        const auto step = [&row](const char16_t *what) {
+            return utf8(row.caption) + QString::fromUtf16(what);
+        };
+        onClick(
+            utf8(row.colourButton), [this, e] { choosePriceElementColour(m_prices, *this, e); },
+            ClickKind::Command, step(u"の色"));
+        onClick(
+            utf8(row.fontButton), [this, e] { choosePriceElementFont(m_prices, *this, e); },
+            ClickKind::Command, step(u"のフォント"));
+        onClick(
+            utf8(row.showToggle), [this, e] { togglePriceElementShown(m_prices, *this, e); },
+            ClickKind::Command, step(u"の表示"));
+        const std::pair<const char *, NudgeDirection> nudges[] = {
+            {row.up, NudgeDirection::Up},
+            {row.left, NudgeDirection::Left},
+            {row.right, NudgeDirection::Right},
+            {row.down, NudgeDirection::Down}};
+        for (const auto &[button, direction] : nudges)
+            onClick(
+                utf8(button),
+                [this, e, d = direction] { nudgePriceElement(m_prices, *this, e, d); },
+                ClickKind::Command, step(u"の位置"));
+    }
+    // The boxes show the pattern; a change of one is a command as a button's click is.
+    connect(m_taxMark, &QComboBox::activated, this, [this] {
+        setTaxMarkForm(m_prices, *this, TaxMarkForm(m_taxMark->currentData().toInt()));
+    });
+    connect(m_taxLegend, &QCheckBox::clicked, this,
+            [this](bool on) { setTaxLegend(m_prices, *this, on); });
+    connect(m_saleBadge, &QCheckBox::clicked, this,
+            [this](bool on) { setSaleBadge(m_prices, *this, on); });
+    for (const FitBoxRow &row : kFitBoxes) {
+        const LabelElement e = row.element;
+        connect(m_fitBoxes[std::size_t(e)], &QCheckBox::clicked, this,
+                [this, e](bool on) { setFitToLabel(m_prices, *this, e, on); });
+    }
+    connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
+    onClick(
+        QStringLiteral("特売パターン保存"), [this] { saveSalePatternFromWindow(); },
+        ClickKind::Command, QStringLiteral("特売パターンの保存"));
+}
+
+void LabelEntryForm::loadPricePatternStep()
+{
+    const PricePatternLoad loaded = loadPricePattern(m_prices);
+    if (loaded.status == PatternLoadStatus::Damaged)
+        m_startupNotice = m_startupNotice.isEmpty()
+                              ? loaded.message
+                              : m_startupNotice + QStringLiteral("\n\n") + loaded.message;
+}
+
+void LabelEntryForm::refreshPriceStateTexts()
+{
+    for (std::size_t i = 0; i < std::size(kPriceElementPanels); ++i)
+        m_priceShowToggles[i]->setText(m_prices.style(kPriceElementPanels[i].element).shown);
+    m_taxMark->setCurrentIndex(m_taxMark->findData(int(m_prices.taxMark)));
+    m_taxLegend->setChecked(m_prices.taxLegend);
+    m_saleBadge->setChecked(m_prices.saleBadge);
+    for (const FitBoxRow &row : kFitBoxes)
+        m_fitBoxes[std::size_t(row.element)]->setChecked(m_prices.fits(row.element));
+}
+
+PrintPatternChoice LabelEntryForm::printPatternChoice() const
+{
+    return PrintPatternChoice(m_printPattern->currentData().toInt());
+}
+
+void LabelEntryForm::setPrintPatternChoice(PrintPatternChoice choice)
+{
+    m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
+}
+
+std::optional<LabelExtras> LabelEntryForm::labelExtras()
+{
+    std::optional<SalePattern> sale;
+    if (printPatternChoice() == PrintPatternChoice::Sale) {
+        sale.emplace();
+        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_prices);
+        if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
+            m_saleNoticeShown = loaded.message;
+            dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
+        }
+    }
+    return printExtras(
+        sheet(), m_prices, sale, [this](const QString &jan) { return m_products->lookup(jan); },
+        m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
+}
+
+void LabelEntryForm::saveSalePatternFromWindow()
+{
+    if (!dialogs().askYesNo(kSaveSalePatternQuestion, QString(), MessageIcon::None, false))
+        return;
+    SalePattern sale{pattern(), m_prices};
+    // A sale pattern prints the sale: its 特売 element is shown whatever this pattern does.
+    sale.prices.style(PriceElement::Sale).shown = kShownText;
+    if (const std::optional<QString> error = saveSalePattern(sale))
+        dialogs().showMessage(
+            QStringLiteral("特売パターンを保存できませんでした。\n%1").arg(*error), kErrorTitle,
+            MessageIcon::Critical);
+}

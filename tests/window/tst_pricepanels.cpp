@@ -1,0 +1,210 @@
+// The price elements in the entry window: their panels built as the eight are, hidden at first,
+// saved beside data.txt by pt保存 and read back by the Load, a damaged file told once, and what
+// the preview and the print draw with, from the window's own product master.
+
+#include "EntryWindowDriver.h"
+#include "pattern/PatternFile.h"
+#include "products/ProductMaster.h"
+#include "startup/Startup.h"
+#include "window/PriceElementPanels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kJan = QStringLiteral("4901234567894");
+const QDate kToday(2027, 1, 10);
+
+Product saleProduct()
+{
+    Product p;
+    p.jan = kJan;
+    p.maker = QStringLiteral("山田食品");
+    p.productName = QStringLiteral("絹ごし豆腐");
+    p.spec = QStringLiteral("500g");
+    p.netPrice = 198;
+    p.taxRate = 8;
+    p.priceIncludesTax = false;
+    p.price = QStringLiteral("213");
+    p.salePrice = 178;
+    p.saleFrom = QDate(2027, 1, 8);
+    p.saleTo = QDate(2027, 1, 14);
+    return p;
+}
+
+}  // namespace
+
+class TestPricePanels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void panelsLikeTheEight();
+    void savedWithThePatternAndLoaded();
+    void damagedFileIsToldAndHidesAll();
+    void extrasFromTheMaster_data();
+    void extrasFromTheMaster();
+    void salePatternSavedFromTheWindow();
+
+private:
+    QTemporaryDir m_dir;
+    int m_case = 0;
+};
+
+void TestPricePanels::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    setUpApplication(*qApp);
+}
+
+void TestPricePanels::init()
+{
+    const QString work = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
+    QVERIFY(QDir().mkpath(work));
+    qputenv("XDG_CONFIG_HOME", (work + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (work + QStringLiteral("/data")).toUtf8());
+}
+
+// Each a captioned frame with its colour, four nudges, its show toggle and its font button,
+// all hidden on a fresh start; one 枠に合わせて縮小 box per text, all off.
+void TestPricePanels::panelsLikeTheEight()
+{
+    EntryWindowDriver d;
+    for (const PriceElementPanelRow &row : kPriceElementPanels) {
+        auto *frame = d.form.findChild<QGroupBox *>(QString::fromUtf8(row.caption));
+        QVERIFY2(frame, row.caption);
+        QCOMPARE(frame->title(), QString::fromUtf8(row.caption));
+        for (const char *name : {row.colourButton, row.up, row.left, row.right, row.down,
+                                 row.showToggle, row.fontButton})
+            QVERIFY2(frame->findChild<QPushButton *>(QString::fromUtf8(name)), name);
+        QCOMPARE(d.button(row.showToggle)->text(), kHiddenText);
+        QCOMPARE(d.button(row.fontButton)->text(), QStringLiteral("フォント.サイズ切替"));
+        QCOMPARE(d.button(row.colourButton)->text(), QStringLiteral("色"));
+    }
+    for (const FitBoxRow &row : kFitBoxes) {
+        auto *box = d.form.findChild<QCheckBox *>(QString::fromUtf8(row.name));
+        QVERIFY2(box, row.name);
+        QVERIFY(!box->isChecked());
+    }
+    auto *choice = d.form.findChild<QComboBox *>(QStringLiteral("印刷パターン"));
+    QVERIFY(choice);
+    QCOMPARE(choice->itemText(0), QStringLiteral("通常"));
+    QCOMPARE(choice->itemText(1), QStringLiteral("特売"));
+    QCOMPARE(d.form.printPatternChoice(), PrintPatternChoice::Regular);
+    QVERIFY(!changesPrinting(d.form.pricePattern()));
+    QVERIFY(!d.form.labelExtras());
+}
+
+// The toggles and boxes change the price pattern; pt保存 writes it beside data.txt, and the next
+// Load shows it again.
+void TestPricePanels::savedWithThePatternAndLoaded()
+{
+    {
+        EntryWindowDriver d;
+        // The price elements' page behind the button beside 終了.
+        d.click("価格表示切替");
+        QCOMPARE(d.button("価格表示切替")->text(), kElementPageText);
+        d.click("本体価格表示");
+        QCOMPARE(d.button("本体価格表示")->text(), kShownText);
+        d.click("tani_右");
+        QTest::mouseClick(d.form.findChild<QCheckBox *>(QStringLiteral("品名縮小")), Qt::LeftButton,
+                          {}, QPoint(4, 4));
+        QVERIFY(d.form.pricePattern().fits(LabelElement::ProductName));
+        QCOMPARE(d.form.pricePattern().style(PriceElement::UnitPrice).offsetX, qint16(1));
+        d.dialogs.yesNoAnswers = {true};
+        d.click("pt保存");
+        QVERIFY(QFileInfo::exists(priceExtraSavePath(defaultPatternFileLocation())));
+        QVERIFY(QFileInfo::exists(patternFileSavePath(defaultPatternFileLocation())));
+    }
+    EntryWindowDriver again;
+    QCOMPARE(again.button("本体価格表示")->text(), kShownText);
+    QCOMPARE(again.button("特売表示")->text(), kHiddenText);
+    QVERIFY(again.form.findChild<QCheckBox *>(QStringLiteral("品名縮小"))->isChecked());
+    QCOMPARE(again.form.pricePattern().style(PriceElement::UnitPrice).offsetX, qint16(1));
+}
+
+void TestPricePanels::damagedFileIsToldAndHidesAll()
+{
+    const PatternFileLocation location = defaultPatternFileLocation();
+    QVERIFY(QDir().mkpath(location.configDir));
+    QFile f(priceExtraSavePath(location));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[General]\nversion=1\n[NetPrice]\nshown=perhaps\n");
+    f.close();
+    EntryWindowDriver d;
+    QTRY_VERIFY(!d.dialogs.asked.isEmpty());
+    QVERIFY2(d.dialogs.asked.last().text.contains(kPriceExtraFileName),
+             qPrintable(d.dialogs.asked.last().text));
+    QCOMPARE(d.button("本体価格表示")->text(), kHiddenText);
+    QVERIFY(!changesPrinting(d.form.pricePattern()));
+}
+
+void TestPricePanels::extrasFromTheMaster_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("onSale");
+    QTest::newRow("in the sale") << kToday << true;
+    QTest::newRow("after it") << kToday.addDays(30) << false;
+}
+
+// Label 1's JAN is the master's: the extras say what its label prints on the day; label 2's is
+// unknown and prints as the six always did.
+void TestPricePanels::extrasFromTheMaster()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, onSale);
+    EntryWindowDriver d;
+    {
+        ProductMaster master;
+        QVERIFY(master.open(d.form.products().settings().connection).usable());
+        QVERIFY(master.store(saleProduct()));
+    }
+    // Clicked first: a command stores what the boxes hold into the current label.
+    d.click("特売表示");
+    record(d.form.sheet(), 1) = {
+        kJan,      QStringLiteral("山田食品"), QStringLiteral("絹ごし豆腐"), QStringLiteral("500g"),
+        QString(), QStringLiteral("213")};
+    record(d.form.sheet(), 2) = {QStringLiteral("4912345678904"),
+                                 QString(),
+                                 QStringLiteral("木綿"),
+                                 QString(),
+                                 QString(),
+                                 QStringLiteral("150")};
+    d.form.setToday(today);
+    const std::optional<LabelExtras> extras = d.form.labelExtras();
+    QVERIFY(extras);
+    const LabelPrices &v = extras->labels[0];
+    QVERIFY(v.known);
+    QCOMPARE(v.onSale, onSale);
+    QCOMPARE(v.price, std::optional<qint64>(onSale ? 192 : 213));
+    QVERIFY(!extras->labels[1].known);
+    QVERIFY(!extras->sale);
+    // The sale pattern chosen for the print: the extras carry it.
+    d.form.setPrintPatternChoice(PrintPatternChoice::Sale);
+    const std::optional<LabelExtras> sale = d.form.labelExtras();
+    QVERIFY(sale && sale->sale);
+    QVERIFY(isBorderOn(sale->sale->layout));
+}
+
+void TestPricePanels::salePatternSavedFromTheWindow()
+{
+    EntryWindowDriver d;
+    d.form.pattern().style(LabelElement::Maker).offsetX = 2;
+    d.dialogs.yesNoAnswers = {true};
+    d.click("特売パターン保存");
+    SalePattern read;
+    QCOMPARE(loadSalePattern(read, LayoutPattern{}, PricePattern{}).status,
+             PatternLoadStatus::Read);
+    QCOMPARE(read.layout.style(LabelElement::Maker).offsetX, qint16(2));
+    QVERIFY(isShown(read.prices, PriceElement::Sale));
+}
+
+QTEST_MAIN(TestPricePanels)
+#include "tst_pricepanels.moc"
