@@ -97,6 +97,7 @@ private slots:
     void labelTextsKeepShelfAndPrinted();
     void waitingUntilPrintedAsItIsNow();
     void recordsOnlyWhatWasPrinted();
+    void twoTerminalsRecordAtOnce();
     void choosesInShelfOrder_data();
     void choosesInShelfOrder();
     void changesTaxRate();
@@ -891,6 +892,78 @@ void TestProductMaster::recordsOnlyWhatWasPrinted()
     QCOMPARE(master.find(rice.jan)->printedAt, 0);
     QCOMPARE(master.count(), 2);  // a JAN it does not know is not added
     QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);
+}
+
+void TestProductMaster::twoTerminalsRecordAtOnce()
+{
+    if (m_engine != MasterEngine::PostgreSQL)
+        QSKIP("Terminals sharing a master: the PostgreSQL run");
+    constexpr int kCount = 400;
+    {
+        ProductMaster master;
+        QVERIFY(master.open(connection()).usable());
+        QVERIFY(master.importProducts(numbered(kCount)).committed);
+    }
+    // Two processes at once: one records a job of every product as printed; the other changes
+    // the price of every other product while it does, one product per transaction.
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const MasterConnection c = connection();
+    const auto child = [&](bool printer) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1)
+            ::_exit(3);
+        ProductMaster master;
+        if (!master.open(c).usable())
+            ::_exit(2);
+        const QList<Product> products = numbered(kCount);
+        if (printer) {
+            QList<PrintedLabel> job;
+            for (const Product &p : products)
+                job.append({p.jan, p.maker, p.productName, p.spec, p.price});
+            ::_exit(master.recordPrinted(job, 1000, TaxRounding::Down) ? 0 : 1);
+        }
+        for (qsizetype i = 0; i < products.size(); i += 2) {
+            Product p = products.at(i);
+            p.price = QStringLiteral("160");
+            if (!master.store(p))
+                ::_exit(1);
+        }
+        ::_exit(0);
+    };
+    const pid_t printer = child(true);
+    const pid_t changer = child(false);
+    QVERIFY(printer > 0 && changer > 0);
+    QVERIFY(::write(go[1], "gg", 2) == 2);
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : {printer, changer}) {
+        int status = -1;
+        QVERIFY(::waitpid(pid, &status, 0) == pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const QList<Product> all = master.allProducts().value();
+    QCOMPARE(all.size(), kCount);
+    int recorded = 0;
+    for (const Product &p : all) {
+        // Recorded only with the texts it was printed with; a changed one waits.
+        if (p.printedAt != 0) {
+            ++recorded;
+            QCOMPARE(p.printedPrice, QStringLiteral("150"));
+        }
+    }
+    QVERIFY(recorded >= kCount / 2);  // every product the other terminal left alone
+    // Exactly the repriced ones wait: printed at 150 before the change, or never recorded.
+    const QList<Product> waiting = master.waitingProducts(TaxRounding::Down).value();
+    QCOMPARE(waiting.size(), kCount / 2);
+    for (const Product &p : waiting)
+        QVERIFY2(p.price == QStringLiteral("160"), qPrintable(p.jan));
 }
 
 void TestProductMaster::choosesInShelfOrder_data()
