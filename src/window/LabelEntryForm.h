@@ -170,10 +170,8 @@ private:
     void connectCommands();
     // The window's reactions to what the document says has changed.
     void connectDocument();
-    // The sheet on the preview as it is now, the problem marks over it.
-    void redrawPreview();
-    // That redraw with the current label's frame and counter, the label scrolled into view; the
-    // window's only way to show the sheet.
+    // The sheet on the preview as it is now, the problem marks over it, the current label's frame
+    // and counter, the label scrolled into view: the window's only way to show the sheet.
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();
