@@ -204,6 +204,8 @@ private:
                 const QString &step = QString());
     // The command, naming the step it makes before it runs.
     std::function<void()> named(const QString &step, std::function<void()> command);
+    // Whether the print system is reachable but silent, told in a message when it is.
+    bool printSystemIsSilent();
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -261,6 +263,8 @@ private:
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
     QLabel *m_origin = nullptr;
+    QLineEdit *m_positionX = nullptr;  // 印字位置X / 印字位置Y: the position typed in mm
+    QLineEdit *m_positionY = nullptr;
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
