@@ -90,11 +90,11 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     m_typing = std::make_unique<EntryTyping>(m_boxes);
-    m_focusControl = new FocusController(this, m_boxes, menuBar(),
-                                         {.gained = [this](EntryBox b) { boxGotFocus(b); },
-                                          .lost = [this](EntryBox b) { boxLostFocus(b); },
-                                          .currentLabel = [this] { return sheet().current; },
-                                          .settled = [this] { stepEnded(); }});
+    m_focusControl = new FocusController(
+        this, m_boxes, menuBar(), *m_document, *this,
+        {.gained = [this](EntryBox b) { boxGotFocus(b); },
+         .stored = [this](EntryBox b, bool typed, qint16 label) { boxStored(b, typed, label); },
+         .settled = [this] { stepEnded(); }});
     buildSafetyNets();
     connectDocument();
     connectCommands();

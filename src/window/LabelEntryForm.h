@@ -182,7 +182,8 @@ private:
     void loadStartupPatternStep();
     void drawGridStep();
     void boxGotFocus(EntryBox which);
-    void boxLostFocus(EntryBox which);
+    // A box has stored its text into the label: what the master and its list learn of it.
+    void boxStored(EntryBox which, bool typed, qint16 label);
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.

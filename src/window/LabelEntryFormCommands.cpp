@@ -45,13 +45,8 @@ void LabelEntryForm::boxGotFocus(EntryBox which)
     entryBoxGotFocus(which, sheet(), m_recall, *this);
 }
 
-void LabelEntryForm::boxLostFocus(EntryBox which)
+void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
 {
-    // Asked before the box's text is stored, which makes it the program's again.
-    const bool typed = boxEditedByUser(which);
-    // The price box's Enter moves on to the next label as it stores the price.
-    const int label = sheet().current;
-    entryBoxLostFocus(which, sheet(), *this);
     // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
     // read from a file changes nothing on it.
     if (which == EntryBox::Jan && typed)
@@ -90,6 +85,9 @@ void LabelEntryForm::showLabelOnSheet()
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     setCounterText(counterText(sheet().current));
     keepCurrentLabelInView();
+    // What the master filled in was for a label left behind.
+    if (sheet().current != m_filledLabel)
+        m_productNotice->clear();
 }
 
 void LabelEntryForm::redrawPreview()
@@ -114,24 +112,14 @@ void LabelEntryForm::showPreviewAtStepEnd()
 
 void LabelEntryForm::connectDocument()
 {
-    // One reaction for each thing the document says has changed; they run as a step ends.
+    // One reaction for each thing the document says has changed; they run as a step ends, and
+    // the sheet is drawn once then, however many of them ask for it.
     SheetDocument *d = m_document;
-    const auto showLabelOnSheet = [this] { showPreviewAtStepEnd(); };
-    connect(d, &SheetDocument::recordsChanged, this, showLabelOnSheet);
-    connect(d, &SheetDocument::patternChanged, this, [this, showLabelOnSheet] {
-        refreshStateTexts();
-        showLabelOnSheet();
-    });
-    connect(d, &SheetDocument::originChanged, this, [this, showLabelOnSheet] {
-        refreshStateTexts();
-        showLabelOnSheet();
-    });
-    connect(d, &SheetDocument::currentLabelChanged, this, [this, showLabelOnSheet] {
-        // What the master filled in was for the label left behind.
-        if (sheet().current != m_filledLabel)
-            m_productNotice->clear();
-        showLabelOnSheet();
-    });
+    connect(d, &SheetDocument::patternChanged, this, &LabelEntryForm::refreshStateTexts);
+    connect(d, &SheetDocument::originChanged, this, &LabelEntryForm::refreshStateTexts);
+    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
+                               &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
+        connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
