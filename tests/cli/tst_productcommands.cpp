@@ -7,6 +7,7 @@
 #include "cli/ProductCommandLine.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
+#include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
 #include "startup/Startup.h"
 #include "textio/ShiftJis.h"
@@ -17,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -38,6 +43,8 @@ Run run(const QStringList &args)
     const CommandLine command = parseCommandLine(args);
     r.status = command.action == CommandLine::Action::ImportProducts
                    ? runImportProducts(command, outStream, errStream)
+               : command.action == CommandLine::Action::ChangeTaxRate
+                   ? runChangeTaxRate(command, outStream, errStream)
                    : -2;
     outStream.flush();
     errStream.flush();
@@ -83,6 +90,9 @@ private slots:
     void neverOverwritesAForeignFile();
     void masterSwitchedOff();
     void sheetHelpers();
+    void runningOutOfMemoryIsAMessage();
+    void changesTaxRate_data();
+    void changesTaxRate();
 
 private:
     QTemporaryDir m_dir;
@@ -273,6 +283,105 @@ void TestProductCommands::masterSwitchedOff()
     QCOMPARE(r.status, kExitProductsNotStored);
     QVERIFY(!QFileInfo::exists(defaultMasterPath()));                 // not even created
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/list-1.csv")));  // sheets need no master
+}
+
+void TestProductCommands::runningOutOfMemoryIsAMessage()
+{
+    // A list whose products for the sheets cannot all be held: a child of its own with little
+    // more address space than it has, so the shortage is real and ends only the child.
+    const QString list = m_work + QStringLiteral("/big.csv");
+    writeShiftJis(list, registerList(300'000));
+    const QString errors = m_work + QStringLiteral("/errors.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (48u << 20);
+        if (pages <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(100);
+        QFile file(errors);
+        if (!file.open(QIODevice::WriteOnly))
+            ::_exit(101);
+        QString out;
+        QTextStream outStream(&out);
+        QTextStream errStream(&file);
+        const CommandLine command =
+            parseCommandLine({QStringLiteral("--import-products"), list,
+                              QStringLiteral("--make-sheets"), m_work + QStringLiteral("/sheets")});
+        const int status = runImportProducts(command, outStream, errStream);
+        errStream.flush();
+        file.close();
+        ::_exit(status);
+    }
+    int status = -1;
+    QVERIFY(::waitpid(pid, &status, 0) == pid);
+    QVERIFY2(WIFEXITED(status), "ended by a signal: an abort, not a message");
+    QCOMPARE(WEXITSTATUS(status), kExitProductsNotStored);
+    QFile file(errors);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("メモリが足りない"))
+                 || text.contains(QStringLiteral("商品マスタに書き込めませんでした")),
+             qPrintable(text));
+    // Nothing of it reached the master.
+    ProductMaster master;
+    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QCOMPARE(master.count(), 0);
+}
+
+void TestProductCommands::changesTaxRate_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // or the problem's start, for status 2
+    const QString change = QStringLiteral("--change-tax-rate");
+    QTest::newRow("every department") << QStringList{change, QStringLiteral("8:0")} << 0
+                                      << QStringLiteral("税率 8% の商品 2 件を 0% にしました。");
+    QTest::newRow("one department")
+        << QStringList{change, QStringLiteral("8:10"), QStringLiteral("--dept"),
+                       QStringLiteral("2")}
+        << 0 << QStringLiteral("部門 2 の税率 8% の商品 1 件を 10% にしました。");
+    QTest::newRow("full width and a percent sign")
+        << QStringList{QStringLiteral("--change-tax-rate=８％:0")} << 0
+        << QStringLiteral("税率 8% の商品 2 件を 0% にしました。");
+    QTest::newRow("a rate out of range") << QStringList{change, QStringLiteral("8:101")} << 2
+                                         << QStringLiteral("--change-tax-rate の後には");
+    QTest::newRow("one rate only") << QStringList{change, QStringLiteral("8")} << 2
+                                   << QStringLiteral("--change-tax-rate の後には");
+    QTest::newRow("dept alone is a job's")
+        << QStringList{QStringLiteral("--dept"), QStringLiteral("2")} << 2 << QStringLiteral("--");
+}
+
+void TestProductCommands::changesTaxRate()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    const CommandLine parsed = parseCommandLine(args);
+    if (status == 2) {
+        QCOMPARE(parsed.action, CommandLine::Action::Invalid);
+        QVERIFY2(parsed.problem.startsWith(out), qPrintable(parsed.problem));
+        return;
+    }
+    const QString list = m_work + QStringLiteral("/rates.csv");
+    writeShiftJis(list, QStringLiteral("JAN,品名,本体価格,税率,部門\r\n"
+                                       "4901234567894,茶,100,8,1\r\n"
+                                       "4900000000016,パン,200,8,2\r\n"
+                                       "4900000000023,酒,1000,10,2\r\n"));
+    QCOMPARE(run({QStringLiteral("--import-products"), list}).status, 0);
+    const Run r = run(args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, QStringList{out});
+    ProductMaster master;
+    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QCOMPARE(master.find(QStringLiteral("4900000000023"))->taxRate, std::optional<int>(10));
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 3);  // none printed yet
 }
 
 void TestProductCommands::sheetHelpers()
