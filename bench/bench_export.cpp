@@ -206,8 +206,6 @@ void BenchExport::exportAgainstFloors()
     }
     qInfo("%d pairs: floor median %.1f ms, export median %.1f ms, export / floor median %.3f",
           kPairs, median(floors), median(exports), median(ratios));
-    // The ratio's median, in thousandths, where the figures' script reads a result.
-    QTest::setBenchmarkResult(median(ratios) * 1000, QTest::WalltimeMilliseconds);
 }
 
 void BenchExport::severalFiles_data()

@@ -77,7 +77,6 @@ void BenchFirstPaint::entryAgainstBareWindow()
     }
     qInfo("%d pairs: bare window median %.1f ms, entry window median %.1f ms, ratio median %.3f",
           kPairs, median(floors), median(entries), median(ratios));
-    QTest::setBenchmarkResult(median(ratios) * 1000, QTest::WalltimeMilliseconds);
 }
 
 QTEST_GUILESS_MAIN(BenchFirstPaint)

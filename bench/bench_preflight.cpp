@@ -120,7 +120,12 @@ void BenchPreflight::preflight()
     const auto sheet = [&]() -> const LabelSheet & {
         return newSheets ? m_sheets.at(next++ % m_sheets.size()) : m_sheet;
     };
-    QVERIFY(preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options).clean());
+    // In the shipped layout these specs and lots touch the five-digit prices, which the check
+    // says and confirms glyph by glyph: part of what is timed. Nothing else may be found.
+    PreflightReport checked = preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options);
+    checked.problems.removeIf(
+        [](const PreflightProblem &p) { return p.check == PreflightCheck::TextOverText; });
+    QVERIFY2(checked.clean(), qPrintable(checked.lines().join(u'\n')));
     report(QTest::currentDataTag(),
            [&] { preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options); });
     QBENCHMARK { preflightSheet(sheet(), m_pattern, m_geometry, allLabels(), options); }

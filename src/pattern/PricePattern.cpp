@@ -320,7 +320,7 @@ PricePatternLoad loadSalePattern(SalePattern &sale, const LayoutPattern &regular
         return result;
     }
     PricePattern salePrices;
-    const PricePatternLoad extra =
+    PricePatternLoad extra =
         readPricePatternFile(fileToRead(location, kSaleExtraFileName), salePrices);
     if (extra.status == PatternLoadStatus::Damaged)
         return extra;

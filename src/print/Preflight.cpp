@@ -255,6 +255,8 @@ QString completeJan(const QString &jan)
 // a symbol reads when one of them reads it, as a scanner reads it along any line that misses a
 // blot. A clean symbol needs only the first.
 constexpr double kScanLines[] = {0.5, 0.375, 0.625, 0.25, 0.75, 0.125, 0.875};
+// The resolution at and below which a text over the bars is decided on the page's pixels.
+constexpr int kPixelGridDpi = 300;
 // Rows at every 1/32 of the bars' height, tried after those.
 constexpr int kFurtherScanLines = 32;
 
@@ -443,8 +445,10 @@ struct NamedInk {
 
 // Resolution at which two texts whose boxes meet are drawn to see whether their glyphs do: a
 // small price's box takes in the spaces around its digits and a neighbour's tail, the glyphs
-// seldom.
-constexpr int kOverlapDpi = 300;
+// seldom. At 200 dpi a stroke of a 6 pt text still shows and the price's glyphs stay small
+// enough for Qt's glyph cache; at 300 dpi they were drawn as outlines, and the check of a sheet
+// whose specs and lots touch its prices took twice as long.
+constexpr int kOverlapDpi = 200;
 
 // The text drawn alone into a picture of area (mm on the page) at kOverlapDpi, as the printer
 // surface draws it.
@@ -664,11 +668,52 @@ struct LabelChecker {
     QRectF checkText(int n, LabelElement element, const DrawnText &t, const QRectF &label,
                      const QRectF &bars, const QRectF &quiet)
     {
-        return checkNamedText(n, elementName(element), t, label, bars, quiet);
+        return checkNamedText(n, elementName(element), t, label, bars, quiet, element);
+    }
+
+    // At 300 dpi and below a pixel is a twelfth of a millimetre or more, and the measured ink
+    // and a raster of the page disagreed by a pixel or two either way about a text just above
+    // the bars. There it is decided on the page's own pixels: the element drawn alone as the
+    // printer draws it, over the pixels of the bars, which lie on whole pixels.
+    bool inkOverBars(int n, const QRectF &ink, const QRectF &bars,
+                     std::optional<LabelElement> element)
+    {
+        if (options.dpi > kPixelGridDpi || !element)
+            return overlaps(ink, bars);
+        const double pixel = kMmPerInch / options.dpi;
+        if (!ink.intersects(bars.adjusted(-2 * pixel, -2 * pixel, 2 * pixel, 2 * pixel)))
+            return false;
+        const double perMm = options.dpi / kMmPerInch;
+        const int left = int(std::nearbyint(bars.left() * perMm));
+        const int top = int(std::nearbyint(bars.top() * perMm));
+        const int width = int(std::nearbyint(bars.right() * perMm)) - left;
+        const int height = int(std::nearbyint(bars.bottom() * perMm)) - top;
+        if (width <= 0 || height <= 0)
+            return overlaps(ink, bars);
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.setDotsPerMeterX(reference.dotsPerMeterX());
+        picture.setDotsPerMeterY(reference.dotsPerMeterY());
+        {
+            PainterSurface surface(&picture, true);
+            surface.clear();
+            surface.setScaleMillimetres();
+            SheetGeometry g = geometry;
+            g.originX -= left / perMm;
+            g.originY -= top / perMm;
+            drawSheet(surface, onlyThisLabel(sheet, n), onlyElement(pattern, *element), g, paper);
+        }
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                if (qGray(line[x]) < 128)
+                    return true;
+        }
+        return false;
     }
 
     QRectF checkNamedText(int n, const QString &name, const DrawnText &t, const QRectF &label,
-                          const QRectF &bars, const QRectF &quiet)
+                          const QRectF &bars, const QRectF &quiet,
+                          std::optional<LabelElement> element = std::nullopt)
     {
         MeasuredFont &font = measured(t.font);
         // At the printer's resolution, so that the font's maps are read from the very font
@@ -695,7 +740,7 @@ struct LabelChecker {
         if (!out.isEmpty())
             add(n, PreflightCheck::OffLabel,
                 QStringLiteral("%1がラベルからはみ出します（%2）").arg(name, out));
-        if (!bars.isNull() && overlaps(ink, bars))
+        if (!bars.isNull() && inkOverBars(n, ink, bars, element))
             add(n, PreflightCheck::InQuietZone,
                 QStringLiteral("%1がバーコードに重なります").arg(name));
         else if (!quiet.isNull() && overlaps(ink, quiet))

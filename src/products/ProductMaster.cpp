@@ -844,6 +844,16 @@ bool ProductMaster::prepareWaitingIndex(TaxRounding rounding)
                          : rounding == TaxRounding::HalfUp
                              ? QStringLiteral("products_waiting_halfup")
                              : QStringLiteral("products_waiting_up");
+    // Looked for first: even a CREATE INDEX that finds its index locks a server's table against
+    // the writes of other terminals, which then wait for this one.
+    QSqlQuery look(m_db);
+    look.prepare(
+        m_engine == MasterEngine::PostgreSQL
+            ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?")
+            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    look.addBindValue(name);
+    if (look.exec() && look.next())
+        return true;
     QSqlQuery q(m_db);
     return q.exec(
         QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON products (shelf_key, jan) WHERE %2")

@@ -517,16 +517,15 @@ void beginSheet(DrawingSurface &surface)
     surface.setScaleMillimetres();
 }
 
-void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &geometry)
+void drawPreviewBackground(DrawingSurface &surface, const SheetGeometry &placed)
 {
     beginSheet(surface);
     surface.clear();
     surface.setFillTransparent();
     for (int n = 1; n <= kLabelCount; ++n) {
-        surface.setCurrentX(labelOriginX(geometry, n));
-        surface.setCurrentY(labelOriginY(geometry, n));
-        surface.drawBox(kCellWidthMm * geometry.zoom, kCellHeightMm * geometry.zoom,
-                        kCellFrameGrey);
+        surface.setCurrentX(labelOriginX(placed, n));
+        surface.setCurrentY(labelOriginY(placed, n));
+        surface.drawBox(kCellWidthMm * placed.zoom, kCellHeightMm * placed.zoom, kCellFrameGrey);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "print/PrintSettings.h"
 #include "print/PrintableArea.h"
 #include "print/PrinterDialog.h"
-#include "render/PdfFile.h"
 #include "render/SheetRenderer.h"
 #include "view/Dialogs.h"
 #include "window/PreviewPicture.h"
@@ -19,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>

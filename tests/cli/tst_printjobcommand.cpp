@@ -455,6 +455,17 @@ void TestPrintJobCommand::twoProcessesRecordAtOnce()
             QVERIFY(p.printedAt > 0);
         }
     }
+    {
+        // The server holds the index the waiting products are chosen through.
+        QSqlDatabase db = testServerDatabase(QStringLiteral("check"), database);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_indexes "
+                                      "WHERE indexname = 'products_waiting_down'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
     dropTestServerDatabase(database);
 }
 

@@ -2,18 +2,18 @@
 // sheets it writes from a list, which must open as any label data file does.
 
 #include "SampleJans.h"
+#include "catalog/ProductSheets.h"
 #include "cli/CommandLine.h"
 #include "cli/ProductCommandLine.h"
-#include "catalog/ProductSheets.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "products/ProductSettings.h"
+#include "startup/Startup.h"
 #include "textio/ShiftJis.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>

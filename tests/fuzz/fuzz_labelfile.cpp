@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text =
-        decodeShiftJis(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = decodeShiftJis(bytes);
     // The pattern a file is opened onto is the window's: what the file's block does not set,
     // or a damaged file leaves, is still a pattern that can be saved.
     static const LayoutPattern start = [] {
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         applyStartupDefaults(pattern, geometry);
         return pattern;
     }();
-    const LabelFileContents contents = parseLabelFile(text, start);
+    // With the bytes, as a file is read: texts in other byte forms are kept in those forms.
+    const LabelFileContents contents = parseLabelFile(text, start, bytes);
     if (contents.status == LabelFileStatus::NotLabelFile) {
         fuzzCheck(contents.pattern == start, "no label file leaves the pattern as it was");
         return 0;
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const EncodedLabelFile saved = encodeLabelFile(sheet, pattern);
     if (!saved.problem.isEmpty())
         return 0;
-    const LabelFileContents reopened = parseLabelFile(decodeShiftJis(saved.bytes), start);
+    const LabelFileContents reopened =
+        parseLabelFile(decodeShiftJis(saved.bytes), start, saved.bytes);
     fuzzCheck(reopened.status == LabelFileStatus::Complete, "a saved file opens whole");
     LabelSheet sheetAgain;
     LayoutPattern patternAgain = start;

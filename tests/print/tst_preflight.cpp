@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -135,6 +136,8 @@ private slots:
     void findsWhatIsWrong();
     void narrowModulesOfSymbolsThatReadAreLighter();
     void symbolReadPastABlotIsReadable();
+    void digitsOverBarsOnThePrintersPixels_data();
+    void digitsOverBarsOnThePrintersPixels();
     void checksOnlyTheLabelsThatPrint();
     void widerModulesWhereTheyFit_data();
     void widerModulesWhereTheyFit();
@@ -283,6 +286,78 @@ void TestPreflight::findsWhatIsWrong()
     QVERIFY2(checks.isEmpty() || report.lines().first().startsWith(QStringLiteral("ラベル1: ")),
              qPrintable(all));
     QCOMPARE(report.clean(), checks.isEmpty());
+}
+
+void TestPreflight::digitsOverBarsOnThePrintersPixels_data()
+{
+    QTest::addColumn<qint16>("offsetY");  // the JAN digits' offset, whole mm
+    QTest::addColumn<bool>("over");
+    // 7 pt digits just below the bars with the sheet 0.02 mm lower: the measured ink reached
+    // the bars' last pixel row, which the raster of the page leaves clear.
+    QTest::newRow("just below") << qint16(0) << false;
+    QTest::newRow("a millimetre up") << qint16(-1) << true;
+}
+
+void TestPreflight::digitsOverBarsOnThePrintersPixels()
+{
+    QFETCH(qint16, offsetY);
+    QFETCH(bool, over);
+    Printed p = freshSheet();
+    for (int n = 2; n <= kLabelCount; ++n)
+        record(p.sheet, n) = {};
+    // The bars black, the JAN digits red, the name green, nothing else: the raster tells them
+    // apart.
+    for (int i = 0; i < kElementCount; ++i) {
+        const auto e = LabelElement(i);
+        if (e != LabelElement::Jan && e != LabelElement::Barcode && e != LabelElement::ProductName)
+            p.pattern.style(e).shown = kHiddenText;
+    }
+    p.pattern.borderOn = kBorderOffText;
+    p.pattern.style(LabelElement::ProductName).color = 0x00FF00;
+    ElementStyle &jan = p.pattern.style(LabelElement::Jan);
+    jan.color = 0x0000FF;
+    jan.fontSize = 7;
+    jan.offsetY = offsetY;
+    p.geometry.originY += 0.02;
+    const PreflightReport report =
+        preflightSheet(p.sheet, p.pattern, p.geometry, onlyLabel(1), PreflightOptions{300});
+    const bool said = std::any_of(
+        report.problems.cbegin(), report.problems.cend(), [](const PreflightProblem &problem) {
+            return problem.text.contains(QStringLiteral("JAN の数字がバーコードに重なります"));
+        });
+    QCOMPARE(said, over);
+
+    if (!printed::toolsAvailable())
+        QSKIP("pdftoppm is needed to look at the page");
+    // What the check says is what poppler's raster of the same page at 300 dpi shows.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("digits.pdf"));
+    {
+        const PdfDocument document = drawSheetsPdf({PdfSheet{p.sheet, p.pattern, p.geometry}}, 300);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(document.bytes) == document.bytes.size());
+    }
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
+                       QStringLiteral("-W"), QStringLiteral("1000"), QStringLiteral("-H"),
+                       QStringLiteral("700"), pdf, dir.filePath(QStringLiteral("digits"))});
+    const QImage page(dir.filePath(QStringLiteral("digits.ppm")));
+    QVERIFY(!page.isNull());
+    QRect bars;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80)
+                bars |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!bars.isEmpty());
+    int red = 0;
+    for (int y = bars.top(); y <= bars.bottom(); ++y)
+        for (int x = bars.left(); x <= bars.right(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            red += qRed(c) > 150 && qGreen(c) < 140;
+        }
+    QCOMPARE(red > 0, over);
 }
 
 void TestPreflight::symbolReadPastABlotIsReadable()

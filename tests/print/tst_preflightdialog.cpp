@@ -65,10 +65,17 @@ void TestPreflightDialog::listsTheProblemsAndAnswers()
 
     QString shown;
     bool offered = false;
+    bool wraps = false;
+    QString widerCaption;
     whenShown([&](QDialog &dialog) {
-        shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("問題の一覧"))->toPlainText();
+        auto *list = dialog.findChild<QPlainTextEdit *>(QStringLiteral("問題の一覧"));
+        shown = list->toPlainText();
+        // Long problem lines wrap in the window instead of scrolling sideways.
+        wraps = list->lineWrapMode() == QPlainTextEdit::WidgetWidth;
         auto *wider = dialog.findChild<QCheckBox *>(QStringLiteral("モジュール幅を広げる"));
         offered = wider != nullptr;
+        if (wider)
+            widerCaption = wider->text();
         if (wider && tickWider)
             wider->setChecked(true);
         // The default answer spends no paper.
@@ -79,6 +86,9 @@ void TestPreflightDialog::listsTheProblemsAndAnswers()
     const PreflightChoice choice = dialogs.confirmProblems(reportWith(second), false);
     QCOMPARE(shown, QStringLiteral("ラベル2: JAN「12」は 2 桁のため\nラベル7: ほかの問題"));
     QCOMPARE(offered, second == PreflightCheck::NarrowModules);
+    QVERIFY(wraps);
+    if (offered)
+        QCOMPARE(widerCaption, QStringLiteral("このプリンタでは常に太くする"));
     QCOMPARE(choice.print, button == QStringLiteral("印刷する"));
     QCOMPARE(choice.widerModules, tickWider);
 }

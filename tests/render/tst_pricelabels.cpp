@@ -106,6 +106,7 @@ private slots:
     void priceTexts();
     void fittedNameStaysInsideOnPaper_data();
     void fittedNameStaysInsideOnPaper();
+    void fittedNameStaysInsideOnThePreview();
     void cutOnlyAtTheLimit();
 };
 
@@ -271,6 +272,40 @@ void TestPriceLabels::fittedNameStaysInsideOnPaper()
     const int nameLeft = int((labelOriginX(g, 1) + 4) * pixelsPerMm);
     QVERIFY(inkBetween(page, nameLeft, right - 1, top, bottom));
     QCOMPARE(inkBetween(page, right, right + int(20 * pixelsPerMm), top, bottom), !fit);
+}
+
+// The preview at 100 % draws the fitted name as paper does: inside its cell, where as typed it
+// runs into the next one.
+void TestPriceLabels::fittedNameStaysInsideOnThePreview()
+{
+    LabelSheet sheet;
+    fixture::fill(sheet, 1, kJan, QString(40, u'豆'));
+    LayoutPattern pattern = fixture::pattern();
+    pattern.style(LabelElement::ProductName).fontSize = 9;
+    const SheetGeometry origin;
+    const DrawOptions options = previewOptions(1.0);
+    const SheetGeometry g = placedGeometry(origin, options);
+    const auto inkRight = [&](bool fit) {
+        LabelExtras extras;
+        extras.prices.fitToLabel[std::size_t(LabelElement::ProductName)] = fit;
+        QImage image(1000, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            PainterSurface surface(&image, false);
+            DrawOptions drawn = options;
+            drawn.extras = &extras;
+            drawSheet(surface, sheet, pattern, origin, drawn);
+            surface.finish();
+        }
+        const double pixelsPerMm = image.logicalDpiX() / 25.4;
+        const int top = int((labelOriginY(g, 1) + 12) * pixelsPerMm);
+        const int bottom = int((labelOriginY(g, 1) + 15.5) * pixelsPerMm);
+        // Past the cell's right edge and its grey frame.
+        const int right = int((labelOriginX(g, 1) + kCellWidthMm) * pixelsPerMm) + 2;
+        return inkBetween(image, right, right + int(20 * pixelsPerMm), top, bottom);
+    };
+    QVERIFY(inkRight(false));
+    QVERIFY(!inkRight(true));
 }
 
 // A name far too long for any width and size is cut with "…" and reported; the fitted text

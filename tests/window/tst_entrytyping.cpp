@@ -2,8 +2,8 @@
 // code completed, the move on to the next label, the recall of 前候補 and the button's state.
 
 #include "EntryWindowDriver.h"
-#include "startup/Startup.h"
 #include "files/LabelFile.h"
+#include "startup/Startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // and the file dialogs start where the last label file was, else in the documents folder.
 
 #include "ScriptedDialogs.h"
+#include "startup/Startup.h"
+#include "view/Dialogs.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProgramSettings.h"
 #include "window/QtDialogs.h"
-#include "startup/Startup.h"
-#include "view/Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
