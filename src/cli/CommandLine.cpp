@@ -550,6 +550,9 @@ public:
         m_spool.setFileTemplate(QDir::temp().filePath(QStringLiteral("shelflabels-XXXXXX.pdf")));
         if (!m_spool.open())
             return QStringLiteral("一時ファイルを作れませんでした。%1").arg(m_spool.errorString());
+        // Nameless from here on: an export killed meanwhile leaves nothing in the folder.
+        m_spool.setAutoRemove(false);
+        ::unlink(QFile::encodeName(m_spool.fileName()).constData());
         return std::nullopt;
     }
     QIODevice *device()

@@ -91,10 +91,10 @@ QString fileToReplace(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink()) {
-        const QString canonical = info.canonicalFilePath();
+        QString canonical = info.canonicalFilePath();
         if (!canonical.isEmpty())
             return canonical;
-        const QString target = info.symLinkTarget();
+        QString target = info.symLinkTarget();
         if (!target.isEmpty())
             return target;
     }
