@@ -11,7 +11,6 @@ namespace {
 
 const QString kOverwriteQuestion = QStringLiteral("はすでに存在します　上書きしますか?");
 const QString kOverwriteTitle = QStringLiteral("削除");
-const QString kFirstLabelCounter = QStringLiteral("1/30");
 
 // Label 1 becomes current behind the focused box. The boxes show it before the focus moves, so
 // the box that loses the focus on the way into Text1 stores what label 1 already holds instead
@@ -78,7 +77,6 @@ bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
     }
     applyLabelFile(contents, sheet, pattern);
     view.loadEntryBoxes();
-    view.setCounterText(kFirstLabelCounter);
     view.refreshStateTexts();
     // A damaged file stays untitled: an overwrite save would otherwise replace it with what
     // could be read of it.

@@ -224,7 +224,8 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                 offerWiderModules(view, printerKey, lighter);
         }
     }
-    view.moveFocusToJanBox();
+    // The marks drawn for the question go with the redraw, unless the window keeps them.
+    view.showPreview();
     return outcome;
 }
 

@@ -111,13 +111,8 @@ void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometr
     surface.setDrawWidth(1);
 }
 
-void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view)
+void janBoxGotFocus(EntryView &view)
 {
-    // The redraw clears the picture, so the frame comes after it; its own move into Text1
-    // does nothing because Text1 already holds the focus.
-    view.showPreview();
-    highlightCurrentLabel(view.previewSurface(), geometry, sheet.current);
-    view.setCounterText(counterText(sheet.current));
     view.loadEntryBoxes();
     view.setRecallEnabled(false);
     view.selectBoxText(EntryBox::Jan);
@@ -137,11 +132,10 @@ void priceBoxGotFocus(EntryView &view)
     view.setRecallEnabled(false);
 }
 
-void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
-                      RecallState &recall, EntryView &view)
+void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view)
 {
     if (box == EntryBox::Jan)
-        janBoxGotFocus(sheet, geometry, view);
+        janBoxGotFocus(view);
     else if (box == EntryBox::Price)
         priceBoxGotFocus(view);
     else
@@ -182,7 +176,7 @@ void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
     // The boxes show the new label before anything else happens: a box that takes the focus
     // on the way into Text1 then stores that label's own texts, never the previous label's.
     view.loadEntryBoxes();
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view)

@@ -44,21 +44,21 @@ void loadEntryBoxes(EntryView &view, const LabelSheet &sheet);
 // The blue frame round the current label, zoom x 5 pixels wide; it stays until the next redraw.
 void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current);
 
-// Text1 got the focus: redraw, frame, counter, boxes from the record, 前候補 off, code selected.
-void janBoxGotFocus(const LabelSheet &sheet, const SheetGeometry &geometry, EntryView &view);
+// Text1 got the focus: boxes from the record, 前候補 off, code selected. What the sheet shows
+// (the redraw, the frame, the counter) follows from what changed, never from the focus.
+void janBoxGotFocus(EntryView &view);
 // Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current
 // label.
 void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
 // Text5 got the focus: price selected, 前候補 off; the recall walk keeps its place.
 void priceBoxGotFocus(EntryView &view);
 // Any of the six boxes got the focus: one of the three handlers above.
-void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, const SheetGeometry &geometry,
-                      RecallState &recall, EntryView &view);
+void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
 
 // A box lost the focus, however: it stores its text into the current record. What the user
 // typed into Text1 gets its check digit completed, and into Text5 ASCII digits (written back
 // into the box); a text only looked at is stored as it is shown. Text5 then moves on to the
-// next label (not past 30) and redraws, which takes the focus into Text1.
+// next label (not past 30) and takes the focus into Text1.
 void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view);
 
 // Click of 前候補: the recall box shows and stores the same field of one label further back.

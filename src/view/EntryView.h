@@ -28,7 +28,8 @@ public:
     // wherever the focus was as the command began. The window notes that before it runs a
     // command, so no command asks where the focus is.
     virtual void endInJanBox() = 0;
-    // The common redraw: output mode preview, the sheet on the preview picture, focus to Text1.
+    // Asks for the sheet on the preview picture with the current label's frame (the window draws
+    // it once, when the running step ends), then moves the focus to Text1.
     virtual void showPreview() = 0;
 
     // The preview picture, for drawing that is not the renderer's (the current-label frame).

@@ -60,7 +60,12 @@ void FocusController::moveTo(std::optional<EntryBox> target)
     }
 }
 
-void FocusController::rerunJanBox() { m_handlers.gained(EntryBox::Jan); }
+void FocusController::rerunJanBox()
+{
+    // The label behind the box changed: that is a step of its own when it comes from outside.
+    const Step step(*this);
+    m_handlers.gained(EntryBox::Jan);
+}
 
 void FocusController::endInJanBox()
 {
@@ -85,10 +90,15 @@ bool FocusController::settleOnShow()
     return true;
 }
 
-void FocusController::leaveBoxes()
+void FocusController::leaveBoxes() { storeTyping(); }
+
+bool FocusController::storeTyping()
 {
-    if (m_focus)
-        moveTo(std::nullopt);
+    if (!m_focus)
+        return false;
+    const qint16 before = m_handlers.currentLabel();
+    moveTo(std::nullopt);
+    return m_handlers.currentLabel() != before;
 }
 
 void FocusController::qtFocusChanged(QWidget *now)
@@ -99,12 +109,10 @@ void FocusController::qtFocusChanged(QWidget *now)
         return;
     // Only a press moves the focus on the way to a click; focus handed back after a dialog or
     // by Tab must not make the next click skip leaving the box.
-    const qint16 before = m_handlers.currentLabel();
-    if (m_focus)
-        moveTo(std::nullopt);
+    const bool advanced = storeTyping();
     const bool pressed = QGuiApplication::mouseButtons() != Qt::NoButton;
     m_pressedControl = pressed ? now : nullptr;
-    m_pressAdvancedLabel = pressed && m_handlers.currentLabel() != before;
+    m_pressAdvancedLabel = pressed && advanced;
 }
 
 void FocusController::runCommand(const std::function<void()> &command)
@@ -122,13 +130,10 @@ void FocusController::runButtonCommand(QWidget *button, const std::function<void
     // A click that moved Qt's focus onto the button has already taken it from the box; a
     // mnemonic or a click of an inactive window has not.
     bool advanced = false;
-    if (m_pressedControl == button) {
+    if (m_pressedControl == button)
         advanced = m_pressAdvancedLabel;
-    } else if (m_focus) {
-        const qint16 before = m_handlers.currentLabel();
-        moveTo(std::nullopt);
-        advanced = m_handlers.currentLabel() != before;
-    }
+    else
+        advanced = storeTyping();
     m_pressedControl = nullptr;
     m_pressAdvancedLabel = false;
     if (advanced && kind == ClickKind::RecordCommand)
@@ -143,8 +148,7 @@ void FocusController::runButtonCommand(QWidget *button, const std::function<void
 void FocusController::runMenuCommand(const std::function<void()> &command)
 {
     const std::optional<EntryBox> before = m_focus;
-    if (m_focus)
-        moveTo(std::nullopt);
+    storeTyping();
     runCommand(command);
     // A command that leaves the focus nowhere hands it back to the box it came from, as it
     // was: the box's focus handling would select its text, and the next key would replace it.

@@ -43,6 +43,8 @@ public:
                     Handlers handlers);
 
     std::optional<EntryBox> focus() const { return m_focus; }
+    // Whether a focus move or a command is running; its end is the step's end.
+    bool running() const { return m_running > 0; }
 
     // The one way the focus moves between the boxes and away from them (empty: a button or
     // other control).
@@ -61,6 +63,10 @@ public:
     bool settleOnShow();
     // The window closes: the focused box stores its text, since the sheet outlives the window.
     void leaveBoxes();
+    // The one point where what is typed goes into the sheet before a command: the focused box
+    // leaves the focus as a click away would and stores its text (the price box moves on to
+    // the next label). True when it moved on. Every command, however it starts, passes here.
+    bool storeTyping();
 
     // Runs a command of a button: the focus leaves the boxes first, as a click takes it. When
     // leaving the price box has moved on to the next label, a record command does not run: it

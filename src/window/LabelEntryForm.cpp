@@ -95,6 +95,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                           .currentLabel = [this] { return sheet().current; },
                                           .settled = [this] { stepEnded(); }});
     buildSafetyNets();
+    connectDocument();
     connectCommands();
     installProductCommands();
     installPriceCommands();
@@ -525,6 +526,7 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     if (m_fitOnShow)
         fitFirstSize();
     if (m_focusControl->settleOnShow()) {
+        showLabelOnSheet();
         if (!m_startupNotice.isEmpty()) {
             const QString notice = m_startupNotice;
             m_startupNotice.clear();

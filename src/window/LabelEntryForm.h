@@ -94,8 +94,9 @@ public:
     ProductMasterSession &products() { return *m_products; }
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
     std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
-    // The JAN box's focus handling, run although it may hold the focus (the label changed).
-    void rerunJanBoxFocus() { m_focusControl->rerunJanBox(); }
+    // The label changed behind the window: the JAN box takes the focus, or runs its focus
+    // handling again when it holds it, as a command ends.
+    void rerunJanBoxFocus() { m_focusControl->endInJanBox(); }
 
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
@@ -167,6 +168,15 @@ private:
     bool keepChangesBeforeReplacing();
     void undoOrRedo(bool undo);
     void connectCommands();
+    // The window's reactions to what the document says has changed.
+    void connectDocument();
+    // The sheet on the preview as it is now, the problem marks over it.
+    void redrawPreview();
+    // That redraw with the current label's frame and counter, the label scrolled into view; the
+    // window's only way to show the sheet.
+    void showLabelOnSheet();
+    // Asks for it when the running step ends, or at once outside any.
+    void showPreviewAtStepEnd();
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();
@@ -218,6 +228,7 @@ private:
     Dialogs *m_dialogs;
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
+    bool m_previewWanted = false;  // a redraw asked for in the running step
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;

@@ -39,11 +39,7 @@ void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    entryBoxGotFocus(which, sheet(), previewGeometry(), m_recall, *this);
-    if (which == EntryBox::Jan)
-        keepCurrentLabelInView();
-    if (which == EntryBox::Jan && sheet().current != m_filledLabel)
-        m_productNotice->clear();
+    entryBoxGotFocus(which, sheet(), m_recall, *this);
 }
 
 void LabelEntryForm::boxLostFocus(EntryBox which)
@@ -76,8 +72,27 @@ bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
 
 void LabelEntryForm::showPreview()
 {
-    // Drawn once the picture is next looked at: Enter in the price box redraws twice before
-    // anything is painted, and only the second redraw can ever be seen.
+    // Drawn once, when the running step ends: a command and the focus moves it makes ask for it
+    // as often as they like.
+    m_previewWanted = true;
+    if (!m_focusControl->running())
+        showLabelOnSheet();
+    moveFocusToJanBox();
+}
+
+void LabelEntryForm::showLabelOnSheet()
+{
+    m_previewWanted = false;
+    redrawPreview();
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
+    setCounterText(counterText(sheet().current));
+    keepCurrentLabelInView();
+}
+
+void LabelEntryForm::redrawPreview()
+{
+    // Drawn once the picture is next looked at: a second redraw before then takes the place of
+    // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_zoom);
     m_previewExtras = labelExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
@@ -85,7 +100,38 @@ void LabelEntryForm::showPreview()
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
-    moveFocusToJanBox();
+}
+
+void LabelEntryForm::showPreviewAtStepEnd()
+{
+    m_previewWanted = true;
+    if (!m_focusControl->running())
+        showLabelOnSheet();
+}
+
+void LabelEntryForm::connectDocument()
+{
+    // One reaction for each thing the document says has changed; they run as a step ends.
+    SheetDocument *d = m_document;
+    const auto showLabelOnSheet = [this] { showPreviewAtStepEnd(); };
+    connect(d, &SheetDocument::recordsChanged, this, showLabelOnSheet);
+    connect(d, &SheetDocument::patternChanged, this, [this, showLabelOnSheet] {
+        refreshStateTexts();
+        showLabelOnSheet();
+    });
+    connect(d, &SheetDocument::originChanged, this, [this, showLabelOnSheet] {
+        refreshStateTexts();
+        showLabelOnSheet();
+    });
+    connect(d, &SheetDocument::currentLabelChanged, this, [this, showLabelOnSheet] {
+        // What the master filled in was for the label left behind.
+        if (sheet().current != m_filledLabel)
+            m_productNotice->clear();
+        showLabelOnSheet();
+    });
+    connect(d, &SheetDocument::fileChanged, this,
+            [this] { setCaption(windowCaption(sheet().title)); });
+    connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
 void LabelEntryForm::redrawProblemMarks()
@@ -123,7 +169,7 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void LabelEntryForm::openFile(const QString &path)
 {
     m_focusControl->runMenuCommand([this, path] {
-        m_document->nameStep(QStringLiteral("ファイルを開く"));
+        m_document->nameStep(QStringLiteral("ファィルを開く"));
         if (keepChangesBeforeReplacing()
             && openLabelFileAt(path, sheet(), pattern(), savePath(), *this))
             m_document->markSaved();

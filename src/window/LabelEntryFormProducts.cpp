@@ -122,10 +122,7 @@ void LabelEntryForm::fillFromMaster()
         recordField(r, box) = recordField(filled, box);
         setBoxText(box, recordField(r, box));
     }
-    // The focus is on its way to the next box: the sheet is redrawn here, not through Text1,
-    // and only as far as the fill changed it (a whole redraw was most of this Enter).
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), previewOptions(m_zoom));
-    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
+    // The preview follows when the focus move ends, as for any change of the records.
     m_productNotice->setText(kFilledNotice);
     m_filledLabel = sheet().current;
 }

@@ -75,7 +75,6 @@ void LabelEntryForm::buildSafetyNets()
         } else
             statusBar()->showMessage(QStringLiteral("復元用のデータを保存できません：") + problem);
     });
-    connect(m_document, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
 void LabelEntryForm::setCaption(const QString &caption)
@@ -85,7 +84,13 @@ void LabelEntryForm::setCaption(const QString &caption)
 
 bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedChanges(); }
 
-void LabelEntryForm::stepEnded() { m_document->commit(); }
+void LabelEntryForm::stepEnded()
+{
+    m_document->commit();
+    // The one redraw of the step, whatever asked for it.
+    if (m_previewWanted)
+        showLabelOnSheet();
+}
 
 void LabelEntryForm::undoOrRedo(bool undo)
 {
@@ -102,11 +107,10 @@ void LabelEntryForm::undoOrRedo(bool undo)
         }
     }
     m_focusControl->runMenuCommand([this, undo] {
+        // The document's signals show what came back; the boxes show the label before the
+        // focus moves, so no box stores an old text over it.
         undo ? m_document->undo() : m_document->redo();
-        // The boxes show the label before the focus moves, so no box stores an old text over it.
         loadEntryBoxes();
-        refreshStateTexts();
-        setCaption(windowCaption(sheet().title));
         // Whatever the master put in is undone or redone as typing is: the notice no longer
         // speaks of the boxes shown.
         m_productNotice->clear();

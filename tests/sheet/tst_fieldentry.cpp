@@ -55,7 +55,7 @@ void TestFieldEntry::clerksRun()
     QVERIFY(h.view.focus == EntryBox::Lot);
     h.enter(QStringLiteral("A-12"));
     QVERIFY(h.view.focus == EntryBox::Price);
-    const int previewsBefore = h.view.previews;
+    const int shownBefore = h.shown;
     h.enter(QStringLiteral("198"));
 
     const LabelRecord expected{QStringLiteral("4901234567894"),
@@ -68,8 +68,8 @@ void TestFieldEntry::clerksRun()
     QCOMPARE(h.sheet.current, qint16(2));
     QVERIFY(h.view.focus == EntryBox::Jan);
     QCOMPARE(h.view.counter, QStringLiteral(" 2/30"));
-    // Leaving the price box redraws, and so does the JAN box taking the focus.
-    QCOMPARE(h.view.previews - previewsBefore, 2);
+    // Label 2 is shown once, with its frame, as the move into the JAN box ends.
+    QCOMPARE(h.shown - shownBefore, 1);
     QCOMPARE(h.view.surface.calls.last().op, SurfaceOp::DrawLine);
     QCOMPARE(lastFrame(h.view.surface).first().first(), labelOriginX(h.geometry, 2));
     for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,

@@ -1,5 +1,5 @@
 // The record commands: where each leaves the current label, what it does to the 30 records,
-// its questions, and that each ends with the JAN box's handling showing the result.
+// its questions, and that each ends in the JAN box with the result shown.
 
 #include "EntryHarness.h"
 #include "RecordCommandCases.h"
@@ -77,8 +77,7 @@ void TestRecordCommands::command()
     if (c.answer)
         h.view.scripted.yesNoAnswers = {*c.answer};
     const int runs = h.view.janFocusRuns;
-    const int previews = h.view.previews;
-    h.view.surface.calls.clear();
+    const int shown = h.shown;
 
     h.run(c.command);
 
@@ -88,18 +87,23 @@ void TestRecordCommands::command()
         verifyAskedOnce(h.view.scripted, *c.asked);
     else
         QVERIFY(h.view.scripted.asked.isEmpty());
-    QCOMPARE(h.view.previews - previews, c.redraws);
     QCOMPARE(h.view.boxText(EntryBox::ProductName), record(h.sheet, c.currentAfter).productName);
-    if (c.redraws == 0) {
+    if (!c.shows) {
+        QCOMPARE(h.shown, shown);
         QCOMPARE(h.view.janFocusRuns, runs);
         return;
     }
-    // The command ends in the JAN box, whose handling runs once and shows the label: also where
-    // the label stays and when the JAN box held the focus all along.
+    // The command ends in the JAN box, whose handling runs once: also where the label stays and
+    // when the JAN box held the focus all along. A change is shown once, as the command ends;
+    // where nothing changed, the sheet shows the label as it did.
     QCOMPARE(h.view.janFocusRuns, runs + 1);
     QVERIFY(h.view.focus == EntryBox::Jan);
+    const bool changed = c.after != c.before || c.currentAfter != c.current;
+    QVERIFY(h.shown - shown <= 1);
+    if (changed)
+        QCOMPARE(h.shown - shown, 1);
     QCOMPARE(h.view.counter, QStringLiteral(" %1/30").arg(c.currentAfter));
-    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).first().args.first(),
+    QCOMPARE(h.view.surface.callsOf(SurfaceOp::DrawLine).last(4).first().args.first(),
              labelOriginX(h.geometry, c.currentAfter));
 }
 void TestRecordCommands::commandAfterLeavingPriceBoxActsOnNextLabel()
@@ -148,14 +152,14 @@ void TestRecordCommands::copyPreviousWithoutProductNameDoesNothing()
     record(h.sheet, 4) = sampleRecord(4);
     h.sheet.current = 4;
     placeFocus(h, FocusAt::Button);
-    const int previews = h.view.previews;
+    const int shown = h.shown;
     const int runs = h.view.janFocusRuns;
 
     h.run(copyPreviousLabel);
 
     QCOMPARE(record(h.sheet, 4), sampleRecord(4));
     QCOMPARE(h.sheet.current, qint16(4));
-    QCOMPARE(h.view.previews, previews);
+    QCOMPARE(h.shown, shown);
     QCOMPARE(h.view.janFocusRuns, runs);
     QVERIFY(!h.view.focus);  // still on the button
 }

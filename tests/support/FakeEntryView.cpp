@@ -6,6 +6,7 @@ void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Jan); }
 
 void FakeEntryView::moveFocusTo(EntryBox box)
 {
+    const Step step(*this);
     if (focus == box)
         return;
     const std::optional<EntryBox> losing = focus;
@@ -22,6 +23,7 @@ void FakeEntryView::moveFocusTo(EntryBox box)
 
 void FakeEntryView::moveFocusToButton()
 {
+    const Step step(*this);
     const std::optional<EntryBox> losing = focus;
     focus.reset();
     if (losing && onFocusLost)
@@ -30,6 +32,7 @@ void FakeEntryView::moveFocusToButton()
 
 void FakeEntryView::endInJanBox()
 {
+    const Step step(*this);
     if (janHeldFocusAtStart.value_or(focus == EntryBox::Jan))
         rerunJanBoxFocus();
     else
@@ -38,6 +41,7 @@ void FakeEntryView::endInJanBox()
 
 void FakeEntryView::runCommand(const std::function<void()> &command)
 {
+    const Step step(*this);
     const std::optional<bool> outer = janHeldFocusAtStart;
     janHeldFocusAtStart = focus == EntryBox::Jan;
     command();
@@ -46,6 +50,7 @@ void FakeEntryView::runCommand(const std::function<void()> &command)
 
 void FakeEntryView::rerunJanBoxFocus()
 {
+    const Step step(*this);
     ++janFocusRuns;
     if (onJanFocus)
         onJanFocus();

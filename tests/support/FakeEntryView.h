@@ -36,6 +36,9 @@ public:
     std::function<void(EntryBox)> onFocusLost;
     std::function<void(EntryBox)> onFocusGained;
     std::optional<bool> janHeldFocusAtStart;  // set while runCommand runs
+    // Runs when a focus move or a command has run to its end, outside any other, as the
+    // window's step ends.
+    std::function<void()> onSettled;
 
     Dialogs &dialogs() override { return scripted; }
     void moveFocusToJanBox() override;
@@ -68,4 +71,19 @@ public:
     void setCounterText(const QString &text) override { counter = text; }
     void refreshStateTexts() override { ++refreshes; }
     void showStatus(const QString &text) override { statuses.append(text); }
+
+private:
+    // Counts the moves and commands running, so that only the outermost one ends a step.
+    struct Step {
+        explicit Step(FakeEntryView &v) : view(v) { ++view.m_running; }
+        ~Step()
+        {
+            if (--view.m_running == 0 && view.onSettled)
+                view.onSettled();
+        }
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+        FakeEntryView &view;
+    };
+    int m_running = 0;
 };

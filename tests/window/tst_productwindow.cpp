@@ -9,7 +9,10 @@
 #include "files/LabelFile.h"
 #include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
+#include "render/SheetRenderer.h"
+#include "sheet/FieldEntry.h"
 #include "startup/Startup.h"
+#include "surface/PainterSurface.h"
 #include "textio/ShiftJis.h"
 #include "window/ColumnMappingDialog.h"
 #include "window/ProductMasterSession.h"
@@ -107,6 +110,7 @@ private slots:
     void initTestCase();
     void init();
     void janBoxFillsAnEmptyLabel();
+    void fillShowsOnThePreview();
     void undoTakesBackAFillAndItsNotice();
     void typedTextIsNeverReplaced();
     void unknownJanFillsNothing();
@@ -168,6 +172,31 @@ void TestProductWindow::janBoxFillsAnEmptyLabel()
     QCOMPARE(d.form.sheet().current, 2);
     QCOMPARE(record(d.form.sheet(), 1).price, QStringLiteral("217"));
     QVERIFY(notice->text().isEmpty());
+}
+
+// The fill is a change of the records like any other: once the focus move ends the preview shows
+// it, exactly as a whole redraw of the sheet with the current label's frame would.
+void TestProductWindow::fillShowsOnThePreview()
+{
+    EntryWindowDriver d;
+    storeInMaster(d, {tea()});
+    d.typeAndEnter(kTea);
+    QCOMPARE(record(d.form.sheet(), 1).productName, QStringLiteral("おーいお茶"));
+    const QImage shown = d.form.picture().image();
+    QVERIFY(!d.form.picture().lastRedraw().lastWasWhole());
+
+    QImage expected(shown.size(), shown.format());
+    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    expected.setDotsPerMeterX(shown.dotsPerMeterX());
+    expected.setDotsPerMeterY(shown.dotsPerMeterY());
+    expected.fill(Qt::white);
+    {
+        PainterSurface surface(&expected, false);
+        drawSheet(surface, d.form.sheet(), d.form.pattern(), d.form.geometry(),
+                  previewOptions(d.form.zoom()));
+        highlightCurrentLabel(surface, d.form.previewGeometry(), 1);
+    }
+    QVERIFY(shown == expected);
 }
 
 void TestProductWindow::undoTakesBackAFillAndItsNotice()
