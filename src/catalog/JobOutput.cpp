@@ -2,6 +2,9 @@
 
 #include "render/SheetRenderer.h"
 
+#include <QDir>
+#include <QFileDevice>
+
 namespace {
 
 QString failureLine(int page, int label)
@@ -86,7 +89,14 @@ std::optional<QString> JobPdfFile::draw(const PrintJob &job, const LayoutPattern
         }
         drawn = stream.finish() && drawn;
     }
-    if (!drawn)
-        return QStringLiteral("PDF を作れませんでした。");
+    if (!drawn) {
+        // A full disk or a file size limit shows as the file's error, when Qt's writer left one.
+        const auto *file = qobject_cast<const QFileDevice *>(m_replacement.device());
+        const QString reason = file && file->error() != QFileDevice::NoError
+                                   ? file->errorString()
+                                   : QStringLiteral("ディスクがいっぱいか、書き込めない場所です。");
+        return QStringLiteral("PDF ファイル「%1」に書き込めませんでした。%2")
+            .arg(QDir::toNativeSeparators(m_target), reason);
+    }
     return std::nullopt;
 }

@@ -57,7 +57,7 @@ private:
 // commit(), so a job stopped or failed at any point leaves the old file as it was.
 class JobPdfFile {
 public:
-    explicit JobPdfFile(const QString &target) : m_replacement(target) {}
+    explicit JobPdfFile(const QString &target) : m_target(target), m_replacement(target) {}
 
     // Draws every page into the temporary; pageDrawn, when given, is told of each page (0 on) as
     // soon as it is drawn. The message for the user when it failed.
@@ -71,6 +71,7 @@ public:
     const QStringList &failures() const { return m_failures; }
 
 private:
+    QString m_target;
     PdfReplacement m_replacement;
     QStringList m_failures;
 };

@@ -37,10 +37,11 @@ JanList readJanList(const QString &text);
 // The same of a file's bytes as a spreadsheet or an editor writes them: UTF-8 (with or without a
 // byte-order mark), else Shift-JIS.
 JanList readJanListBytes(const QByteArray &bytes);
-// "A-2,B-10" style departments: split at commas (also 、 and full-width commas) and blanks.
+// Department codes as typed: "12, 15", split at commas (also 、 and ，) and blanks, each once.
 QStringList readDepartments(const QString &text);
-// "A-1-A-20" is ambiguous, so a range is FROM〜TO or FROM..TO, or FROM-TO where neither side
-// holds a hyphen; an empty side is open. Empty when it cannot be read.
+// A 棚番 range: FROM〜TO or FROM..TO; or FROM-TO, parted at the hyphen in the middle so that
+// shelves with hyphens of their own still read ("A-1-A-20" is ), an even number of
+// hyphens having no middle. An empty side is open. Empty when it cannot be read.
 std::optional<std::pair<QString, QString>> readShelfRange(const QString &text);
 
 // One product of a job and the label its copies print.

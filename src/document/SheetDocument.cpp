@@ -2,6 +2,7 @@
 
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
+#include "sheet/FieldEntry.h"
 
 #include <QTimer>
 #include <QUndoStack>
@@ -36,6 +37,34 @@ SheetDocument::SheetDocument(QObject *parent) : QObject(parent)
 }
 
 SheetDocument::~SheetDocument() = default;
+
+void SheetDocument::store(EntryBox box, const QString &text)
+{
+    recordField(currentRecord(m_sheet), box) = text;
+}
+
+bool SheetDocument::storeAndAdvance(const QString &price)
+{
+    store(EntryBox::Price, price);
+    if (m_sheet.current >= kLabelCount)
+        return false;
+    ++m_sheet.current;
+    return true;
+}
+
+bool storeBoxText(SheetDocument &document, EntryView &view, EntryBox box)
+{
+    const QString shown = view.boxText(box);
+    // The completion is for what the clerk typed: a text that came from a file or a record is
+    // stored exactly as it is shown, so that opening and saving changes nothing.
+    const QString text = view.boxEditedByUser(box) ? typedText(box, shown) : shown;
+    if (text != shown)
+        view.setBoxText(box, text);
+    if (box == EntryBox::Price)
+        return document.storeAndAdvance(text);
+    document.store(box, text);
+    return false;
+}
 
 void SheetDocument::nameStep(const QString &text)
 {

@@ -9,6 +9,7 @@
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
+#include "view/EntryView.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -42,6 +43,12 @@ public:
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
     QUndoStack &undoStack() { return *m_undo; }
+
+    // What a box shows goes into the current label.
+    void store(EntryBox box, const QString &text);
+    // The price box is left: the price goes into the current label, and the next label (not
+    // past 30) becomes current. True when it moved on.
+    bool storeAndAdvance(const QString &price);
 
     // Names the step the running command makes; the commit that ends it takes the name.
     void nameStep(const QString &text);
@@ -120,3 +127,9 @@ private:
     std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
     std::function<void(LabelSheet &)> m_addTyping;
 };
+
+// A box gives up the focus (Enter, Tab, a click, a command): what it shows goes into the current
+// label as the box stores it. A JAN the clerk typed gets its check digit completed and a typed
+// price ASCII digits, written back into the box; a text only looked at is stored as it is shown.
+// The price box then moves on to the next label. True when it did.
+bool storeBoxText(SheetDocument &document, EntryView &view, EntryBox box);

@@ -167,15 +167,16 @@ void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
 }
 
 void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                       PrintAxis axis, PrintStep step)
+                       PrintAxis axis, PrintStep step, double stepMm)
 {
     QString &text = axis == PrintAxis::X ? pattern.adjustX : pattern.adjustY;
     double &origin = axis == PrintAxis::X ? geometry.originX : geometry.originY;
     const double value = adjustmentValue(text);
     const bool plus = step == PrintStep::Plus;
-    if (plus ? value >= 10 : value <= -10)
+    // A hair of tolerance, so that ten steps of 0.1 reach 10 despite binary fractions.
+    if (plus ? value >= 10 - 1e-9 : value <= -10 + 1e-9)
         return;
-    const double delta = plus ? 1.0 : -1.0;
+    const double delta = plus ? stepMm : -stepMm;
     text = adjustmentText(value + delta);
     origin += delta;
     showChangedPattern(view);

@@ -48,9 +48,13 @@ void toggleUnderline(LayoutPattern &pattern, EntryView &view, LabelElement eleme
 void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
                   NudgeDirection direction);
 // xプラス/xマイナス/yプラス/yマイナス: the adjustment text and the sheet origin move by 1 mm
-// together, refused at 10 and -10.
+// (0.1 mm with Shift) together, refused at 10 and -10.
 void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                       PrintAxis axis, PrintStep step);
+                       PrintAxis axis, PrintStep step, double stepMm = 1.0);
+// The bounds a typed print position and a printer's own stay in: the whole sheet of labels on an
+// A4 page.
+inline constexpr double kMaxOriginXMm = 210.0 - 3 * 57.0;
+inline constexpr double kMaxOriginYMm = 297.0 - 10 * 25.3;
 
 // pt保存: after "保存しますか？" writes the pattern and the sheet origin into data.txt in the
 // configuration folder, replacing it whole or not at all. Failures, and texts code page 932

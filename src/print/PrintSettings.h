@@ -3,6 +3,7 @@
 // pattern and may be shared with other programs): the symbols' module setting, and each
 // printer's own calibration.
 
+#include "pattern/PatternCommands.h"  // the bounds of a print position
 #include "render/DrawOptions.h"
 #include "surface/SheetGeometry.h"
 
@@ -36,8 +37,6 @@ struct PrinterCalibration {
 
 // The bounds every print position and scale stays in: the whole sheet of labels on an A4 page,
 // and a correction of at most one percent either way.
-inline constexpr double kMaxOriginXMm = 210.0 - kColumns * kCellWidthMm;
-inline constexpr double kMaxOriginYMm = 297.0 - kRows * kCellHeightMm;
 inline constexpr double kMinPrintScale = 0.99;
 inline constexpr double kMaxPrintScale = 1.01;
 double boundedOriginX(double mm);

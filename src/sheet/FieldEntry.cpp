@@ -142,41 +142,21 @@ void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall
         recallBoxGotFocus(box, sheet, recall, view);
 }
 
-void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view)
+QString typedText(EntryBox box, const QString &text)
 {
-    if (box == EntryBox::Jan) {
-        const QString typed = view.boxText(box);
-        // The completion is for what the clerk typed: a code that came from a file or a record
-        // is stored exactly as it is shown, so that opening and saving changes nothing.
-        if (!view.boxEditedByUser(box)) {
-            currentRecord(sheet).jan = typed;
-            return;
-        }
-        const QString code = completeJanCheckDigit(normaliseJanDigits(typed));
-        if (code != typed)
-            view.setBoxText(box, code);
-        currentRecord(sheet).jan = code;
-        return;
+    switch (box) {
+    case EntryBox::Jan:
+        return completeJanCheckDigit(normaliseJanDigits(text));
+    case EntryBox::Price:
+        // The label prints what is stored, so full-width digits never reach the record.
+        return normalisePriceText(text);
+    case EntryBox::Maker:
+    case EntryBox::ProductName:
+    case EntryBox::Spec:
+    case EntryBox::Lot:
+        break;
     }
-
-    if (box != EntryBox::Price) {
-        recordField(currentRecord(sheet), box) = view.boxText(box);
-        return;
-    }
-    // The label prints what is stored, so full-width digits the clerk types never reach the
-    // record; a price that came from a file is stored as it is shown, as the JAN box does.
-    const QString typed = view.boxText(box);
-    const QString price = view.boxEditedByUser(box) ? normalisePriceText(typed) : typed;
-    if (price != typed)
-        view.setBoxText(box, price);
-    currentRecord(sheet).price = price;
-
-    if (sheet.current < kLabelCount)
-        ++sheet.current;
-    // The boxes show the new label before anything else happens: a box that takes the focus
-    // on the way into Text1 then stores that label's own texts, never the previous label's.
-    view.loadEntryBoxes();
-    view.moveFocusToJanBox();
+    return text;
 }
 
 void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view)

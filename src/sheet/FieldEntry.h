@@ -1,6 +1,7 @@
 #pragma once
-// What the six entry boxes do when they get and lose the focus, where Enter takes the focus,
-// the candidate recall of 前候補 and the blue frame round the current label.
+// What the six entry boxes do when they get the focus and what they store of a typed text, where
+// Enter takes the focus, the candidate recall of 前候補 and the blue frame round the current
+// label.
 
 #include "sheet/LabelSheet.h"
 #include "view/EntryView.h"
@@ -55,11 +56,9 @@ void priceBoxGotFocus(EntryView &view);
 // Any of the six boxes got the focus: one of the three handlers above.
 void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
 
-// A box lost the focus, however: it stores its text into the current record. What the user
-// typed into Text1 gets its check digit completed, and into Text5 ASCII digits (written back
-// into the box); a text only looked at is stored as it is shown. Text5 then moves on to the
-// next label (not past 30) and takes the focus into Text1.
-void entryBoxLostFocus(EntryBox box, LabelSheet &sheet, EntryView &view);
+// What a box stores of a text the clerk typed into it: Text1 completes the check digit of a
+// code, Text5 makes digits ASCII; the other boxes store it as it is.
+QString typedText(EntryBox box, const QString &text);
 
 // Click of 前候補: the recall box shows and stores the same field of one label further back.
 void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view);

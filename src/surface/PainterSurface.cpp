@@ -67,7 +67,12 @@ void PainterSurface::setPageScale(const PageScale &scale)
 {
     if (!(scale.x > 0) || !(scale.y > 0))
         return;
+    // An unscaled page stays as it was, the painter untouched: paper without a correction is
+    // drawn exactly as it always was.
+    const bool wasScaled = !m_pageScale.isIdentity();
     m_pageScale = scale;
+    if (scale.isIdentity() && !wasScaled)
+        return;
     const double aboutX = scale.aboutX / 25.4 * m_device->logicalDpiX();
     const double aboutY = scale.aboutY / 25.4 * m_device->logicalDpiY();
     m_pageTransform =

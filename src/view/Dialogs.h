@@ -24,6 +24,12 @@ struct FontChoice {
     bool italic = false;
 };
 
+// The lengths the clerk measured on paper of the test page's two rulers, in millimetres.
+struct PrintedLengths {
+    double horizontal = 0;
+    double vertical = 0;
+};
+
 // The file-type filters of the open and save dialogs, in the program's own wording.
 QStringList labelFileFilters();
 
@@ -57,4 +63,8 @@ public:
                                                 const QString &startFolder) = 0;
     // The desktop's "open" action on an address; false when nothing there can open it.
     virtual bool openUrl(const QString &address) = 0;
+    // 印刷の補正: asks how long the test page's rulers of horizontal and vertical mm came out on
+    // the named printer's paper, to a tenth of a millimetre ("横 149.2 mm, 縦 251.0 mm").
+    virtual std::optional<PrintedLengths> askPrintedLengths(const QString &printer,
+                                                            double horizontal, double vertical) = 0;
 };

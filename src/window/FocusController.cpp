@@ -1,5 +1,6 @@
 #include "window/FocusController.h"
 
+#include "document/SheetDocument.h"
 #include "sheet/FieldEntry.h"
 
 #include <QAction>
@@ -11,9 +12,10 @@
 #include <QWidget>
 
 FocusController::FocusController(QWidget *window, const std::array<QLineEdit *, 6> &boxes,
-                                 QMenuBar *menuBar, Handlers handlers)
-    : QObject(window), m_window(window), m_boxes(boxes), m_menuBar(menuBar),
-      m_handlers(std::move(handlers))
+                                 QMenuBar *menuBar, SheetDocument &document, EntryView &view,
+                                 Handlers handlers)
+    : QObject(window), m_window(window), m_boxes(boxes), m_menuBar(menuBar), m_document(document),
+      m_view(view), m_handlers(std::move(handlers))
 {
     for (QLineEdit *edit : m_boxes)
         edit->installEventFilter(this);
@@ -49,15 +51,23 @@ void FocusController::moveTo(std::optional<EntryBox> target)
     const std::optional<EntryBox> losing = m_focus;
     m_focus = target;
     if (losing)
-        m_handlers.lost(*losing);
-    // The losing box's handling may itself have moved the focus on (the price box does); then
-    // that move has run the gaining box's handling already.
-    if (m_focus != target)
-        return;
+        store(*losing);
+    // However the price box is left, the JAN box takes the focus: of the next label, or of
+    // label 30 again.
+    if (losing == EntryBox::Price)
+        m_focus = target = EntryBox::Jan;
     if (target) {
         m_boxes[std::size_t(*target)]->setFocus(Qt::OtherFocusReason);
         m_handlers.gained(*target);
     }
+}
+
+void FocusController::store(EntryBox box)
+{
+    const bool typed = m_view.boxEditedByUser(box);
+    const qint16 label = m_document.currentLabel();
+    storeBoxText(m_document, m_view, box);
+    m_handlers.stored(box, typed, label);
 }
 
 void FocusController::rerunJanBox()
@@ -96,9 +106,9 @@ bool FocusController::storeTyping()
 {
     if (!m_focus)
         return false;
-    const qint16 before = m_handlers.currentLabel();
+    const qint16 before = m_document.currentLabel();
     moveTo(std::nullopt);
-    return m_handlers.currentLabel() != before;
+    return m_document.currentLabel() != before;
 }
 
 void FocusController::qtFocusChanged(QWidget *now)

@@ -4,8 +4,10 @@
 //
 // Qt's focus events also fire for menus, window switches and after modal dialogs, and not at all
 // while a window is inactive, so the window keeps a logical focus of its own and moves it only
-// here. A move runs the losing box's handling (it stores its text), then the gaining box's, at
-// once; a move onto the box that already holds the focus runs nothing. Qt's focus follows for
+// here. A move stores the losing box's text into the document's current label (the price box
+// moves on to the next label, and the move then ends in its JAN box), then runs the gaining box's
+// handling, at once; a move onto the box that already holds the focus runs nothing. Nothing here
+// draws: the window shows what the document says has changed. Qt's focus follows for
 // the caret. Every command, however it starts (button, mnemonic, menu, shortcut), first lets the
 // focused box store its text as its focus loss would; the controller notes where the focus was
 // then, and the command ends with endInJanBox().
@@ -21,15 +23,15 @@
 class QLineEdit;
 class QMenuBar;
 class QWidget;
+class SheetDocument;
 
 class FocusController : public QObject {
 public:
-    // What the window does when a box gains or loses the focus, and the label shown, which a
-    // box's focus loss may move on (the price box does).
+    // What the window does when a box gains the focus, and once a box has stored its text
+    // (whether the clerk had typed it, the label it went into).
     struct Handlers {
         std::function<void(EntryBox)> gained;
-        std::function<void(EntryBox)> lost;
-        std::function<qint16()> currentLabel;
+        std::function<void(EntryBox, bool typed, qint16 label)> stored;
         // A focus move or a command has run to its end, outside any other: whatever it changed
         // is one step (undo, the title's marker and the recovery file look here).
         std::function<void()> settled;
@@ -37,10 +39,10 @@ public:
     // The record commands act on the label shown; the others on the whole sheet or pattern.
     enum class ClickKind { Command, RecordCommand };
 
-    // Watches the boxes (in EntryBox order) of the window; the menu bar's shortcuts win over
-    // the line edits' own.
+    // Watches the boxes (in EntryBox order) of the window, whose texts go into the document's
+    // current label; the menu bar's shortcuts win over the line edits' own.
     FocusController(QWidget *window, const std::array<QLineEdit *, 6> &boxes, QMenuBar *menuBar,
-                    Handlers handlers);
+                    SheetDocument &document, EntryView &view, Handlers handlers);
 
     std::optional<EntryBox> focus() const { return m_focus; }
     // Whether a focus move or a command is running; its end is the step's end.
@@ -80,6 +82,8 @@ protected:
 
 private:
     std::optional<EntryBox> boxOf(const QObject *object) const;
+    // The losing box's handling: its text goes into the current label.
+    void store(EntryBox box);
     void qtFocusChanged(QWidget *now);
     // Runs a command with the focus settled, noting where the focus was as it began.
     void runCommand(const std::function<void()> &command);
@@ -95,6 +99,8 @@ private:
     QWidget *m_window;
     std::array<QLineEdit *, 6> m_boxes;
     QMenuBar *m_menuBar;
+    SheetDocument &m_document;
+    EntryView &m_view;
     Handlers m_handlers;
 
     std::optional<EntryBox> m_focus;

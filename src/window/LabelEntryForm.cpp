@@ -4,6 +4,7 @@
 #include "document/SheetDocument.h"
 #include "pattern/PatternCommands.h"
 #include "print/LabelRange.h"
+#include "print/PrintPositionCommands.h"
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
@@ -89,11 +90,11 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     m_typing = std::make_unique<EntryTyping>(m_boxes);
-    m_focusControl = new FocusController(this, m_boxes, menuBar(),
-                                         {.gained = [this](EntryBox b) { boxGotFocus(b); },
-                                          .lost = [this](EntryBox b) { boxLostFocus(b); },
-                                          .currentLabel = [this] { return sheet().current; },
-                                          .settled = [this] { stepEnded(); }});
+    m_focusControl = new FocusController(
+        this, m_boxes, menuBar(), *m_document, *this,
+        {.gained = [this](EntryBox b) { boxGotFocus(b); },
+         .stored = [this](EntryBox b, bool typed, qint16 label) { boxStored(b, typed, label); },
+         .settled = [this] { stepEnded(); }});
     buildSafetyNets();
     connectDocument();
     connectCommands();
@@ -315,9 +316,35 @@ QWidget *LabelEntryForm::buildPrintPosition()
     };
     m_adjustX = row(0, "Ｘ座標", "xマイナス", "x座標調整", "xプラス");
     m_adjustY = row(1, "Ｙ座標", "yマイナス", "y座標調整", "yプラス");
+    // Below the boxes the position itself, typed to a tenth of a millimetre; Enter applies it.
+    auto *typed = new QHBoxLayout;
+    typed->setSpacing(2);
+    const auto position = [&](const QString &caption, const char *name) {
+        auto *label = new QLabel(caption, frame);
+        auto *edit = new QLineEdit(frame);
+        edit->setObjectName(u8(name));
+        edit->setAccessibleName(u8(name));
+        edit->setToolTip(QStringLiteral("ラベル 1 の左上の角の位置 (mm、0.1 mm まで)。"
+                                        "Enter で動かします"));
+        edit->setAlignment(Qt::AlignRight);
+        edit->setFont(gothic(8.25));
+        edit->setFixedWidth(40);
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        label->setBuddy(edit);
+        typed->addWidget(label);
+        typed->addWidget(edit);
+        return edit;
+    };
+    m_positionX = position(QStringLiteral("X"), "印字位置X");
+    m_positionY = position(QStringLiteral("Y"), "印字位置Y");
+    typed->addWidget(new QLabel(QStringLiteral("mm"), frame));
+    typed->addStretch(1);
+    grid->addLayout(typed, 2, 0, 1, 4);
     m_origin = new QLabel(frame);
     m_origin->setObjectName(QStringLiteral("印字位置表示"));
-    grid->addWidget(m_origin, 2, 0, 1, 4);
+    // A printer's name makes the caption long: it wraps rather than widen the window.
+    m_origin->setWordWrap(true);
+    grid->addWidget(m_origin, 3, 0, 1, 4);
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustX = t;
@@ -446,6 +473,7 @@ void LabelEntryForm::buildMenu()
         {"P_印刷", "印刷(&P)", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"J_まとめて印刷", "まとめて印刷(&J)", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
         {"T_テスト印刷", "テスト印刷(&T)", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"C_印刷の補正", "印刷の補正(&R)…", QKeySequence()},
         {"MNUEXIT", "終了(&x)", QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     for (const auto &item : items) {
@@ -617,5 +645,9 @@ void LabelEntryForm::refreshStateTexts()
         m_adjustX->setText(pattern().adjustX);
     if (m_adjustY->text() != pattern().adjustY)
         m_adjustY->setText(pattern().adjustY);
-    m_origin->setText(printOriginCaption(geometry()));
+    const QString printer = calibratedPrinter();
+    m_origin->setText(printPositionCaption(geometry(), printer));
+    const PrinterCalibration position = printerPosition(geometry(), printer);
+    m_positionX->setText(QString::number(position.originX, 'f', 1));
+    m_positionY->setText(QString::number(position.originY, 'f', 1));
 }

@@ -182,7 +182,8 @@ private:
     void loadStartupPatternStep();
     void drawGridStep();
     void boxGotFocus(EntryBox which);
-    void boxLostFocus(EntryBox which);
+    // A box has stored its text into the label: what the master and its list learn of it.
+    void boxStored(EntryBox which, bool typed, qint16 label);
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
@@ -204,6 +205,8 @@ private:
                 const QString &step = QString());
     // The command, naming the step it makes before it runs.
     std::function<void()> named(const QString &step, std::function<void()> command);
+    // Whether the print system is reachable but silent, told in a message when it is.
+    bool printSystemIsSilent();
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -261,6 +264,8 @@ private:
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
     QLabel *m_origin = nullptr;
+    QLineEdit *m_positionX = nullptr;  // 印字位置X / 印字位置Y: the position typed in mm
+    QLineEdit *m_positionY = nullptr;
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown

@@ -7,6 +7,8 @@
 #include "pattern/PriceCommands.h"
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
+#include "print/PrintPositionCommands.h"
+#include "print/PrintQueue.h"
 #include "print/QtPrinterDialog.h"
 #include "print/TestPage.h"
 #include "render/PreviewCommands.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -42,13 +45,8 @@ void LabelEntryForm::boxGotFocus(EntryBox which)
     entryBoxGotFocus(which, sheet(), m_recall, *this);
 }
 
-void LabelEntryForm::boxLostFocus(EntryBox which)
+void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
 {
-    // Asked before the box's text is stored, which makes it the program's again.
-    const bool typed = boxEditedByUser(which);
-    // The price box's Enter moves on to the next label as it stores the price.
-    const int label = sheet().current;
-    entryBoxLostFocus(which, sheet(), *this);
     // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
     // read from a file changes nothing on it.
     if (which == EntryBox::Jan && typed)
@@ -87,6 +85,9 @@ void LabelEntryForm::showLabelOnSheet()
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     setCounterText(counterText(sheet().current));
     keepCurrentLabelInView();
+    // What the master filled in was for a label left behind.
+    if (sheet().current != m_filledLabel)
+        m_productNotice->clear();
 }
 
 void LabelEntryForm::redrawPreview()
@@ -111,24 +112,14 @@ void LabelEntryForm::showPreviewAtStepEnd()
 
 void LabelEntryForm::connectDocument()
 {
-    // One reaction for each thing the document says has changed; they run as a step ends.
+    // One reaction for each thing the document says has changed; they run as a step ends, and
+    // the sheet is drawn once then, however many of them ask for it.
     SheetDocument *d = m_document;
-    const auto showLabelOnSheet = [this] { showPreviewAtStepEnd(); };
-    connect(d, &SheetDocument::recordsChanged, this, showLabelOnSheet);
-    connect(d, &SheetDocument::patternChanged, this, [this, showLabelOnSheet] {
-        refreshStateTexts();
-        showLabelOnSheet();
-    });
-    connect(d, &SheetDocument::originChanged, this, [this, showLabelOnSheet] {
-        refreshStateTexts();
-        showLabelOnSheet();
-    });
-    connect(d, &SheetDocument::currentLabelChanged, this, [this, showLabelOnSheet] {
-        // What the master filled in was for the label left behind.
-        if (sheet().current != m_filledLabel)
-            m_productNotice->clear();
-        showLabelOnSheet();
-    });
+    connect(d, &SheetDocument::patternChanged, this, &LabelEntryForm::refreshStateTexts);
+    connect(d, &SheetDocument::originChanged, this, &LabelEntryForm::refreshStateTexts);
+    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
+                               &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
+        connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
@@ -152,6 +143,16 @@ QPrinter &LabelEntryForm::printer()
     if (!m_printer)
         m_printer = makeSessionPrinter();
     return *m_printer;
+}
+
+bool LabelEntryForm::printSystemIsSilent()
+{
+    // Asked before the printer is made or its dialog shown: both ask the print system without
+    // a time limit, and a silent one would hold the window for as long as it keeps silent.
+    const std::optional<QString> silent = printSystemSilence();
+    if (silent)
+        dialogs().showMessage(*silent, kErrorTitle, MessageIcon::Critical);
+    return silent.has_value();
 }
 
 PrinterDialog &LabelEntryForm::printerDialog()
@@ -247,10 +248,14 @@ void LabelEntryForm::connectCommands()
             dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
             return;
         }
+        if (printSystemIsSilent())
+            return;
         const std::optional<LabelExtras> extras = labelExtras();
         const PrintOutcome outcome =
             printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
                        chosen.labels, extras ? &*extras : nullptr);
+        // The printer chosen is the one whose position the window shows from now on.
+        refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
                                      [this](int n) { return typedForItsJan(sheet(), n); });
@@ -278,8 +283,12 @@ void LabelEntryForm::connectCommands()
     };
     onClick(QStringLiteral("まとめて印刷"), printJob);
     onMenu(QStringLiteral("J_まとめて印刷"), printJob);
-    onMenu(QStringLiteral("T_テスト印刷"),
-           [this] { printTestPage(geometry(), printer(), printerDialog(), *this); });
+    onMenu(QStringLiteral("T_テスト印刷"), [this] {
+        if (printSystemIsSilent())
+            return;
+        printTestPage(geometry(), printer(), printerDialog(), *this);
+        refreshStateTexts();
+    });
 
     // The price elements' settings go beside data.txt, saved with it.
     onClick(QStringLiteral("pt保存"), [this] {
@@ -302,9 +311,21 @@ void LabelEntryForm::connectCommands()
         onClick(
             QString::fromUtf8(p.name),
             [this, axis = p.axis, step = p.step] {
-                stepPrintPosition(pattern(), geometry(), *this, axis, step);
+                // A tenth of a millimetre with Shift, for the last of a calibration.
+                const bool fine = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+                stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
+                             fine ? 0.1 : 1.0);
             },
             ClickKind::Command, QStringLiteral("印字位置"));
+    for (const auto &[edit, axis] :
+         {std::pair{m_positionX, PrintAxis::X}, std::pair{m_positionY, PrintAxis::Y}})
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
+            m_focusControl->runMenuCommand(named(QStringLiteral("印字位置"), [this, edit, axis] {
+                typePosition(pattern(), geometry(), *this, calibratedPrinter(), axis, edit->text());
+            }));
+        });
+    onMenu(QStringLiteral("C_印刷の補正"),
+           [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
 
     for (const ElementPanelRow &row : kElementPanels) {
         const LabelElement e = row.element;

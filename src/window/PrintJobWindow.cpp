@@ -3,6 +3,7 @@
 #include "catalog/JobOutput.h"
 #include "pattern/PatternFile.h"
 #include "print/PrintCommands.h"
+#include "print/PrintQueue.h"
 #include "print/PrintSettings.h"
 #include "print/PrintableArea.h"
 #include "print/PrinterDialog.h"
@@ -351,6 +352,12 @@ void PrintJobWindow::print()
     if (m_job.labelCount() == 0) {
         m_services.dialogs->showMessage(QStringLiteral("印刷する商品がありません。"), kTitle,
                                         MessageIcon::Information);
+        return;
+    }
+    // Asked before the printer is made or its dialog shown, which wait for a silent print
+    // system without a time limit.
+    if (const std::optional<QString> silent = printSystemSilence()) {
+        m_services.dialogs->showMessage(*silent, kErrorTitle, MessageIcon::Critical);
         return;
     }
     QPrinter &printer = m_services.printer();

@@ -7,11 +7,15 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 QMessageBox::Icon toQtIcon(MessageIcon icon)
@@ -203,4 +208,46 @@ bool QtDialogs::openUrl(const QString &address)
     // False only when the desktop has nothing to hand the address to; what a started browser
     // does with it is beyond the program.
     return QDesktopServices::openUrl(QUrl::fromUserInput(address));
+}
+
+std::optional<PrintedLengths> QtDialogs::askPrintedLengths(const QString &printer,
+                                                           double horizontal, double vertical)
+{
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("印刷の補正"));
+    dialog.setWindowTitle(QStringLiteral("印刷の補正"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *intro = new QLabel(QStringLiteral("プリンター「%1」で印刷したテスト印刷の定規の長さを、"
+                                            "0.1 mm まで測って入力してください。")
+                                 .arg(printer),
+                             &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    // A correction of at most a percent either way: what a ruler can measure beyond it is a
+    // misreading, not a printer.
+    const auto box = [&](const QString &name, double printed) {
+        auto *spin = new QDoubleSpinBox(&dialog);
+        spin->setObjectName(name);
+        spin->setDecimals(1);
+        spin->setSingleStep(0.1);
+        spin->setRange(printed * 0.98, printed * 1.02);
+        spin->setValue(printed);
+        spin->setSuffix(QStringLiteral(" mm"));
+        return spin;
+    };
+    QDoubleSpinBox *across = box(QStringLiteral("横"), horizontal);
+    QDoubleSpinBox *down = box(QStringLiteral("縦"), vertical);
+    form->addRow(QStringLiteral("横 (%1 mm の定規)").arg(horizontal), across);
+    form->addRow(QStringLiteral("縦 (%1 mm の定規)").arg(vertical), down);
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PrintedLengths{across->value(), down->value()};
 }

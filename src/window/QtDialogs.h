@@ -27,6 +27,8 @@ public:
     std::optional<QString> saveFileName(const QStringList &filters,
                                         const QString &startFolder) override;
     bool openUrl(const QString &address) override;
+    std::optional<PrintedLengths> askPrintedLengths(const QString &printer, double horizontal,
+                                                    double vertical) override;
 
 private:
     QWidget *m_parent;

@@ -7,6 +7,7 @@
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
 #include "startup/Startup.h"
+#include "textio/ShiftJis.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -60,6 +61,7 @@ private slots:
     void shelfOrder();
     void janList_data();
     void janList();
+    void janListFiles();
     void shelfRange_data();
     void shelfRange();
     void departments();
@@ -203,6 +205,17 @@ void TestPrintJob::janList()
     QCOMPARE(list.jans, jans);
     QCOMPARE(list.problems, problems);
     QCOMPARE(list.ok(), problems.isEmpty());
+}
+
+void TestPrintJob::janListFiles()
+{
+    // UTF-8 with a byte-order mark as spreadsheets save it, and Shift-JIS full-width digits.
+    const JanList utf8 = readJanListBytes("\xEF\xBB\xBF" + sampleJan(1).toLatin1() + "\r\n");
+    QCOMPARE(utf8.jans, QStringList{sampleJan(1)});
+    QVERIFY(utf8.ok());
+    const JanList shiftJis =
+        readJanListBytes(*encodeShiftJis(QStringLiteral("４９１２３４５６\r\n")));
+    QCOMPARE(shiftJis.jans, QStringList{QStringLiteral("49123456")});
 }
 
 void TestPrintJob::shelfRange_data()

@@ -102,6 +102,8 @@ class TestCommandLine : public QObject {
 private slots:
     void initTestCase();
     void parse_data();
+    void printAndCalibrationOptions_data();
+    void printAndCalibrationOptions();
     void parse();
     void exportNamesLabelsWithoutBarcode_data();
     void exportNamesLabelsWithoutBarcode();
@@ -264,6 +266,69 @@ void TestCommandLine::parse()
     QCOMPARE(labelRangeText(c.labels),
              ranged ? QStringLiteral("7-12, 15") : QStringLiteral("1-30"));
     QCOMPARE(c.strict, args.contains(QStringLiteral("--strict")));
+}
+
+void TestCommandLine::printAndCalibrationOptions_data()
+{
+    using A = CommandLine::Action;
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<A>("action");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QList<double>>("calibration");  // offset X, Y (mm), scale X, Y
+    const auto args = [](const char *line) {
+        return QString::fromUtf8(line).split(QLatin1Char(' '));
+    };
+    const QList<double> none{0, 0, 1, 1};
+    QTest::newRow("print on the default printer")
+        << args("--print a.csv") << A::Print << QString() << none;
+    QTest::newRow("print on a queue, two sheets")
+        << args("--print --printer Office-Laser a.csv b.csv --labels 7-12,15 --strict") << A::Print
+        << QStringLiteral("Office-Laser") << none;
+    QTest::newRow("export calibrated")
+        << args("--print-pdf o.pdf --offset 0.3,-0.2 --scale 99.5,100.5") << A::PrintPdf
+        << QString() << QList<double>{0.3, -0.2, 0.995, 1.005};
+    QTest::newRow("equals forms on the test page")
+        << args("--test-page t.pdf --offset=-1,2.5 --scale=101,99") << A::TestPage << QString()
+        << QList<double>{-1, 2.5, 1.01, 0.99};
+    QTest::newRow("print calibrated") << args("--print --scale 99.5,99.5 --printer=Q") << A::Print
+                                      << QStringLiteral("Q") << QList<double>{0, 0, 0.995, 0.995};
+    QTest::newRow("scale beyond a percent")
+        << args("--print-pdf o.pdf --scale 98.9,100") << A::Invalid << QString() << none;
+    QTest::newRow("one number for the offset")
+        << args("--print-pdf o.pdf --offset 0.3") << A::Invalid << QString() << none;
+    QTest::newRow("offset too far")
+        << args("--print-pdf o.pdf --offset 20.5,0") << A::Invalid << QString() << none;
+    QTest::newRow("offset not a number")
+        << args("--print-pdf o.pdf --offset a,b") << A::Invalid << QString() << none;
+    QTest::newRow("printer without --print")
+        << args("--print-pdf o.pdf --printer Q") << A::Invalid << QString() << none;
+    QTest::newRow("printer name missing")
+        << args("--print --printer") << A::Invalid << QString() << none;
+    QTest::newRow("calibration for the windows")
+        << args("a.csv --offset 1,1") << A::Invalid << QString() << none;
+    QTest::newRow("dpi is the printer's")
+        << args("--print --dpi 300") << A::Invalid << QString() << none;
+    QTest::newRow("print and export at once")
+        << args("--print --print-pdf o.pdf") << A::Invalid << QString() << none;
+}
+
+void TestCommandLine::printAndCalibrationOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, printer);
+    QFETCH(QList<double>, calibration);
+    const CommandLine c = parseCommandLine(args);
+    QCOMPARE(c.action, action);
+    QCOMPARE(c.problem.isEmpty(), action != CommandLine::Action::Invalid);
+    if (action == CommandLine::Action::Invalid)
+        return;
+    QCOMPARE(c.printer, printer);
+    QCOMPARE(QList<double>({c.offsetX, c.offsetY, c.scaleX, c.scaleY}), calibration);
+    if (action == CommandLine::Action::Print) {
+        QCOMPARE(c.labelFiles, args.filter(QRegularExpression(QStringLiteral("^[ab]\\.csv$"))));
+        QCOMPARE(c.strict, args.contains(QStringLiteral("--strict")));
+    }
 }
 
 void TestCommandLine::exportNamesLabelsWithoutBarcode_data()

@@ -123,6 +123,7 @@ private slots:
     void onlyTheChosenLabelsPrint();
     void strictWritesNothingWhenSomethingIsWrong();
     void problemsOfSeveralSheetsInPageOrder();
+    void testPageOutlinesFallOnThePitch_data();
     void testPageOutlinesFallOnThePitch();
 
 private:
@@ -354,10 +355,26 @@ void TestExportSheets::problemsOfSeveralSheetsInPageOrder()
     QCOMPARE(f.readAll(), earlier);
 }
 
+void TestExportSheets::testPageOutlinesFallOnThePitch_data()
+{
+    QTest::addColumn<QStringList>("calibration");
+    QTest::addColumn<QList<double>>("placed");  // offset X, Y (mm) and scale X, Y expected
+    QTest::newRow("as loaded") << QStringList() << QList<double>{0, 0, 1, 1};
+    // Moved by +0.3 mm, -0.2 mm and scaled to 99.5 % about label 1's corner.
+    QTest::newRow("calibrated") << QStringList{QStringLiteral("--offset"),
+                                               QStringLiteral("0.3,-0.2"),
+                                               QStringLiteral("--scale"),
+                                               QStringLiteral("99.5,99.5")}
+                                << QList<double>{0.3, -0.2, 0.995, 0.995};
+}
+
 void TestExportSheets::testPageOutlinesFallOnThePitch()
 {
+    QFETCH(QStringList, calibration);
+    QFETCH(QList<double>, placed);
     const QString pdf = m_dir.filePath(QStringLiteral("test-page.pdf"));
-    const Export e = exportFullLabels({QStringLiteral("--test-page"), pdf});
+    const Export e =
+        exportFullLabels(QStringList{QStringLiteral("--test-page"), pdf} + calibration);
     QCOMPARE(e.status, kExitPrinted);
     const QString base = m_dir.filePath(QStringLiteral("test-page"));
     const QImage page = rasterisePage(pdf, base, 1);
@@ -372,8 +389,14 @@ void TestExportSheets::testPageOutlinesFallOnThePitch()
     text.waitForFinished(60000);
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     QCOMPARE(g.originX, 19.5);
-    QVERIFY2(words.contains(QStringLiteral("X 19.5 mm"))
-                 && words.contains(QStringLiteral("Y 22 mm")),
+    g.originX += placed.at(0);
+    g.originY += placed.at(1);
+    const double sx = placed.at(2), sy = placed.at(3);
+    const QString shown =
+        placed.at(0) == 0 ? QStringLiteral("X 19.5 mm") : QStringLiteral("X 19.8 mm");
+    QVERIFY2(words.contains(shown)
+                 && words.contains(placed.at(1) == 0 ? QStringLiteral("Y 22 mm")
+                                                     : QStringLiteral("Y 21.8 mm")),
              qPrintable(words.left(400)));
 
     // Along a row through the middle of label 1, the dark columns are the cells' sides; along a
@@ -382,9 +405,10 @@ void TestExportSheets::testPageOutlinesFallOnThePitch()
         QList<double> found;
         const int fixed = int(((across ? g.originY : g.originX) + 12) * kPixelsPerMm);
         // Up to just past the sheet: the page's text stands below it.
-        const int length = int(
-            ((across ? g.originX + kColumns * kCellWidthMm : g.originY + kRows * kCellHeightMm) + 1)
-            * kPixelsPerMm);
+        const int length = int(((across ? g.originX + kColumns * kCellWidthMm * sx
+                                        : g.originY + kRows * kCellHeightMm * sy)
+                                + 1)
+                               * kPixelsPerMm);
         bool inLine = false;
         // Past the scales along the edges.
         for (int i = int(8 * kPixelsPerMm); i < length; ++i) {
@@ -400,10 +424,10 @@ void TestExportSheets::testPageOutlinesFallOnThePitch()
     QCOMPARE(sides.size(), kColumns + 1);
     QCOMPARE(tops.size(), kRows + 1);
     for (int c = 0; c <= kColumns; ++c)
-        QVERIFY2(std::abs(sides.at(c) - (g.originX + c * kCellWidthMm)) <= 0.15,
+        QVERIFY2(std::abs(sides.at(c) - (g.originX + c * kCellWidthMm * sx)) <= 0.15,
                  qPrintable(QStringLiteral("side %1 at %2 mm").arg(c).arg(sides.at(c))));
     for (int r = 0; r <= kRows; ++r)
-        QVERIFY2(std::abs(tops.at(r) - (g.originY + r * kCellHeightMm)) <= 0.15,
+        QVERIFY2(std::abs(tops.at(r) - (g.originY + r * kCellHeightMm * sy)) <= 0.15,
                  qPrintable(QStringLiteral("top %1 at %2 mm").arg(r).arg(tops.at(r))));
 }
 

@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {
@@ -50,7 +53,8 @@ QString priceOf(int i, const QList<int> &changed)
     return QString::number(100 + i + (changed.contains(i) ? 50 : 0));
 }
 
-QString productList(const QList<int> &changed = {})
+// copies, when given, for every product instead of copiesOf.
+QString productList(const QList<int> &changed = {}, int copies = 0)
 {
     QString text = QStringLiteral("JAN,メーカー,品名,売価,部門,棚番,枚数\n");
     for (int i = 0; i < kProducts; ++i)
@@ -58,7 +62,7 @@ QString productList(const QList<int> &changed = {})
                     .arg(sampleJan(i))
                     .arg(i)
                     .arg(priceOf(i, changed), departmentOf(i), shelfOf(i))
-                    .arg(copiesOf(i));
+                    .arg(copies > 0 ? copies : copiesOf(i));
     return text;
 }
 
@@ -100,6 +104,7 @@ private slots:
     void printsWhatTheShelvesNeed();
     void exitStatuses_data();
     void exitStatuses();
+    void fullDiskLeavesTheOldPdf();
     void twoProcessesRecordAtOnce();
 
 private:
@@ -398,6 +403,45 @@ void TestPrintJobCommand::exitStatuses()
     // Nothing but the PDF: no temporary left behind.
     QCOMPARE(QDir(m_work).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
              QStringList{});
+}
+
+void TestPrintJobCommand::fullDiskLeavesTheOldPdf()
+{
+    // 30 labels each: 70 pages, a PDF of some 400 KB.
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeText(list, productList({}, 30));
+    QCOMPARE(run({QStringLiteral("--import-products"), list}).status, 0);
+    const QString pdf = m_work + QStringLiteral("/job.pdf");
+    const QByteArray old = "%PDF-1.4 the job of last week";
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    // A disk that takes 200 KB more, less than the job's PDF, as a file size limit: the writes
+    // fail with EFBIG instead of the signal ending the program.
+    QProcess p;
+    p.setProcessEnvironment(m_environment);
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200 * 1024, 200 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(programPath(), {QStringLiteral("--print-pdf"), pdf, QStringLiteral("--from-master"),
+                            QStringLiteral("--mark-printed")});
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), kExitPdfNotWritten);
+    // Named with the file.
+    QVERIFY2(err.contains(QStringLiteral("PDF ファイル「%1」に書き込めませんでした").arg(pdf)),
+             qPrintable(err));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(m_work).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+             QStringList{});
+    // Nothing was recorded: every product still waits.
+    QCOMPARE(run({QStringLiteral("--list-waiting")}).out.size(), kProducts);
 }
 
 void TestPrintJobCommand::twoProcessesRecordAtOnce()

@@ -58,7 +58,7 @@ struct FileWindow : EntryHarness {
     }
     // Before a command acts, the window lets the focused box store its text as its focus loss
     // would.
-    void storeFocusedBox() { entryBoxLostFocus(*view.focus, sheet, view); }
+    void storeFocusedBox() { storeBoxText(document, view, *view.focus); }
     void open(const QString &path)
     {
         dialogs().openAnswers.append(path);

@@ -7,6 +7,7 @@
 #include "PrintedPage.h"
 #include "RenderFixture.h"
 #include "ScriptedPrinterDialog.h"
+#include "SilentPrintServer.h"
 #include "files/LabelFile.h"
 #include "print/PrintCommands.h"
 #include "print/PrintSettings.h"
@@ -19,12 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cups/cups.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -57,6 +54,15 @@ QString cupsCommand(const QString &program, const QStringList &args)
     p.start(program, args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Every job the print system has taken, done or not: it keeps a job from the moment it takes it.
+int jobsKnown()
+{
+    return int(cupsCommand(QStringLiteral("lpstat"),
+                           {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
 }
 
 // The 28 labels with bars, as the print command's own tests fill them; their symbols.
@@ -101,37 +107,6 @@ double firstInk(const QImage &page, bool across, double at, double from, double 
             return pixelsToMm(i);
     return -1;
 }
-
-// A print server that takes connections and never answers: the kernel accepts them for a socket
-// that listens, though nothing ever reads.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) == 0
-            && ::listen(m_socket, 16) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool listening() const { return m_port != 0; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 }  // namespace
 
@@ -365,6 +340,19 @@ void TestPrintQueue::commandLinePrintsOnTheQueue()
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(!receivedPage(before + 2).isNull());
+
+    // Moved down so far that the last row reaches the printer's unprintable edge: named, and with
+    // --strict nothing goes out.
+    const int jobs = jobsKnown();
+    program.start(m_program, {QStringLiteral("--print"), QStringLiteral("--printer"), kBackRoom,
+                              QStringLiteral("--strict"), QStringLiteral("--offset"),
+                              QStringLiteral("0,19"), file});
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitCode(), 3);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("ラベル28: プリンター「Back-Room」の印刷できる範囲")),
+             qPrintable(errors));
+    QCOMPARE(jobsKnown(), jobs);
 }
 
 void TestPrintQueue::refusedJobsAreTold_data()
@@ -387,6 +375,7 @@ void TestPrintQueue::refusedJobsAreTold()
     QFETCH(QString, command);
     QFETCH(QString, message);
     restoreBroken();
+    const int jobs = jobsKnown();
     SilentServer silent;
     QVERIFY(silent.listening());
     const QByteArray server = qgetenv("CUPS_SERVER");
@@ -433,6 +422,8 @@ void TestPrintQueue::refusedJobsAreTold()
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QCOMPARE(cupsCommand(QStringLiteral("lpstat"), {QStringLiteral("-o"), kBroken}), QString());
     restoreBroken();
+    // Nor was any job taken and done.
+    QCOMPARE(jobsKnown(), jobs);
 }
 
 // Without the print system the whole test says why and exits 77, which CTest shows as skipped.

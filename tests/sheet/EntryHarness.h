@@ -25,7 +25,7 @@ struct EntryHarness {
     {
         view.onJanFocus = [this] { janBoxGotFocus(view); };
         view.onFocusGained = [this](EntryBox box) { entryBoxGotFocus(box, sheet, recall, view); };
-        view.onFocusLost = [this](EntryBox box) { entryBoxLostFocus(box, sheet, view); };
+        view.onFocusLost = [this](EntryBox box) { storeBoxText(document, view, box); };
         view.onSettled = [this] { stepEnded(); };
         const auto wanted = [this] { m_wanted = true; };
         QObject::connect(&document, &SheetDocument::recordsChanged, wanted);

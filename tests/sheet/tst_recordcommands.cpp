@@ -175,7 +175,7 @@ void TestRecordCommands::copyPreviousFromRecallBoxByMnemonic()
     h.open();
     h.view.moveFocusTo(EntryBox::Maker);
     h.view.boxes[EntryBox::Maker] = QStringLiteral("typed");
-    entryBoxLostFocus(EntryBox::Maker, h.sheet, h.view);
+    storeBoxText(h.document, h.view, EntryBox::Maker);
 
     h.run(copyPreviousLabel);
 

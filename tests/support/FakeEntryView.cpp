@@ -4,30 +4,25 @@
 
 void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Jan); }
 
-void FakeEntryView::moveFocusTo(EntryBox box)
-{
-    const Step step(*this);
-    if (focus == box)
-        return;
-    const std::optional<EntryBox> losing = focus;
-    focus = box;
-    if (losing && onFocusLost)
-        onFocusLost(*losing);
-    if (focus != box)
-        return;
-    if (box == EntryBox::Jan)
-        rerunJanBoxFocus();
-    else if (onFocusGained)
-        onFocusGained(box);
-}
+void FakeEntryView::moveFocusTo(EntryBox box) { move(box); }
 
-void FakeEntryView::moveFocusToButton()
+void FakeEntryView::moveFocusToButton() { move(std::nullopt); }
+
+void FakeEntryView::move(std::optional<EntryBox> target)
 {
     const Step step(*this);
+    if (target && focus == target)
+        return;
     const std::optional<EntryBox> losing = focus;
-    focus.reset();
+    focus = target;
     if (losing && onFocusLost)
         onFocusLost(*losing);
+    if (losing == EntryBox::Price)
+        focus = target = EntryBox::Jan;
+    if (target == EntryBox::Jan)
+        rerunJanBoxFocus();
+    else if (target && onFocusGained)
+        onFocusGained(*target);
 }
 
 void FakeEntryView::endInJanBox()

@@ -32,7 +32,8 @@ public:
     std::function<void()> onPreview;   // runs inside showPreview before the focus move
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
     // Run as the window's focus controller runs them: the losing box's handling first, then the
-    // gaining box's (Text2 to Text6; Text1 runs onJanFocus) unless a nested move went elsewhere.
+    // gaining box's (Text2 to Text6; Text1 runs onJanFocus). Leaving the price box, however,
+    // moves into Text1.
     std::function<void(EntryBox)> onFocusLost;
     std::function<void(EntryBox)> onFocusGained;
     std::optional<bool> janHeldFocusAtStart;  // set while runCommand runs
@@ -48,6 +49,8 @@ public:
     void rerunJanBoxFocus();
     // A click on a button: the focused box loses the focus to it.
     void moveFocusToButton();
+    // Either move: empty, a button.
+    void move(std::optional<EntryBox> target);
     // Runs a command as the window does once the focused box has stored its text: noting
     // whether the JAN box held the focus as it began, for endInJanBox.
     void runCommand(const std::function<void()> &command);

@@ -25,6 +25,8 @@ public:
     QList<std::optional<Colour>> colourAnswers;
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<PrintedLengths>> lengthAnswers;
+    QStringList lengthPrinters;  // the printer each 印刷の補正 asked for
 
     QList<AskedMessage> asked;
     QList<FontChoice> fontInitials;
@@ -45,6 +47,11 @@ public:
     std::optional<QString> openFileName(const QStringList &filters) override;
     std::optional<QString> saveFileName(const QStringList &filters,
                                         const QString &startFolder) override;
+    std::optional<PrintedLengths> askPrintedLengths(const QString &printer, double, double) override
+    {
+        lengthPrinters.append(printer);
+        return lengthAnswers.isEmpty() ? std::nullopt : lengthAnswers.takeFirst();
+    }
     bool openUrl(const QString &address) override
     {
         openedUrls.append(address);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 class TestSurface : public QObject {
@@ -19,6 +20,8 @@ private slots:
     void labelAtPoint();
     void fillBoxAtCoversBothCornerPixels();
     void millimetreBoxLandsOnItsPixels();
+    void pageScaleKeepsWholePixels_data();
+    void pageScaleKeepsWholePixels();
     void textStartsAtTopLeftCorner();
     void clearErasesAndResetsPosition();
     void frameAsQtPenDrawsIt_data();
@@ -144,6 +147,54 @@ void TestSurface::millimetreBoxLandsOnItsPixels()
     QCOMPARE(image.pixelColor(95, 50), QColor(Qt::white));
     QCOMPARE(image.pixelColor(143, 50), QColor(Qt::red));
     QCOMPARE(image.pixelColor(145, 50), QColor(Qt::white));
+}
+
+void TestSurface::pageScaleKeepsWholePixels_data()
+{
+    QTest::addColumn<double>("scaleX");
+    QTest::addColumn<double>("scaleY");
+    QTest::newRow("a percent larger across, smaller down") << 1.01 << 0.99;
+    QTest::newRow("half a percent smaller") << 0.995 << 0.995;
+}
+
+void TestSurface::pageScaleKeepsWholePixels()
+{
+    QFETCH(double, scaleX);
+    QFETCH(double, scaleY);
+    QImage image = whitePicture(600, 600);
+    // About a point two inches in (192 pixels): the point stays, all else moves away from it.
+    const int about = 192;
+    const int shiftX = int(std::nearbyint(about * (1 - scaleX)));
+    const int shiftY = int(std::nearbyint(about * (1 - scaleY)));
+    {
+        PainterSurface s(&image, false);
+        s.setScaleMillimetres();
+        s.setPageScale(PageScale{scaleX, scaleY, 50.8, 50.8});
+        // A pixel of the page is smaller or larger in the page's own millimetres.
+        QCOMPARE(s.pixelSizeX(), 15.0 / scaleX);
+        QCOMPARE(s.pixelSizeY(), 15.0 / scaleY);
+        s.setCurrentX(50.8);
+        s.setCurrentY(50.8);
+        s.fillBox(25.4, 25.4, kRed);  // an inch square from the point: 96 pixels scaled
+        // A bar in whole pixels stays whole, moved as the scale moves its place.
+        s.setScaleMode(ScaleMode::Pixels);
+        s.fillBoxAt(400, 400, 6, 9, kBlue);
+    }
+    const int right = about + int(std::ceil(96 * scaleX - 0.5)) - 1;
+    const int bottom = about + int(std::ceil(96 * scaleY - 0.5)) - 1;
+    QCOMPARE(image.pixelColor(about, about), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(about - 1, about), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(right, bottom), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(right + 1, about), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(about, bottom + 1), QColor(Qt::white));
+    int blue = 0;
+    for (int x = 390; x < 420; ++x)
+        for (int y = 390; y < 420; ++y)
+            if (image.pixelColor(x, y) == QColor(Qt::blue))
+                ++blue;
+    QCOMPARE(blue, 7 * 10);
+    QCOMPARE(image.pixelColor(400 + shiftX, 400 + shiftY), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(406 + shiftX, 409 + shiftY), QColor(Qt::blue));
 }
 
 void TestSurface::textStartsAtTopLeftCorner()

@@ -3,13 +3,19 @@
 
 #include "EntryWindowDriver.h"
 #include "ScriptedPrinterDialog.h"
+#include "SilentPrintServer.h"
+#include "print/PrintSettings.h"
+#include "products/ProductMaster.h"
 #include "startup/Startup.h"
+
+#include <cups/cups.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -22,6 +28,20 @@ QString originCaption(const EntryWindowDriver &w)
 QLineEdit *adjustBox(const EntryWindowDriver &w, const char *name)
 {
     return w.form.findChild<QLineEdit *>(QString::fromUtf8(name));
+}
+
+// 印字位置X / 印字位置Y: the text as the input method leaves it (full width too), then Enter.
+void typePosition(EntryWindowDriver &w, const char *name, const QString &text)
+{
+    QLineEdit *box = adjustBox(w, name);
+    box->setFocus();
+    box->setText(text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void shiftClick(EntryWindowDriver &w, const char *name)
+{
+    QTest::mouseClick(w.button(name), Qt::LeftButton, Qt::ShiftModifier);
 }
 
 }  // namespace
@@ -38,15 +58,23 @@ private slots:
     void printChoiceBesideThePrintButton();
     void testPrintFromTheFileMenu();
     void marksStayAfterCancelUntilTheSheetChanges();
+    void positionInTenthsAndTyped_data();
+    void positionInTenthsAndTyped();
+    void eachPrinterKeepsItsOwnCalibration();
+    void silentPrintSystemIsTold();
+    void stoppedQueueRecordsNothing();
 
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_data;
 };
 
 void TestEntryPrinting::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    // The product master a print writes to is this run's too.
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
     setUpApplication(*qApp);
 }
 
@@ -265,6 +293,167 @@ void TestEntryPrinting::marksStayAfterCancelUntilTheSheetChanges()
     };
     w.click("印刷");
     QVERIFY(markedLabels(w).isEmpty());
+}
+
+void TestEntryPrinting::positionInTenthsAndTyped_data()
+{
+    QTest::addColumn<QStringList>("steps");  // "+x" a click, "^x" one with Shift, "X=v" typed
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("adjustX");
+    QTest::addColumn<int>("messages");
+    // The start-up defaults place the sheet at 0.7 mm, 0 mm.
+    QTest::newRow("Shift moves a tenth")
+        << QStringList{QStringLiteral("^x+"), QStringLiteral("^x+"), QStringLiteral("^x+")}
+        << QStringLiteral("印字位置 X 1 mm  Y 0 mm") << QStringLiteral("0.3") << 0;
+    QTest::newRow("whole and tenth steps add up")
+        << QStringList{QStringLiteral("+x+"), QStringLiteral("^x-")}
+        << QStringLiteral("印字位置 X 1.6 mm  Y 0 mm") << QStringLiteral("0.9") << 0;
+    QTest::newRow("typed, one decimal")
+        << QStringList{QStringLiteral("X=12.34"), QStringLiteral("Y=１８．４")}
+        << QStringLiteral("印字位置 X 12.3 mm  Y 18.4 mm") << QStringLiteral("11.6") << 0;
+    QTest::newRow("not a number") << QStringList{QStringLiteral("X=abc")}
+                                  << QStringLiteral("印字位置 X 0.7 mm  Y 0 mm")
+                                  << QStringLiteral("0") << 1;
+    QTest::newRow("off the page") << QStringList{QStringLiteral("Y=50")}
+                                  << QStringLiteral("印字位置 X 0.7 mm  Y 0 mm")
+                                  << QStringLiteral("0") << 1;
+}
+
+void TestEntryPrinting::positionInTenthsAndTyped()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, caption);
+    QFETCH(QString, adjustX);
+    QFETCH(int, messages);
+    EntryWindowDriver w;
+    for (const QString &step : steps) {
+        if (step.contains(u'=')) {
+            typePosition(w, step.startsWith(u'X') ? "印字位置X" : "印字位置Y", step.mid(2));
+            continue;
+        }
+        const QByteArray name = (step.mid(1) == QStringLiteral("x+") ? QStringLiteral("xプラス")
+                                                                     : QStringLiteral("xマイナス"))
+                                    .toUtf8();
+        if (step.startsWith(u'^'))
+            shiftClick(w, name.constData());
+        else
+            w.click(name.constData());
+    }
+    QCOMPARE(originCaption(w), caption);
+    QCOMPARE(adjustBox(w, "x座標調整")->text(), adjustX);
+    QCOMPARE(int(w.dialogs.asked.size()), messages);
+    // The boxes show the position they moved to.
+    QCOMPARE(adjustBox(w, "印字位置X")->text(), QString::number(w.form.geometry().originX, 'f', 1));
+}
+
+void TestEntryPrinting::eachPrinterKeepsItsOwnCalibration()
+{
+    // The printer last chosen is the one the window calibrates; the pattern's boxes stay.
+    setLastPrinterSetting(QStringLiteral("Office-Laser"));
+    EntryWindowDriver w;
+    QCOMPARE(originCaption(w), QStringLiteral("印字位置 X 0.7 mm  Y 0 mm  (Office-Laser)"));
+    typePosition(w, "印字位置X", QStringLiteral("16.6"));
+    shiftClick(w, "yプラス");
+    typePosition(w, "印字位置Y", QStringLiteral("18.3"));
+    shiftClick(w, "yプラス");
+    QCOMPARE(originCaption(w), QStringLiteral("印字位置 X 16.6 mm  Y 18.4 mm  (Office-Laser)"));
+    QCOMPARE(adjustBox(w, "y座標調整")->text(), QStringLiteral("0"));
+    QCOMPARE(w.form.geometry().originX, 0.7);
+
+    // 印刷の補正…: the rulers measured at 149.2 mm and 251.0 mm.
+    w.dialogs.lengthAnswers = {PrintedLengths{149.2, 251.0}, PrintedLengths{140.0, 250.0}};
+    w.form.findChild<QAction *>(QStringLiteral("C_印刷の補正"))->trigger();
+    const std::optional<PrinterCalibration> office =
+        printerCalibration(QStringLiteral("Office-Laser"));
+    QVERIFY(office);
+    QCOMPARE(office->originX, 16.6);
+    QCOMPARE(office->originY, 18.4);
+    QVERIFY(qAbs(office->scaleX - 150 / 149.2) < 1e-5);
+    QVERIFY(qAbs(office->scaleY - 250 / 251.0) < 1e-5);
+    QCOMPARE(w.dialogs.lengthPrinters, QStringList{QStringLiteral("Office-Laser")});
+    // Lengths that ask for more than a percent are measured again, not taken.
+    w.form.findChild<QAction *>(QStringLiteral("C_印刷の補正"))->trigger();
+    QCOMPARE(printerCalibration(QStringLiteral("Office-Laser")), office);
+    QCOMPARE(int(w.dialogs.asked.size()), 1);
+    QVERIFY(w.dialogs.asked.first().text.contains(QStringLiteral("測り直して")));
+
+    // Another printer starts at the pattern's position and moves on its own.
+    setLastPrinterSetting(QStringLiteral("Back-Room"));
+    w.click("xプラス");
+    QCOMPARE(originCaption(w), QStringLiteral("印字位置 X 1.7 mm  Y 0 mm  (Back-Room)"));
+    QCOMPARE(printerCalibration(QStringLiteral("Office-Laser")), office);
+    QCOMPARE(printerCalibration(QStringLiteral("Back-Room"))->originX, 1.7);
+}
+
+void TestEntryPrinting::silentPrintSystemIsTold()
+{
+    SilentServer silent;
+    QVERIFY(silent.listening());
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", silent.address().toLatin1());
+    cupsSetServer(nullptr);
+    EntryWindowDriver w;
+    auto *dialog = new ScriptedPrinterDialog;
+    w.form.setPrinterDialog(std::unique_ptr<PrinterDialog>(dialog));
+    w.click("印刷");
+    w.form.findChild<QAction *>(QStringLiteral("T_テスト印刷"))->trigger();
+    if (before.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", before);
+    cupsSetServer(nullptr);
+    // Told in the window before the printer dialog, which would wait on the silence, is shown.
+    QCOMPARE(dialog->shown, 0);
+    QCOMPARE(int(w.dialogs.asked.size()), 2);
+    for (const AskedMessage &m : w.dialogs.asked) {
+        QVERIFY2(m.text.contains(QStringLiteral("%1）が応答しません").arg(silent.address())),
+                 qPrintable(m.text));
+        QCOMPARE(m.title, kErrorTitle);
+    }
+}
+
+void TestEntryPrinting::stoppedQueueRecordsNothing()
+{
+    const QByteArray server = qgetenv("SHELFLABELS_TEST_CUPS_SERVER");
+    if (server.isEmpty())
+        QSKIP("no private print system: ./test.sh starts one (scripts/test-cups.sh)");
+    const QByteArray before = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);
+    const QString queue = QStringLiteral("Broken-Queue");
+    QProcess::execute(QStringLiteral("cupsdisable"), {queue});
+
+    EntryWindowDriver w;
+    auto *dialog = new ScriptedPrinterDialog;
+    dialog->answer = [&queue](QPrinter &p) {
+        p.setPrinterName(queue);
+        return true;
+    };
+    w.form.setPrinterDialog(std::unique_ptr<PrinterDialog>(dialog));
+    const QString jan = QStringLiteral("4901234567894");
+    w.typeLabel(LabelRecord{jan, QStringLiteral("メーカー"), QStringLiteral("お茶"), QString(),
+                            QString(), QStringLiteral("150")});
+    w.click("印刷");
+    const QList<AskedMessage> told = w.dialogs.asked;
+    ProductMaster *master = w.form.products().master();
+    const bool recordedWhileStopped = master && master->find(jan).has_value();
+    // The same print once the queue runs again: the label is recorded, so the check can see one.
+    QProcess::execute(QStringLiteral("cupsenable"), {queue});
+    w.click("印刷");
+    master = w.form.products().master();
+    const bool recordedOnceRunning = master && master->find(jan).has_value();
+    if (before.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", before);
+    cupsSetServer(nullptr);
+
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().text,
+             QStringLiteral("プリンター「Broken-Queue」は停止しています。印刷できませんでした。"));
+    QCOMPARE(told.first().title, kErrorTitle);
+    QVERIFY(!recordedWhileStopped);
+    QVERIFY(recordedOnceRunning);
 }
 
 QTEST_MAIN(TestEntryPrinting)

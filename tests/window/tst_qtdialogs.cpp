@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -61,6 +62,7 @@ private slots:
     void initTestCase();
     void init();
     void fontDialogOffersJapaneseFacesOnly();
+    void printedLengthsDialog();
     void fileDialogsStartFolder_data();
     void fileDialogsStartFolder();
     void savedFileFolderIsWhereTheNextDialogStarts();
@@ -123,6 +125,34 @@ void TestQtDialogs::fontDialogOffersJapaneseFacesOnly()
     QVERIFY(chosen);
     QCOMPARE(chosen->name, QStringLiteral("IPAPGothic"));
     QCOMPARE(chosen->size, 12.0);
+}
+
+void TestQtDialogs::printedLengthsDialog()
+{
+    QtDialogs dialogs;
+    QString title;
+    whenDialogOpens<QDialog>([&](QDialog &d) {
+        title = d.windowTitle();
+        auto *across = d.findChild<QDoubleSpinBox *>(QStringLiteral("横"));
+        auto *down = d.findChild<QDoubleSpinBox *>(QStringLiteral("縦"));
+        QVERIFY(across && down);
+        // It opens on the rulers' own lengths, to a tenth of a millimetre.
+        QCOMPARE(across->value(), 150.0);
+        QCOMPARE(down->value(), 250.0);
+        QCOMPARE(across->decimals(), 1);
+        across->setValue(149.2);
+        down->setValue(251.0);
+        d.accept();
+    });
+    const std::optional<PrintedLengths> measured =
+        dialogs.askPrintedLengths(QStringLiteral("Office-Laser"), 150, 250);
+    QCOMPARE(title, QStringLiteral("印刷の補正"));
+    QVERIFY(measured);
+    QCOMPARE(measured->horizontal, 149.2);
+    QCOMPARE(measured->vertical, 251.0);
+    // Closed without OK, it changes nothing.
+    whenDialogOpens<QDialog>([](QDialog &) {});
+    QVERIFY(!dialogs.askPrintedLengths(QStringLiteral("Office-Laser"), 150, 250));
 }
 
 void TestQtDialogs::fileDialogsStartFolder_data()
