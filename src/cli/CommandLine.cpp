@@ -199,10 +199,11 @@ CommandLine parseCommandLine(const QStringList &args)
         version.action = CommandLine::Action::Version;
         return version;
     }
-    if (std::optional<CommandLine> job = parseJobCommandLine(args))
-        return *job;
+    // The product commands first: --change-tax-rate takes a --dept of its own.
     if (std::optional<CommandLine> products = parseProductCommandLine(args))
         return *products;
+    if (std::optional<CommandLine> job = parseJobCommandLine(args))
+        return *job;
     CommandLine c;
     bool dpiGiven = false;
     bool labelsGiven = false;
@@ -853,6 +854,7 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     case CommandLine::Action::Print:
     case CommandLine::Action::TestPage:
     case CommandLine::Action::ImportProducts:
+    case CommandLine::Action::ChangeTaxRate:
     case CommandLine::Action::PrintJob:
     case CommandLine::Action::ListWaiting:
         break;
@@ -872,6 +874,10 @@ std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char
     if (command.action == CommandLine::Action::ImportProducts) {
         QTextStream out(stdout);
         return runImportProducts(command, out, err);
+    }
+    if (command.action == CommandLine::Action::ChangeTaxRate) {
+        QTextStream out(stdout);
+        return runChangeTaxRate(command, out, err);
     }
     if (command.action == CommandLine::Action::ListWaiting) {
         QTextStream out(stdout);

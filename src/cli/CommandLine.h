@@ -21,6 +21,7 @@ struct CommandLine {
         Print,
         TestPage,
         ImportProducts,
+        ChangeTaxRate,
         PrintJob,
         ListWaiting,
         Invalid
@@ -47,6 +48,9 @@ struct CommandLine {
     QString sheetsDir;    // ImportProducts: where the sheets go; empty for none
     // ImportProducts: the workbook's sheet; empty for the first with a header
     QString productSheet;
+    int taxRateFrom = 0;  // ChangeTaxRate: --change-tax-rate FROM:TO
+    int taxRateTo = 0;
+    QString taxDepartment;     // ChangeTaxRate: --dept; empty for every department
     JobSelection selection;    // PrintJob: the products; its JAN list is read from janListFile
     QString janListFile;       // PrintJob: --jans
     int startCell = 1;         // PrintJob: --start

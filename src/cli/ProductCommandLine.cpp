@@ -2,10 +2,12 @@
 
 #include "catalog/ProductImport.h"
 #include "catalog/ProductSheets.h"
+#include "catalog/TaxRateChange.h"
 #include "pattern/PatternFile.h"
 #include "products/ProductList.h"
 #include "products/ProductSettings.h"
 #include "products/ProductSource.h"
+#include "products/TaxPrice.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,11 @@ namespace {
 const QString kImportProducts = QStringLiteral("--import-products");
 const QString kMakeSheets = QStringLiteral("--make-sheets");
 const QString kSheet = QStringLiteral("--sheet");
+const QString kChangeTaxRate = QStringLiteral("--change-tax-rate");
+const QString kDepartment = QStringLiteral("--dept");
+
+// --change-tax-rate 8:0 [--dept CODE]
+CommandLine parseChangeTaxRate(const QStringList &args);
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -35,13 +42,17 @@ CommandLine invalidProducts(const QString &problem)
 
 bool isProductCommandArgument(const QString &arg)
 {
-    return isOption(arg, kImportProducts) || isOption(arg, kMakeSheets) || isOption(arg, kSheet);
+    return isOption(arg, kImportProducts) || isOption(arg, kMakeSheets) || isOption(arg, kSheet)
+           || isOption(arg, kChangeTaxRate);
 }
 
 std::optional<CommandLine> parseProductCommandLine(const QStringList &args)
 {
     if (std::none_of(args.cbegin(), args.cend(), isProductCommandArgument))
         return std::nullopt;
+    if (std::any_of(args.cbegin(), args.cend(),
+                    [](const QString &arg) { return isOption(arg, kChangeTaxRate); }))
+        return parseChangeTaxRate(args);
     CommandLine c;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -96,7 +107,15 @@ QString productCommandLineHelp()
         "                                終了コード: 0 取り込んだ / 1 "
         "商品マスタまたはシートに書けない /\n"
         "                                2 "
-        "商品リストを読めない、列が分からない、または指定の誤り\n");
+        "商品リストを読めない、列が分からない、または指定の誤り\n"
+        "  shelflabels --change-tax-rate 旧:新 [--dept 部門]\n"
+        "                                商品マスタの税率 旧 の商品 (部門を指定すればその部門だけ) "
+        "を\n"
+        "                                税率 新 にし、税抜価格から税込価格を計算し直して印刷待ちに"
+        "します。\n"
+        "                                変えた件数を書きます。終了コード: 0 変更した / 1 "
+        "商品マスタに書けない /\n"
+        "                                2 指定の誤り\n");
 }
 
 namespace {
@@ -194,4 +213,74 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
             << Qt::endl;
         return kExitProductsNotStored;
     }
+}
+
+namespace {
+
+CommandLine parseChangeTaxRate(const QStringList &args)
+{
+    CommandLine c;
+    bool rateGiven = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const QString name = isOption(arg, kChangeTaxRate) ? kChangeTaxRate
+                             : isOption(arg, kDepartment)  ? kDepartment
+                                                           : QString();
+        if (name.isEmpty())
+            return invalidProducts(
+                QStringLiteral("--change-tax-rate と一緒には使えない指定です: %1").arg(arg));
+        QString value;
+        if (arg.size() > name.size())
+            value = arg.mid(name.size() + 1);
+        else if (i + 1 < args.size())
+            value = args.at(++i);
+        if (name == kDepartment) {
+            if (value.trimmed().isEmpty())
+                return invalidProducts(QStringLiteral("--dept の後に部門コードがありません"));
+            c.taxDepartment = value.trimmed();
+            continue;
+        }
+        const QStringList rates = value.split(u':');
+        const std::optional<int> from =
+            rates.size() == 2 ? parseTaxRate(rates.at(0)) : std::nullopt;
+        const std::optional<int> to = rates.size() == 2 ? parseTaxRate(rates.at(1)) : std::nullopt;
+        if (!from || !to)
+            return invalidProducts(QStringLiteral("--change-tax-rate の後には「8:0」のように、"
+                                                  "変える前と後の税率 (0〜100) を書きます: %1")
+                                       .arg(value));
+        c.taxRateFrom = *from;
+        c.taxRateTo = *to;
+        rateGiven = true;
+    }
+    if (!rateGiven)
+        return invalidProducts(QStringLiteral("--dept は --change-tax-rate と一緒に使います"));
+    c.action = CommandLine::Action::ChangeTaxRate;
+    return c;
+}
+
+}  // namespace
+
+int runChangeTaxRate(const CommandLine &command, QTextStream &out, QTextStream &err)
+{
+    const ProductSettings settings = loadProductSettings();
+    if (!settings.enabled) {
+        err << QStringLiteral("商品マスタを使わない設定のため、税率を変更できません。") << Qt::endl;
+        return kExitProductsNotStored;
+    }
+    ProductMaster master;
+    const MasterOpenResult opened = master.open(settings.connection);
+    if (!opened.message.isEmpty())
+        err << opened.message << Qt::endl;
+    if (!opened.usable())
+        return kExitProductsNotStored;
+    const std::optional<qint64> changed = master.changeTaxRate(
+        command.taxRateFrom, command.taxRateTo, command.taxDepartment, settings.rounding);
+    if (!changed) {
+        err << master.lastError() << Qt::endl;
+        return kExitProductsNotStored;
+    }
+    out << taxRateChangeSummary(command.taxRateFrom, command.taxRateTo, command.taxDepartment,
+                                *changed)
+        << Qt::endl;
+    return kExitPrinted;
 }

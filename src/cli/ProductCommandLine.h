@@ -23,3 +23,8 @@ QString productCommandLineHelp();
 // Exit status 0, 2 when the list cannot be read at all or its columns are unknown, 1 when the
 // master or the sheets could not be written.
 int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream &err);
+
+// `--change-tax-rate FROM:TO [--dept CODE]`: every product of the master at rate FROM (of the
+// department, or all) takes rate TO and waits for print; prints how many changed. Exit status
+// 0, 2 for a malformed rate, 1 when the master cannot be opened or written.
+int runChangeTaxRate(const CommandLine &command, QTextStream &out, QTextStream &err);

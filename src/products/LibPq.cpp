@@ -52,6 +52,16 @@ template <typename Function> Function resolved(const char *name)
 
 }  // namespace
 
+bool libPqConnectLoaded()
+{
+    for (const char *name :
+         {"PQconnectStartParams", "PQconnectPoll", "PQsetErrorVerbosity", "PQsocket",
+          "PQconnectionNeedsPassword", "PQfinish", "PQsetNoticeProcessor", "PQerrorMessage"})
+        if (!resolved<void *>(name))
+            return false;
+    return true;
+}
+
 bool libPqLoaded()
 {
     for (const char *name : {"PQclear", "PQerrorMessage", "PQexec", "PQgetResult", "PQputCopyData",
@@ -112,4 +122,46 @@ ExecStatusType PQresultStatus(const PGresult *res)
     return real(res);
 }
 
+PGconn *PQconnectStartParams(const char *const *keywords, const char *const *values,
+                             int expand_dbname)
+{
+    SHELFLABELS_LIBPQ(PQconnectStartParams);
+    return real(keywords, values, expand_dbname);
+}
+
+PostgresPollingStatusType PQconnectPoll(PGconn *conn)
+{
+    SHELFLABELS_LIBPQ(PQconnectPoll);
+    return real(conn);
+}
+
+PGVerbosity PQsetErrorVerbosity(PGconn *conn, PGVerbosity verbosity)
+{
+    SHELFLABELS_LIBPQ(PQsetErrorVerbosity);
+    return real(conn, verbosity);
+}
+
+int PQsocket(const PGconn *conn)
+{
+    SHELFLABELS_LIBPQ(PQsocket);
+    return real(conn);
+}
+
+int PQconnectionNeedsPassword(const PGconn *conn)
+{
+    SHELFLABELS_LIBPQ(PQconnectionNeedsPassword);
+    return real(conn);
+}
+
+void PQfinish(PGconn *conn)
+{
+    SHELFLABELS_LIBPQ(PQfinish);
+    real(conn);
+}
+
+PQnoticeProcessor PQsetNoticeProcessor(PGconn *conn, PQnoticeProcessor proc, void *arg)
+{
+    SHELFLABELS_LIBPQ(PQsetNoticeProcessor);
+    return real(conn, proc, arg);
+}
 }  // extern "C"

@@ -405,19 +405,24 @@ std::optional<ListRow> CsvRowSource::next()
     if (!s.device)
         return std::nullopt;
     ListRow row;
+    bool cut = false;  // this row was cut by the end of a read before
     while (true) {
         if (s.at >= s.text.size() && !s.refill())
             return std::nullopt;
         if (s.at >= s.text.size())
             continue;
         if (!splitRow(s.text, s.at, s.line, s.separator, s.atEnd, row)) {
-            // A row longer than what is read: read as much again, so one long row costs reads
-            // in proportion to its length, not to its square.
-            s.chunk = std::max<qint64>(s.chunk, s.text.size() - s.at) * 2;
+            // A row longer than a read: read twice as much each time, so one long row costs
+            // reads in proportion to its length, not to its square. A row merely cut by the
+            // end of a read needs one more read of the usual size.
+            if (cut)
+                s.chunk *= 2;
+            cut = true;
             if (!s.refill())
                 return std::nullopt;
             continue;
         }
+        cut = false;
         if (!blank(row))
             return row;
     }

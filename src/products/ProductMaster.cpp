@@ -1,15 +1,19 @@
 #include "products/ProductMaster.h"
 
+#include "products/LibPq.h"
 #include "products/ProductList.h"
 #include "products/ServerCopy.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
@@ -36,6 +42,9 @@ const QString kSqliteBusy = QStringLiteral("5");
 const QString kSqliteLocked = QStringLiteral("6");
 const QString kSqliteCorrupt = QStringLiteral("11");
 const QString kSqliteNotADatabase = QStringLiteral("26");
+
+// Files above this get no whole check when they are opened.
+constexpr qint64 kFullCheckBytes = 64LL * 1024 * 1024;
 
 const QString kLockedMessage = QStringLiteral(
     "商品マスタは他のプログラムが使用中です。しばらくしてからもう一度お試しください。");
@@ -175,6 +184,79 @@ QString asideName(const QString &path, const QString &reason)
 
 }  // namespace
 
+QString serverName(const MasterConnection &connection)
+{
+    // An empty host is this computer (libpq's socket), an empty port libpq's own.
+    const QString host = connection.host.trimmed().isEmpty() ? QStringLiteral("(このコンピュータ)")
+                                                             : connection.host.trimmed();
+    return connection.port > 0 ? QStringLiteral("%1:%2").arg(host).arg(connection.port) : host;
+}
+
+std::optional<QString> sqlStateOf(const QString &verboseMessage)
+{
+    // "FATAL:  28P01: password authentication failed ...", in whatever language the server
+    // speaks: the code after the severity is the same in all of them.
+    static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    const QRegularExpressionMatch match = code.match(verboseMessage);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+bool serverWantsPassword(const MasterConnection &connection)
+{
+    // Qt's driver reports only the message, in the server's language: a connection of libpq's
+    // own, with messages that carry their SQLSTATE, learns why the server refused.
+    if (!libPqConnectLoaded())
+        return false;
+    const QByteArray host = connection.host.toUtf8();
+    const QByteArray port =
+        connection.port > 0 ? QByteArray::number(connection.port) : QByteArray();
+    const QByteArray database = connection.database.toUtf8();
+    const QByteArray user = connection.user.toUtf8();
+    const QByteArray password = connection.password.toUtf8();
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    const auto add = [&](const char *key, const QByteArray &value) {
+        if (!value.isEmpty()) {
+            keys.push_back(key);
+            values.push_back(value.constData());
+        }
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", database);
+    add("user", user);
+    add("password", password);
+    add("connect_timeout", QByteArrayLiteral("5"));
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!conn)
+        return false;
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    QElapsedTimer clock;
+    clock.start();
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd wait{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int left = int(5000 - clock.elapsed());
+        if (wait.fd < 0 || left <= 0 || ::poll(&wait, 1, left) <= 0)
+            break;
+        state = PQconnectPoll(conn);
+    }
+    const bool needs = PQconnectionNeedsPassword(conn) != 0;
+    const std::optional<QString> code = sqlStateOf(QString::fromUtf8(PQerrorMessage(conn)));
+    PQfinish(conn);
+    return needs || passwordSqlState(code.value_or(QString()));
+}
+
+bool passwordSqlState(const QString &sqlState)
+{
+    // invalid_password, invalid_authorization_specification
+    return sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000");
+}
+
 QString defaultMasterPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -300,13 +382,20 @@ MasterOpenResult ProductMaster::openSqlite(const MasterConnection &connection)
             // An import of a whole register export touches every page of the table and its
             // indexes; SQLite's default cache of 2 MiB would read them again and again.
             pragma.exec(QStringLiteral("PRAGMA cache_size=-65536"));
-            if (!pragma.exec(QStringLiteral("PRAGMA quick_check"))) {
+            // The check reads every page: a few milliseconds for a shop's master, seconds for a
+            // chain's of millions, where every command would wait for it. A large file has its
+            // first pages and schema read here instead (a damaged page of it is found when a
+            // statement reads it, and reported then).
+            const bool large = QFileInfo(path).size() > kFullCheckBytes;
+            if (!pragma.exec(large ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master")
+                                   : QStringLiteral("PRAGMA quick_check"))) {
                 const QSqlError error = pragma.lastError();
                 report = {isLocked(error)   ? Health::Locked
                           : isDamage(error) ? Health::Damaged
                                             : Health::Failed,
                           error.text()};
-            } else if (!pragma.next() || pragma.value(0).toString() != QLatin1String("ok")) {
+            } else if (!pragma.next()
+                       || (!large && pragma.value(0).toString() != QLatin1String("ok"))) {
                 report = {Health::Damaged, pragma.value(0).toString()};
             }
             pragma.finish();
@@ -377,7 +466,9 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
             {}};
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     m_db.setHostName(connection.host);
-    m_db.setPort(connection.port);
+    // No port is libpq's own: PGPORT, or its default.
+    if (connection.port > 0)
+        m_db.setPort(connection.port);
     m_db.setDatabaseName(connection.database);
     m_db.setUserName(connection.user);
     if (!connection.password.isEmpty())
@@ -385,20 +476,41 @@ MasterOpenResult ProductMaster::openPostgres(const MasterConnection &connection)
     m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (!m_db.open()) {
         const QString reason = m_db.lastError().text();
-        const bool password = reason.contains(QLatin1String("no password supplied"))
-                              || reason.contains(QLatin1String("password authentication failed"));
+        const bool password = serverWantsPassword(connection);
         return {password ? MasterOpenStatus::PasswordNeeded : MasterOpenStatus::Unavailable,
                 password ? QStringLiteral("商品マスタのサーバー %1 のパスワードが必要です。")
-                               .arg(connection.host)
-                         : QStringLiteral("商品マスタのサーバー %1:%2 に接続できませんでした。\n%3")
-                               .arg(connection.host)
-                               .arg(connection.port)
-                               .arg(reason),
+                               .arg(serverName(connection))
+                         : QStringLiteral("商品マスタのサーバー %1 に接続できませんでした。\n%2")
+                               .arg(serverName(connection), reason),
                 {}};
     }
+    quietServerNotices();
     QSqlQuery statementTimeout(m_db);
     statementTimeout.exec(QStringLiteral("SET lock_timeout = %1").arg(connection.busyTimeoutMs));
     return prepareSchema();
+}
+
+void ProductMaster::quietServerNotices()
+{
+    // libpq writes a server's notices ("WARNING:  terminating connection because of crash of
+    // another server process") to standard error, and Qt's driver as warnings: they are the
+    // master's to report, kept for serverNotice().
+    if (!libPqConnectLoaded())
+        return;
+    const QVariant handle = m_db.driver()->handle();
+    // Qt names the handle by libpq's struct ("pg_conn*") or its typedef ("PGconn*").
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return;
+    auto *conn = *static_cast<PGconn *const *>(handle.data());
+    if (!conn)
+        return;
+    PQsetNoticeProcessor(
+        conn,
+        [](void *self, const char *message) {
+            static_cast<ProductMaster *>(self)->m_serverNotice =
+                QString::fromUtf8(message).trimmed();
+        },
+        this);
 }
 
 // Opened, Locked, or Unavailable with movedTo set to "newer" or "damaged" for what the caller
@@ -1601,8 +1713,10 @@ bool ProductMaster::mergeStaged(ImportOutcome &outcome, bool collectAdded)
     }
     if (server && !q.exec(QStringLiteral("SET LOCAL work_mem = '64MB'")))
         return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
+    // The IN keeps SQLite's planner from scanning the whole master for the OR of the changes:
+    // one product into ten million took 0.9 s without it, 5 ms with it.
     if (!q.exec(QStringLiteral("UPDATE products AS p SET %1 FROM %2 AS s "
-                               "WHERE p.jan = s.jan AND (%3)")
+                               "WHERE p.jan = s.jan AND p.jan IN (SELECT jan FROM %2) AND (%3)")
                     .arg(sets.join(QStringLiteral(", ")), staged,
                          changed.join(QStringLiteral(" OR ")))))
         return fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());

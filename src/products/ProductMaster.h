@@ -21,8 +21,8 @@ enum class MasterEngine { SQLite, PostgreSQL };
 struct MasterConnection {
     MasterEngine engine = MasterEngine::SQLite;
     QString sqlitePath;  // SQLite: empty means products.sqlite in the user's data folder
-    QString host;        // PostgreSQL
-    int port = 5432;
+    QString host;        // PostgreSQL; empty for this computer
+    int port = 0;        // 0: libpq's own (PGPORT, or its default)
     QString database;
     QString user;
     // For this session only: never written anywhere. Empty lets libpq find it (~/.pgpass).
@@ -33,6 +33,15 @@ struct MasterConnection {
 
 // The file the embedded master lives in when no path is given.
 QString defaultMasterPath();
+// How messages name a server: "db.example:5433", "(このコンピュータ)" for an empty host; the
+// port only when one is set.
+QString serverName(const MasterConnection &connection);
+// The SQLSTATE of a libpq message written with verbose errors, whatever the language.
+std::optional<QString> sqlStateOf(const QString &verboseMessage);
+// 28P01 (wrong password) and 28000 (not allowed without one).
+bool passwordSqlState(const QString &sqlState);
+// Asks the server, on a connection of libpq's own, whether it refused for a password.
+bool serverWantsPassword(const MasterConnection &connection);
 
 enum class MasterOpenStatus {
     Opened,
@@ -161,6 +170,8 @@ public:
                                         TaxRounding rounding);
 
     QString lastError() const { return m_lastError; }
+    // The server's last notice, which never goes to standard error.
+    QString serverNotice() const { return m_serverNotice; }
 
     // How long a statement waits for another program's lock from now on, in place of the
     // connection's busyTimeoutMs: a lookup while the clerk types waits far less than a command.
@@ -190,6 +201,8 @@ private:
     // Rows between two progress reports of an import to a server.
     static constexpr qsizetype kServerImportBatch = 5000;
     bool fail(const QString &what, const class QSqlError &error);
+    void quietServerNotices();
+    QString m_serverNotice;
 
     bool loadSearchIndex();
     std::optional<qint64> dataVersion();

@@ -30,9 +30,10 @@ ProductSettings loadProductSettings()
             : MasterEngine::SQLite;
     s.connection.sqlitePath = ini.value(QStringLiteral("master/file")).toString();
     s.connection.host = ini.value(QStringLiteral("postgresql/host")).toString();
+    // No port, or an empty one, is libpq's own (PGPORT, or its default).
     bool ok = false;
-    const int port = ini.value(QStringLiteral("postgresql/port"), 5432).toInt(&ok);
-    s.connection.port = ok && port > 0 && port < 65536 ? port : 5432;
+    const int port = ini.value(QStringLiteral("postgresql/port")).toInt(&ok);
+    s.connection.port = ok && port > 0 && port < 65536 ? port : 0;
     s.connection.database = ini.value(QStringLiteral("postgresql/database")).toString();
     s.connection.user = ini.value(QStringLiteral("postgresql/user")).toString();
     s.rounding = taxRoundingFromName(ini.value(QStringLiteral("tax/rounding")).toString())
@@ -52,7 +53,10 @@ std::optional<QString> saveProductSettings(const ProductSettings &s)
     else
         ini.setValue(QStringLiteral("master/file"), s.connection.sqlitePath);
     ini.setValue(QStringLiteral("postgresql/host"), s.connection.host);
-    ini.setValue(QStringLiteral("postgresql/port"), s.connection.port);
+    if (s.connection.port > 0)
+        ini.setValue(QStringLiteral("postgresql/port"), s.connection.port);
+    else
+        ini.remove(QStringLiteral("postgresql/port"));
     ini.setValue(QStringLiteral("postgresql/database"), s.connection.database);
     ini.setValue(QStringLiteral("postgresql/user"), s.connection.user);
     ini.setValue(QStringLiteral("tax/rounding"), taxRoundingName(s.rounding));

@@ -14,6 +14,14 @@ struct Product;
 struct ProductSettings;
 enum class TaxRounding;
 
+// 税率の変更 as the clerk asked for it: products at rate `from` take rate `to`, of one
+// department or (empty) all.
+struct TaxRateChangeRequest {
+    int from = 8;
+    int to = 0;
+    QString department;
+};
+
 class ProductDialogs {
 public:
     virtual ~ProductDialogs() = default;
@@ -32,4 +40,6 @@ public:
                                                     const ColumnMapping &start) = 0;
     // The password of a master on a server, asked with the prompt.
     virtual std::optional<QString> askPassword(const QString &prompt) = 0;
+    // 税率の変更: the old and the new rate and the department, 0..100 each.
+    virtual std::optional<TaxRateChangeRequest> askTaxRateChange() = 0;
 };

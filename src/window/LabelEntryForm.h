@@ -226,6 +226,7 @@ private:
     void importProductList();
     void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
     void editProductSettings();
+    void changeTaxRate();  // LabelEntryFormTaxRate.cpp
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
     Dialogs *m_dialogs;

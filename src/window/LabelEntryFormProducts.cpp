@@ -90,6 +90,7 @@ void LabelEntryForm::installProductCommands()
          &LabelEntryForm::searchProducts},
         {"商品リストの取り込み", "商品リストの取り込み(&I)...", QKeySequence(),
          &LabelEntryForm::importProductList},
+        {"税率の変更", "税率の変更(&T)...", QKeySequence(), &LabelEntryForm::changeTaxRate},
         {"商品マスタの設定", "商品マスタの設定(&M)...", QKeySequence(),
          &LabelEntryForm::editProductSettings},
     };

@@ -34,7 +34,9 @@ ProductSettingsDialog::ProductSettingsDialog(const ProductSettings &settings, QW
     form->addRow(m_postgres);
     m_host = new QLineEdit(settings.connection.host, where);
     m_port = new QSpinBox(where);
-    m_port->setRange(1, 65535);
+    // 0 leaves the port to libpq (PGPORT, or its default).
+    m_port->setRange(0, 65535);
+    m_port->setSpecialValueText(QStringLiteral("既定"));
     m_port->setValue(settings.connection.port);
     m_database = new QLineEdit(settings.connection.database, where);
     m_user = new QLineEdit(settings.connection.user, where);

@@ -4,6 +4,7 @@
 #include "window/ProductSearchDialog.h"
 #include "window/ProductSettingsDialog.h"
 #include "window/ProductSheetsDialog.h"
+#include "window/TaxRateChangeDialog.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -51,4 +52,12 @@ std::optional<QString> QtProductDialogs::askPassword(const QString &prompt)
     if (!ok)
         return std::nullopt;
     return password;
+}
+
+std::optional<TaxRateChangeRequest> QtProductDialogs::askTaxRateChange()
+{
+    TaxRateChangeDialog dialog(m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.request();
 }

@@ -17,6 +17,7 @@ public:
     std::optional<ColumnMapping> mapColumns(const QStringList &firstLine,
                                             const ColumnMapping &start) override;
     std::optional<QString> askPassword(const QString &prompt) override;
+    std::optional<TaxRateChangeRequest> askTaxRateChange() override;
 
 private:
     QWidget *m_parent;

@@ -7,6 +7,7 @@
 #include "cli/ProductCommandLine.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
+#include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
 #include "startup/Startup.h"
 #include "textio/ShiftJis.h"
@@ -38,6 +39,8 @@ Run run(const QStringList &args)
     const CommandLine command = parseCommandLine(args);
     r.status = command.action == CommandLine::Action::ImportProducts
                    ? runImportProducts(command, outStream, errStream)
+               : command.action == CommandLine::Action::ChangeTaxRate
+                   ? runChangeTaxRate(command, outStream, errStream)
                    : -2;
     outStream.flush();
     errStream.flush();
@@ -83,6 +86,8 @@ private slots:
     void neverOverwritesAForeignFile();
     void masterSwitchedOff();
     void sheetHelpers();
+    void changesTaxRate_data();
+    void changesTaxRate();
 
 private:
     QTemporaryDir m_dir;
@@ -273,6 +278,55 @@ void TestProductCommands::masterSwitchedOff()
     QCOMPARE(r.status, kExitProductsNotStored);
     QVERIFY(!QFileInfo::exists(defaultMasterPath()));                 // not even created
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/list-1.csv")));  // sheets need no master
+}
+
+void TestProductCommands::changesTaxRate_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // or the problem's start, for status 2
+    const QString change = QStringLiteral("--change-tax-rate");
+    QTest::newRow("every department") << QStringList{change, QStringLiteral("8:0")} << 0
+                                      << QStringLiteral("税率 8% の商品 2 件を 0% にしました。");
+    QTest::newRow("one department")
+        << QStringList{change, QStringLiteral("8:10"), QStringLiteral("--dept"),
+                       QStringLiteral("2")}
+        << 0 << QStringLiteral("部門 2 の税率 8% の商品 1 件を 10% にしました。");
+    QTest::newRow("full width and a percent sign")
+        << QStringList{QStringLiteral("--change-tax-rate=８％:0")} << 0
+        << QStringLiteral("税率 8% の商品 2 件を 0% にしました。");
+    QTest::newRow("a rate out of range") << QStringList{change, QStringLiteral("8:101")} << 2
+                                         << QStringLiteral("--change-tax-rate の後には");
+    QTest::newRow("one rate only") << QStringList{change, QStringLiteral("8")} << 2
+                                   << QStringLiteral("--change-tax-rate の後には");
+    QTest::newRow("dept alone is a job's")
+        << QStringList{QStringLiteral("--dept"), QStringLiteral("2")} << 2 << QStringLiteral("--");
+}
+
+void TestProductCommands::changesTaxRate()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    const CommandLine parsed = parseCommandLine(args);
+    if (status == 2) {
+        QCOMPARE(parsed.action, CommandLine::Action::Invalid);
+        QVERIFY2(parsed.problem.startsWith(out), qPrintable(parsed.problem));
+        return;
+    }
+    const QString list = m_work + QStringLiteral("/rates.csv");
+    writeShiftJis(list, QStringLiteral("JAN,品名,本体価格,税率,部門\r\n"
+                                       "4901234567894,茶,100,8,1\r\n"
+                                       "4900000000016,パン,200,8,2\r\n"
+                                       "4900000000023,酒,1000,10,2\r\n"));
+    QCOMPARE(run({QStringLiteral("--import-products"), list}).status, 0);
+    const Run r = run(args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, QStringList{out});
+    ProductMaster master;
+    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QCOMPARE(master.find(QStringLiteral("4900000000023"))->taxRate, std::optional<int>(10));
+    QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 3);  // none printed yet
 }
 
 void TestProductCommands::sheetHelpers()

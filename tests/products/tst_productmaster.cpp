@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -96,10 +97,16 @@ private slots:
     void labelTextsKeepShelfAndPrinted();
     void waitingUntilPrintedAsItIsNow();
     void recordsOnlyWhatWasPrinted();
+    void twoTerminalsRecordAtOnce();
     void choosesInShelfOrder_data();
     void choosesInShelfOrder();
     void changesTaxRate();
     void newerSchema();
+    void passwordKnownByItsSqlState_data();
+    void passwordKnownByItsSqlState();
+    void serverNamedWithoutAnEmptyHostOrPort();
+    void emptyPortIsLibpqsOwn();
+    void serverNoticesNeverReachStandardError();
     void lockedDatabaseIsReported();
     void faultDuringAnImportKeepsTheMaster_data();
     void faultDuringAnImportKeepsTheMaster();
@@ -887,6 +894,78 @@ void TestProductMaster::recordsOnlyWhatWasPrinted()
     QCOMPARE(master.waitingProducts(TaxRounding::Down)->size(), 1);
 }
 
+void TestProductMaster::twoTerminalsRecordAtOnce()
+{
+    if (m_engine != MasterEngine::PostgreSQL)
+        QSKIP("Terminals sharing a master: the PostgreSQL run");
+    constexpr int kCount = 400;
+    {
+        ProductMaster master;
+        QVERIFY(master.open(connection()).usable());
+        QVERIFY(master.importProducts(numbered(kCount)).committed);
+    }
+    // Two processes at once: one records a job of every product as printed; the other changes
+    // the price of every other product while it does, one product per transaction.
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    const MasterConnection c = connection();
+    const auto child = [&](bool printer) {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1)
+            ::_exit(3);
+        ProductMaster master;
+        if (!master.open(c).usable())
+            ::_exit(2);
+        const QList<Product> products = numbered(kCount);
+        if (printer) {
+            QList<PrintedLabel> job;
+            for (const Product &p : products)
+                job.append({p.jan, p.maker, p.productName, p.spec, p.price});
+            ::_exit(master.recordPrinted(job, 1000, TaxRounding::Down) ? 0 : 1);
+        }
+        for (qsizetype i = 0; i < products.size(); i += 2) {
+            Product p = products.at(i);
+            p.price = QStringLiteral("160");
+            if (!master.store(p))
+                ::_exit(1);
+        }
+        ::_exit(0);
+    };
+    const pid_t printer = child(true);
+    const pid_t changer = child(false);
+    QVERIFY(printer > 0 && changer > 0);
+    QVERIFY(::write(go[1], "gg", 2) == 2);
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t pid : {printer, changer}) {
+        int status = -1;
+        QVERIFY(::waitpid(pid, &status, 0) == pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    const QList<Product> all = master.allProducts().value();
+    QCOMPARE(all.size(), kCount);
+    int recorded = 0;
+    for (const Product &p : all) {
+        // Recorded only with the texts it was printed with; a changed one waits.
+        if (p.printedAt != 0) {
+            ++recorded;
+            QCOMPARE(p.printedPrice, QStringLiteral("150"));
+        }
+    }
+    QVERIFY(recorded >= kCount / 2);  // every product the other terminal left alone
+    // Exactly the repriced ones wait: printed at 150 before the change, or never recorded.
+    const QList<Product> waiting = master.waitingProducts(TaxRounding::Down).value();
+    QCOMPARE(waiting.size(), kCount / 2);
+    for (const Product &p : waiting)
+        QVERIFY2(p.price == QStringLiteral("160"), qPrintable(p.jan));
+}
+
 void TestProductMaster::choosesInShelfOrder_data()
 {
     QTest::addColumn<QStringList>("departments");
@@ -1003,6 +1082,127 @@ void TestProductMaster::changesTaxRate()
     QCOMPARE(priceForLabel(*master.find(other.jan), TaxRounding::HalfUp), QStringLiteral("110"));
     QCOMPARE(master.changeTaxRate(8, 10, QString(), TaxRounding::HalfUp), std::optional<qint64>(0));
     QVERIFY(!master.changeTaxRate(8, 101, QString(), TaxRounding::Down));
+}
+
+void TestProductMaster::passwordKnownByItsSqlState_data()
+{
+    QTest::addColumn<QString>("message");  // as libpq writes it with verbose errors
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("password");
+    QTest::newRow("English") << QStringLiteral(
+        "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  28P01: password "
+        "authentication failed for user \"shop\"")
+                             << QStringLiteral("28P01") << true;
+    QTest::newRow("Japanese") << QStringLiteral(
+        "サーバー \"127.0.0.1\"、ポート 5432 への接続に失敗しました: 致命的エラー:  28P01:  "
+        "ユーザー\"shop\"のパスワード認証に失敗しました")
+                              << QStringLiteral("28P01") << true;
+    QTest::newRow("not allowed without one")
+        << QStringLiteral("FATAL:  28000: no pg_hba.conf entry for host \"10.0.0.2\"")
+        << QStringLiteral("28000") << true;
+    QTest::newRow("no such database")
+        << QStringLiteral("致命的エラー:  3D000: データベース\"shop\"は存在しません")
+        << QStringLiteral("3D000") << false;
+    QTest::newRow("no server") << QStringLiteral(
+        "connection to server at \"127.0.0.1\", port 5432 failed: Connection refused")
+                               << QString() << false;
+}
+
+void TestProductMaster::passwordKnownByItsSqlState()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, state);
+    QFETCH(bool, password);
+    QCOMPARE(sqlStateOf(message).value_or(QString()), state);
+    QCOMPARE(passwordSqlState(state), password);
+}
+
+void TestProductMaster::serverNamedWithoutAnEmptyHostOrPort()
+{
+    MasterConnection c;
+    c.host = QStringLiteral("db.shop");
+    QCOMPARE(serverName(c), QStringLiteral("db.shop"));
+    c.port = 5433;
+    QCOMPARE(serverName(c), QStringLiteral("db.shop:5433"));
+    c.host.clear();
+    QCOMPARE(serverName(c), QStringLiteral("(このコンピュータ)") + QStringLiteral(":5433"));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+    // No server on this computer's socket at port 1: the message names no empty host.
+    c.engine = MasterEngine::PostgreSQL;
+    c.port = 1;
+    c.database = QStringLiteral("shop");
+    ProductMaster master;
+    const MasterOpenResult opened = master.open(c);
+    QCOMPARE(int(opened.status), int(MasterOpenStatus::Unavailable));
+    QVERIFY2(opened.message.contains(QStringLiteral("サーバー (このコンピュータ):1 に")),
+             qPrintable(opened.message));
+    QVERIFY(!opened.message.contains(QStringLiteral("サーバー :")));
+}
+
+void TestProductMaster::emptyPortIsLibpqsOwn()
+{
+    if (m_engine != MasterEngine::PostgreSQL)
+        QSKIP("A server's port: the PostgreSQL run");
+    MasterConnection c = connection();
+    c.port = 0;
+    // The port libpq finds in PGPORT: the private server's, which is not 5432.
+    const QByteArray before = qgetenv("PGPORT");
+    qputenv("PGPORT", qgetenv("SHELFLABELS_TEST_PGPORT"));
+    ProductMaster master;
+    const MasterOpenResult opened = master.open(c);
+    if (before.isNull())
+        qunsetenv("PGPORT");
+    else
+        qputenv("PGPORT", before);
+    QVERIFY2(opened.usable(), qPrintable(opened.message));
+    QVERIFY(master.store(product(kJan, QStringLiteral("お茶"))));
+}
+
+namespace {
+
+QStringList g_messages;
+
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
+
+}  // namespace
+
+void TestProductMaster::serverNoticesNeverReachStandardError()
+{
+    if (m_engine != MasterEngine::PostgreSQL)
+        QSKIP("A server's notice: the PostgreSQL run");
+    exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION warn_on_insert() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN RAISE WARNING 'terminating connection because of crash of another server "
+        "process'; RETURN NEW; END $$"));
+    ProductMaster master;
+    QVERIFY(master.open(connection()).usable());
+    exec(QStringLiteral("CREATE TRIGGER warn BEFORE INSERT ON products FOR EACH ROW "
+                        "EXECUTE FUNCTION warn_on_insert()"));
+    // Standard error into a file, and Qt's messages kept, while the server warns.
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    QVERIFY(::dup2(captured.handle(), STDERR_FILENO) >= 0);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const bool stored = master.store(product(kJan, QStringLiteral("お茶")));
+    qInstallMessageHandler(previous);
+    fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QVERIFY(stored);
+    captured.seek(0);
+    const QByteArray written = captured.readAll();
+    QVERIFY2(!written.contains("terminating"), written.constData());
+    QVERIFY2(g_messages.filter(QStringLiteral("terminating")).isEmpty(),
+             qPrintable(g_messages.join(u'\n')));
+    QVERIFY(master.serverNotice().contains(QStringLiteral("terminating connection")));
+    exec(QStringLiteral("DROP TRIGGER warn ON products"));
 }
 
 void TestProductMaster::newerSchema()

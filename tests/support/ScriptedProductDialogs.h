@@ -17,6 +17,7 @@ public:
     QList<std::optional<QList<Product>>> sheetAnswers;
     QList<std::optional<ColumnMapping>> mappingAnswers;
     QList<std::optional<QString>> passwordAnswers;
+    QList<std::optional<TaxRateChangeRequest>> taxRateAnswers;
 
     QStringList shown;                  // which dialogs opened, in order
     QList<QList<Product>> sheetOffers;  // the products シートを作る offered
@@ -49,6 +50,11 @@ public:
     {
         shown.append(QStringLiteral("password"));
         return next(passwordAnswers);
+    }
+    std::optional<TaxRateChangeRequest> askTaxRateChange() override
+    {
+        shown.append(QStringLiteral("taxrate"));
+        return next(taxRateAnswers);
     }
 
 private:

@@ -116,6 +116,7 @@ private slots:
     void unknownJanFillsNothing();
     void searchPutsTheProductOnTheLabel();
     void productDialogsAreScriptable();
+    void taxRateChangeFromTheMenu();
     void savingAndPrintingWriteTheMaster();
     void importFromTheMenuWithColumnsAndSheets();
     void switchedOffMasterIsNeitherReadNorWritten();
@@ -310,6 +311,28 @@ void TestProductWindow::productDialogsAreScriptable()
     QCOMPARE(scripted.shown, QStringList({QStringLiteral("search"), QStringLiteral("search"),
                                           QStringLiteral("settings")}));
     QVERIFY(d.dialogs.asked.last().text.startsWith(QStringLiteral("商品マスタを使わない設定")));
+}
+
+void TestProductWindow::taxRateChangeFromTheMenu()
+{
+    EntryWindowDriver d;
+    Product food = tea();
+    food.taxRate = 8;
+    food.netPrice = 139;
+    food.priceIncludesTax = false;
+    storeInMaster(d, {food});
+    auto owned = std::make_unique<ScriptedProductDialogs>();
+    ScriptedProductDialogs &scripted = *owned;
+    d.form.setProductDialogs(std::move(owned));
+    scripted.taxRateAnswers = {std::nullopt, TaxRateChangeRequest{8, 0, QString()}};
+    QAction *change = d.form.findChild<QAction *>(QStringLiteral("税率の変更"));
+    QVERIFY(change);
+    change->trigger();  // cancelled: nothing changes, nothing is said
+    QCOMPARE(d.form.products().master()->find(food.jan)->taxRate, std::optional<int>(8));
+    change->trigger();
+    QCOMPARE(scripted.shown, (QStringList{QStringLiteral("taxrate"), QStringLiteral("taxrate")}));
+    QCOMPARE(d.dialogs.asked.last().text, QStringLiteral("税率 8% の商品 1 件を 0% にしました。"));
+    QCOMPARE(d.form.products().master()->find(food.jan)->taxRate, std::optional<int>(0));
 }
 
 void TestProductWindow::savingAndPrintingWriteTheMaster()
