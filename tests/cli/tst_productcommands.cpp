@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -86,6 +90,7 @@ private slots:
     void neverOverwritesAForeignFile();
     void masterSwitchedOff();
     void sheetHelpers();
+    void runningOutOfMemoryIsAMessage();
     void changesTaxRate_data();
     void changesTaxRate();
 
@@ -278,6 +283,56 @@ void TestProductCommands::masterSwitchedOff()
     QCOMPARE(r.status, kExitProductsNotStored);
     QVERIFY(!QFileInfo::exists(defaultMasterPath()));                 // not even created
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/list-1.csv")));  // sheets need no master
+}
+
+void TestProductCommands::runningOutOfMemoryIsAMessage()
+{
+    // A list whose products for the sheets cannot all be held: a child of its own with little
+    // more address space than it has, so the shortage is real and ends only the child.
+    const QString list = m_work + QStringLiteral("/big.csv");
+    writeShiftJis(list, registerList(300'000));
+    const QString errors = m_work + QStringLiteral("/errors.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (48u << 20);
+        if (pages <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(100);
+        QFile file(errors);
+        if (!file.open(QIODevice::WriteOnly))
+            ::_exit(101);
+        QString out;
+        QTextStream outStream(&out);
+        QTextStream errStream(&file);
+        const CommandLine command =
+            parseCommandLine({QStringLiteral("--import-products"), list,
+                              QStringLiteral("--make-sheets"), m_work + QStringLiteral("/sheets")});
+        const int status = runImportProducts(command, outStream, errStream);
+        errStream.flush();
+        file.close();
+        ::_exit(status);
+    }
+    int status = -1;
+    QVERIFY(::waitpid(pid, &status, 0) == pid);
+    QVERIFY2(WIFEXITED(status), "ended by a signal: an abort, not a message");
+    QCOMPARE(WEXITSTATUS(status), kExitProductsNotStored);
+    QFile file(errors);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("メモリが足りない"))
+                 || text.contains(QStringLiteral("商品マスタに書き込めませんでした")),
+             qPrintable(text));
+    // Nothing of it reached the master.
+    ProductMaster master;
+    QVERIFY(master.open(loadProductSettings().connection).usable());
+    QCOMPARE(master.count(), 0);
 }
 
 void TestProductCommands::changesTaxRate_data()
