@@ -12,15 +12,6 @@ namespace {
 const QString kOverwriteQuestion = QStringLiteral("はすでに存在します　上書きしますか?");
 const QString kOverwriteTitle = QStringLiteral("削除");
 
-// Label 1 becomes current behind the focused box. The boxes show it before the focus moves, so
-// the box that loses the focus on the way into Text1 stores what label 1 already holds instead
-// of writing the old label's text over it.
-void makeFirstLabelCurrent(LabelSheet &sheet, EntryView &view)
-{
-    sheet.current = 1;
-    view.loadEntryBoxes();
-}
-
 // The file the sheet belongs to from now on; none makes it untitled, so that the next save asks.
 void belongTo(LabelSheet &sheet, QString &savePath, const QString &path, EntryView &view)
 {
@@ -41,7 +32,7 @@ bool writeOrReport(const QString &path, const LabelSheet &sheet, const LayoutPat
 
 void afterSave(LabelSheet &sheet, EntryView &view)
 {
-    makeFirstLabelCurrent(sheet, view);
+    sheet.current = 1;
     view.endInJanBox();
 }
 
@@ -53,7 +44,6 @@ bool newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
     if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
         return false;
     clearAllRecords(sheet);
-    view.loadEntryBoxes();
     // Unlike the full clear, which keeps savePath for the overwrite save, a new sheet belongs to
     // no file: the next save asks for a name instead of replacing the file opened before.
     belongTo(sheet, savePath, QString(), view);
@@ -76,7 +66,6 @@ bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
         return false;
     }
     applyLabelFile(contents, sheet, pattern);
-    view.loadEntryBoxes();
     view.refreshStateTexts();
     // A damaged file stays untitled: an overwrite save would otherwise replace it with what
     // could be read of it.

@@ -12,19 +12,16 @@ const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
 const QString kDeleteTitle = QStringLiteral("削除");
 const QString kInsertRefused = QStringLiteral("最後尾にデータがあります。挿入できません。");
 
-// The boxes always show the current record before the focus moves, so a box that stores its
-// text on the way into Text1 writes back what the record already holds.
-void setCurrent(LabelSheet &sheet, EntryView &view, int labelNumber)
+void setCurrent(LabelSheet &sheet, int labelNumber)
 {
     sheet.current = qint16(qBound(1, labelNumber, kLabelCount));
-    view.loadEntryBoxes();
 }
 
 }  // namespace
 
 void goToLabel(LabelSheet &sheet, EntryView &view, int labelNumber)
 {
-    setCurrent(sheet, view, labelNumber);
+    setCurrent(sheet, labelNumber);
     view.endInJanBox();
 }
 
@@ -65,7 +62,6 @@ void goToLastLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, 
 void clearCurrentLabel(LabelSheet &sheet, EntryView &view)
 {
     currentRecord(sheet) = LabelRecord{};
-    view.loadEntryBoxes();
     view.showPreview();
     view.endInJanBox();
 }
@@ -77,7 +73,7 @@ void copyPreviousLabel(LabelSheet &sheet, EntryView &view)
         if (!holdsData(previous))
             return;
         currentRecord(sheet) = previous;
-        setCurrent(sheet, view, sheet.current + 1);
+        setCurrent(sheet, sheet.current + 1);
     }
     view.endInJanBox();
 }
@@ -86,7 +82,6 @@ void copyFirstLabelToAll(LabelSheet &sheet, EntryView &view)
 {
     const LabelRecord first = record(sheet, 1);
     sheet.records.fill(first);
-    view.loadEntryBoxes();
     view.showPreview();
     view.endInJanBox();
 }
@@ -95,7 +90,6 @@ void deleteLabel(LabelSheet &sheet, EntryView &view)
 {
     if (view.dialogs().askYesNo(kDeleteQuestion, kDeleteTitle, MessageIcon::Critical, true)) {
         deleteRecordAt(sheet, sheet.current);
-        view.loadEntryBoxes();
         view.showPreview();
     }
     view.endInJanBox();
@@ -108,7 +102,6 @@ void insertLabel(LabelSheet &sheet, EntryView &view)
         view.dialogs().showMessage(kInsertRefused, kErrorTitle, MessageIcon::Critical);
     } else {
         insertEmptyRecordAt(sheet, sheet.current);
-        view.loadEntryBoxes();
         view.showPreview();
     }
     view.endInJanBox();
@@ -120,7 +113,6 @@ void clearSheet(LabelSheet &sheet, EntryView &view)
     if (!view.dialogs().askYesNo(kClearSheetQuestion, QString(), MessageIcon::None, false))
         return;
     clearAllRecords(sheet);
-    loadEntryBoxes(view, sheet);
     sheet.title.clear();
     view.setCaption(windowCaption(sheet.title));
     view.showPreview();

@@ -59,16 +59,24 @@ struct FileWindow : EntryHarness {
     // Before a command acts, the window lets the focused box store its text as its focus loss
     // would.
     void storeFocusedBox() { storeBoxText(document, view, *view.focus); }
+    // The file commands run as the window runs them: the focused box stores its text first.
     void open(const QString &path)
     {
         dialogs().openAnswers.append(path);
-        openLabelFile(sheet, pattern, savePath, view);
+        view.runCommand([&] { openLabelFile(sheet, pattern, savePath, view); });
     }
-    bool save() { return saveLabelFile(sheet, pattern, savePath, view); }
+    bool save()
+    {
+        bool saved = false;
+        view.runCommand([&] { saved = saveLabelFile(sheet, pattern, savePath, view); });
+        return saved;
+    }
     bool saveAs(const std::optional<QString> &answer)
     {
         dialogs().saveAnswers.append(answer);
-        return saveLabelFileAs(sheet, pattern, savePath, view);
+        bool saved = false;
+        view.runCommand([&] { saved = saveLabelFileAs(sheet, pattern, savePath, view); });
+        return saved;
     }
     using EntryHarness::open;
 };

@@ -37,6 +37,9 @@ void FakeEntryView::endInJanBox()
 void FakeEntryView::runCommand(const std::function<void()> &command)
 {
     const Step step(*this);
+    // The focused box stores its text first, as the click or the menu takes the focus from it.
+    if (focus)
+        move(std::nullopt);
     const std::optional<bool> outer = janHeldFocusAtStart;
     janHeldFocusAtStart = focus == EntryBox::Jan;
     command();

@@ -51,7 +51,7 @@ public:
     void moveFocusToButton();
     // Either move: empty, a button.
     void move(std::optional<EntryBox> target);
-    // Runs a command as the window does once the focused box has stored its text: noting
+    // Runs a command as the window does: the focused box stores its text first, then it notes
     // whether the JAN box held the focus as it began, for endInJanBox.
     void runCommand(const std::function<void()> &command);
     void showPreview() override;
