@@ -1,11 +1,36 @@
 // Excel 97-2003 workbooks through FreeXL, which reads the compound file and its BIFF records;
 // here only its cells become texts as the shop sees them.
+//
+// FreeXL runs in a child process of its own: fuzzing found a damaged .xls that makes it write
+// outside its buffers, and a file a shop is sent must never corrupt the program reading it.
+// The child reads every sheet (FreeXL holds the whole workbook anyway) and hands the rows back
+// through a pipe; a child that dies makes the file damaged.
 
 #include "products/SpreadsheetFormats.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <freexl.h>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// In a sanitizer build (the fuzzers', the sanitizer tests') the child's fault is the child's:
+// it is reported as a damaged file, not as the process's own crash.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHELFLABELS_CHILD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SHELFLABELS_CHILD_SANITIZED 1
+#endif
+#ifdef SHELFLABELS_CHILD_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -52,114 +77,218 @@ bool lockedCompoundFile(const QString &path)
     return false;
 }
 
+QString cellText(const FreeXL_CellValue &cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return doubleText(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(cell.value.text_value ? cell.value.text_value : "");
+    case FREEXL_CELL_DATETIME: {
+        QString text = QString::fromUtf8(cell.value.text_value ? cell.value.text_value : "");
+        if (text.endsWith(QLatin1String(" 00:00:00")))
+            text.chop(9);
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+enum class XlsRead : quint8 { Read, Damaged, Locked };
+// A sheet's rows end with this row number; a damaged sheet with the next.
+constexpr qint32 kSheetEnd = 0;
+constexpr qint32 kSheetDamaged = -1;
+// Far more than the cells of a .xls (65,536 rows of 256 columns) take as text.
+constexpr qint64 kMaxChildBytes = qint64(1) * 1024 * 1024 * 1024;
+
+// In the child: the workbook read whole with FreeXL, as the pipe carries it.
+QByteArray readWithFreeXl(const QByteArray &path)
+{
+    QByteArray blob;
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    const void *handle = nullptr;
+    if (freexl_open(path.constData(), &handle) != FREEXL_OK) {
+        out << quint8(XlsRead::Damaged);
+        return blob;
+    }
+    unsigned int password = 0;
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+        && password == FREEXL_BIFF_OBFUSCATED) {
+        out << quint8(XlsRead::Locked);
+    } else if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0
+               || count > 65535) {
+        out << quint8(XlsRead::Damaged);
+    } else {
+        QStringList names;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name)
+                != FREEXL_OK) {
+                freexl_close(handle);
+                QByteArray damaged;
+                QDataStream(&damaged, QIODevice::WriteOnly) << quint8(XlsRead::Damaged);
+                return damaged;
+            }
+            names.append(QString::fromUtf8(name ? name : ""));
+        }
+        out << quint8(XlsRead::Read) << names;
+        for (unsigned int i = 0; i < count; ++i) {
+            unsigned int rows = 0;
+            unsigned short columns = 0;
+            bool whole =
+                freexl_select_active_worksheet(handle, static_cast<unsigned short>(i)) == FREEXL_OK
+                && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK
+                && rows <= unsigned(kMaxSheetRows) && columns <= kMaxSheetColumns;
+            for (unsigned int r = 0; whole && r < rows; ++r) {
+                QStringList cells;
+                for (unsigned short c = 0; whole && c < columns; ++c) {
+                    FreeXL_CellValue cell;
+                    whole = freexl_get_cell_value(handle, r, c, &cell) == FREEXL_OK;
+                    if (whole)
+                        cells.append(cellText(cell));
+                }
+                while (!cells.isEmpty() && cells.constLast().isEmpty())
+                    cells.removeLast();
+                if (whole && std::any_of(cells.cbegin(), cells.cend(), [](const QString &t) {
+                        return !t.trimmed().isEmpty();
+                    }))
+                    out << qint32(r + 1) << cells;
+            }
+            out << (whole ? kSheetEnd : kSheetDamaged);
+        }
+    }
+    freexl_close(handle);
+    return blob;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+// The workbook as the child read it; nothing when the child could not read it or died.
+std::optional<QByteArray> readInChild(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // What FreeXL or a sanitizer would say about the file goes nowhere: the parent says it.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+#ifdef SHELFLABELS_CHILD_SANITIZED
+        __sanitizer_set_death_callback(nullptr);
+#endif
+        const bool sent = writeAll(fds[1], readWithFreeXl(name));
+        ::close(fds[1]);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray blob;
+    char buffer[64 * 1024];
+    bool tooLarge = false;
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (blob.size() + n > kMaxChildBytes) {
+            tooLarge = true;
+            break;
+        }
+        blob.append(buffer, n);
+    }
+    ::close(fds[0]);
+    if (tooLarge)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (tooLarge || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return blob;
+}
+
 class XlsWorkbook : public Workbook {
 public:
-    XlsWorkbook(const QString &path, const void *handle) : m_path(path), m_handle(handle) {}
-    ~XlsWorkbook() override { freexl_close(m_handle); }
-    XlsWorkbook(const XlsWorkbook &) = delete;
-    XlsWorkbook &operator=(const XlsWorkbook &) = delete;
-
-    bool load()
+    XlsWorkbook(const QString &path, const QStringList &names,
+                QList<std::optional<QList<SheetRow>>> sheets)
+        : m_path(path), m_sheets(std::move(sheets))
     {
-        unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            return false;
-        for (unsigned int i = 0; i < count && i < 65535; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name)
-                != FREEXL_OK)
-                return false;
-            m_sheetNames.append(QString::fromUtf8(name ? name : ""));
-        }
-        return !m_sheetNames.isEmpty();
+        m_sheetNames = names;
     }
 
     std::unique_ptr<SheetRows> openSheet(int index) override;
-    const void *handle() const { return m_handle; }
-    const QString &path() const { return m_path; }
-
-    static QString cellText(const FreeXL_CellValue &cell)
-    {
-        switch (cell.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return doubleText(cell.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_TIME:
-            return QString::fromUtf8(cell.value.text_value ? cell.value.text_value : "");
-        case FREEXL_CELL_DATETIME: {
-            QString text = QString::fromUtf8(cell.value.text_value ? cell.value.text_value : "");
-            if (text.endsWith(QLatin1String(" 00:00:00")))
-                text.chop(9);
-            return text;
-        }
-        default:
-            return {};
-        }
-    }
 
 private:
     QString m_path;
-    const void *m_handle = nullptr;
+    QList<std::optional<QList<SheetRow>>> m_sheets;  // none for a sheet that was damaged
 };
 
-// FreeXL holds the sheet's cells once it is selected; rows are read from it in order.
 class XlsSheetRows : public SheetRows {
 public:
-    XlsSheetRows(const XlsWorkbook &book, unsigned int rows, unsigned short columns)
-        : m_book(book), m_rows(rows), m_columns(columns)
+    XlsSheetRows(const QList<SheetRow> &rows, const QString &path, bool damaged)
+        : m_rows(rows), m_path(path), m_damaged(damaged)
     {
     }
 
     bool next(SheetRow &row) override
     {
-        while (m_next < m_rows) {
-            row.number = int(m_next) + 1;
-            row.cells.clear();
-            for (unsigned short c = 0; c < m_columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_book.handle(), m_next, c, &cell) != FREEXL_OK) {
-                    m_next = m_rows;
-                    m_problem = damagedWorkbookMessage(m_book.path());
-                    return false;
-                }
-                row.cells.append(XlsWorkbook::cellText(cell));
-            }
-            ++m_next;
-            while (!row.cells.isEmpty() && row.cells.constLast().isEmpty())
-                row.cells.removeLast();
-            if (!std::all_of(row.cells.cbegin(), row.cells.cend(),
-                             [](const QString &t) { return t.trimmed().isEmpty(); }))
-                return true;
+        if (m_next < m_rows.size()) {
+            row = m_rows.at(m_next++);
+            return true;
         }
+        if (m_damaged)
+            m_problem = damagedWorkbookMessage(m_path);
         return false;
     }
     qint64 done() const override { return m_next; }
-    qint64 total() const override { return m_rows; }
+    qint64 total() const override { return m_rows.size(); }
 
 private:
-    const XlsWorkbook &m_book;
-    unsigned int m_rows;
-    unsigned short m_columns;
-    unsigned int m_next = 0;
+    const QList<SheetRow> &m_rows;
+    QString m_path;
+    bool m_damaged;
+    qsizetype m_next = 0;
 };
 
 std::unique_ptr<SheetRows> XlsWorkbook::openSheet(int index)
 {
     m_problem.clear();
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (index < 0 || index >= m_sheetNames.size()
-        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
-        || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK
-        || rows > unsigned(kMaxSheetRows) || columns > kMaxSheetColumns) {
+    if (index < 0 || index >= m_sheets.size()) {
         m_problem = damagedWorkbookMessage(m_path);
         return nullptr;
     }
-    return std::make_unique<XlsSheetRows>(*this, rows, columns);
+    static const QList<SheetRow> none;
+    const std::optional<QList<SheetRow>> &sheet = m_sheets.at(index);
+    return std::make_unique<XlsSheetRows>(sheet ? *sheet : none, m_path, !sheet);
 }
 
 }  // namespace
@@ -171,24 +300,34 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString &problem)
         problem = encryptedWorkbookMessage(path);
         return nullptr;
     }
-    const void *handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        problem = damagedWorkbookMessage(path);
+    const std::optional<QByteArray> blob = readInChild(path);
+    problem = damagedWorkbookMessage(path);
+    if (!blob)
+        return nullptr;
+    QDataStream in(*blob);
+    quint8 read = 0;
+    in >> read;
+    if (in.status() != QDataStream::Ok || read != quint8(XlsRead::Read)) {
+        if (in.status() == QDataStream::Ok && read == quint8(XlsRead::Locked))
+            problem = encryptedWorkbookMessage(path);
         return nullptr;
     }
-    unsigned int password = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
-        && password == FREEXL_BIFF_OBFUSCATED) {
-        freexl_close(handle);
-        problem = encryptedWorkbookMessage(path);
-        return nullptr;
+    QStringList names;
+    in >> names;
+    QList<std::optional<QList<SheetRow>>> sheets;
+    for (qsizetype i = 0; i < names.size() && in.status() == QDataStream::Ok; ++i) {
+        QList<SheetRow> rows;
+        qint32 number = 0;
+        for (in >> number; number > 0 && in.status() == QDataStream::Ok; in >> number) {
+            SheetRow row;
+            row.number = number;
+            in >> row.cells;
+            rows.append(std::move(row));
+        }
+        sheets.append(number == kSheetEnd ? std::optional(std::move(rows)) : std::nullopt);
     }
-    auto book = std::make_unique<XlsWorkbook>(path, handle);
-    if (!book->load()) {
-        problem = damagedWorkbookMessage(path);
+    if (in.status() != QDataStream::Ok || names.isEmpty())
         return nullptr;
-    }
-    return book;
+    problem.clear();
+    return std::make_unique<XlsWorkbook>(path, names, std::move(sheets));
 }

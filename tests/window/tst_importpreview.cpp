@@ -7,22 +7,30 @@
 #include "products/ProductMaster.h"
 #include "startup/Startup.h"
 #include "window/ProductSheetsDialog.h"
+#include "window/QtImportPreview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
 
-// Closes the sheets dialog that follows an import, counting it, from the dialog's own loop.
-class SheetsDialogCloser : public QObject {
+// Answers each modal dialog from inside its own loop: with answer when given, otherwise it is
+// closed; the sheets dialog that follows an import is counted.
+class ModalAnswer : public QObject {
 public:
-    int closed = 0;
-    SheetsDialogCloser()
+    int sheetsClosed = 0;
+    std::function<void(QDialog *)> answer;
+    ModalAnswer()
     {
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -30,10 +38,13 @@ public:
             if (!modal || modal == m_last || QThread::currentThread()->loopLevel() == 0)
                 return;
             m_last = modal;
-            if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                closed += qobject_cast<ProductSheetsDialog *>(modal) ? 1 : 0;
-                dialog->reject();
-            }
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (!dialog)
+                return;
+            if (answer && !qobject_cast<ProductSheetsDialog *>(modal))
+                return answer(dialog);
+            sheetsClosed += qobject_cast<ProductSheetsDialog *>(modal) ? 1 : 0;
+            dialog->reject();
         });
         m_timer.start();
     }
@@ -42,6 +53,20 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
 };
+
+ImportPreview samplePreview()
+{
+    ImportPreview preview;
+    preview.path = QStringLiteral("/shop/商品.xlsx");
+    preview.sheetNames = {QStringLiteral("メモ"), QStringLiteral("商品")};
+    preview.sheet = QStringLiteral("商品");
+    preview.columnTitles = {QStringLiteral("JAN ← A: 商品コード"),
+                            QStringLiteral("売価 ← C: 商品単価")};
+    preview.rowNames = {QStringLiteral("4 行目"), QStringLiteral("5 行目")};
+    preview.rows = {{QStringLiteral("4901234567894"), QStringLiteral("128")},
+                    {QStringLiteral("4512345678906"), QStringLiteral("1980")}};
+    return preview;
+}
 
 qint64 productsIn(EntryWindowDriver &d)
 {
@@ -61,6 +86,7 @@ private slots:
     void previewBeforeImport();
     void otherSheetChosenInThePreview();
     void droppedFileIsImported();
+    void qtPreviewDialog();
 
 private:
     QTemporaryDir m_dir;
@@ -78,7 +104,9 @@ void TestImportPreview::initTestCase()
 
 void TestImportPreview::init()
 {
-    if (m_fixtures.folder.isEmpty())
+    // The Qt dialog's own case reads no workbook.
+    if (m_fixtures.folder.isEmpty()
+        && QLatin1String(QTest::currentTestFunction()) != QLatin1String("qtPreviewDialog"))
         QSKIP(qPrintable(m_fixtures.reason));
     const QString work = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
     QVERIFY(QDir().mkpath(work));
@@ -89,7 +117,7 @@ void TestImportPreview::init()
 void TestImportPreview::previewBeforeImport()
 {
     EntryWindowDriver d;
-    SheetsDialogCloser closer;
+    ModalAnswer closer;
     const QString path = m_fixtures.path(QStringLiteral("calc.xlsx"));
     QAction *import = d.form.findChild<QAction *>(QStringLiteral("商品リストの取り込み"));
 
@@ -118,7 +146,7 @@ void TestImportPreview::previewBeforeImport()
     import->trigger();
     QCOMPARE(d.preview->shown.size(), 2);
     QCOMPARE(productsIn(d), 4);
-    QCOMPARE(closer.closed, 1);
+    QCOMPARE(closer.sheetsClosed, 1);
     QVERIFY2(d.dialogs.asked.first().text.contains(
                  QStringLiteral("シート「商品」 A9: JAN のチェックデジットが違います")),
              qPrintable(d.dialogs.asked.first().text));
@@ -127,7 +155,7 @@ void TestImportPreview::previewBeforeImport()
 void TestImportPreview::otherSheetChosenInThePreview()
 {
     EntryWindowDriver d;
-    SheetsDialogCloser closer;
+    ModalAnswer closer;
     // The other sheet asked for in the preview is read and shown, then the products' again.
     d.dialogs.openAnswers.append(m_fixtures.path(QStringLiteral("calc.ods")));
     d.preview->answers.append({ImportPreviewAnswer::Kind::OtherSheet, QStringLiteral("商品")});
@@ -141,7 +169,7 @@ void TestImportPreview::otherSheetChosenInThePreview()
 void TestImportPreview::droppedFileIsImported()
 {
     EntryWindowDriver d;
-    SheetsDialogCloser closer;
+    ModalAnswer closer;
     QVERIFY(d.form.acceptDrops());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(m_fixtures.path(QStringLiteral("calc.xls")))});
@@ -156,6 +184,45 @@ void TestImportPreview::droppedFileIsImported()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(d.preview->shown.size(), 1);
     QCOMPARE(productsIn(d), 4);
+}
+
+// The Qt dialog behind the interface: the rows under their column titles, the sheet list,
+// 取り込む to import, another sheet asked for by choosing it, and closing as キャンセル.
+void TestImportPreview::qtPreviewDialog()
+{
+    QWidget parent;
+    QtImportPreview dialogs(&parent);
+    ModalAnswer script;
+    QStringList titles;
+    int rows = 0;
+    QString firstCell;
+    QStringList groups;
+    script.answer = [&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("先頭の行"));
+        rows = table ? table->rowCount() : -1;
+        for (int c = 0; table && c < table->columnCount(); ++c)
+            titles.append(table->horizontalHeaderItem(c)->text());
+        firstCell = table && table->item(0, 0) ? table->item(0, 0)->text() : QString();
+        for (const QGroupBox *box : dialog->findChildren<QGroupBox *>())
+            groups.append(box->title());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("取り込む")),
+                          Qt::LeftButton);
+    };
+    QCOMPARE(dialogs.confirm(samplePreview()).kind, ImportPreviewAnswer::Kind::Import);
+    QCOMPARE(rows, 2);
+    QCOMPARE(titles, samplePreview().columnTitles);
+    QCOMPARE(firstCell, QStringLiteral("4901234567894"));
+    QVERIFY2(groups.contains(QStringLiteral("シート")), qPrintable(groups.join(u',')));
+
+    script.answer = [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("シートの選択"))->setCurrentIndex(0);
+    };
+    const ImportPreviewAnswer other = dialogs.confirm(samplePreview());
+    QCOMPARE(other.kind, ImportPreviewAnswer::Kind::OtherSheet);
+    QCOMPARE(other.sheet, QStringLiteral("メモ"));
+
+    script.answer = [](QDialog *dialog) { dialog->reject(); };
+    QCOMPARE(dialogs.confirm(samplePreview()).kind, ImportPreviewAnswer::Kind::Cancel);
 }
 
 QTEST_MAIN(TestImportPreview)
