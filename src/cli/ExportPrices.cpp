@@ -17,19 +17,22 @@ std::optional<LabelExtras> ExportPrices::extrasFor(const LabelSheet &sheet,
         return std::nullopt;  // the six alone: neither the master nor its settings are read
     if (!m_masterTried)
         openMaster();
-    std::optional<SalePattern> sale;
-    if (m_choice == PrintPatternChoice::Sale) {
-        sale.emplace();
-        const PricePatternLoad loaded = loadSalePattern(*sale, pattern, m_prices);
-        if (loaded.status == PatternLoadStatus::Damaged && !m_saleReported) {
-            m_err << QString(loaded.message).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                  << Qt::endl;
-            m_saleReported = true;
-        }
-    }
     return printExtras(
-        sheet, m_prices, sale, [this](const QString &jan) { return find(jan); },
+        sheet, m_prices, salePattern(pattern), [this](const QString &jan) { return find(jan); },
         m_settings.rounding, QDate::currentDate());
+}
+
+std::optional<SalePattern> ExportPrices::salePattern(const LayoutPattern &pattern)
+{
+    if (m_choice != PrintPatternChoice::Sale)
+        return std::nullopt;
+    SalePattern sale;
+    const PricePatternLoad loaded = loadSalePattern(sale, pattern, m_prices);
+    if (loaded.status == PatternLoadStatus::Damaged && !m_saleReported) {
+        m_err << QString(loaded.message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+        m_saleReported = true;
+    }
+    return sale;
 }
 
 void ExportPrices::openMaster()

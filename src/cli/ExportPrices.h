@@ -21,6 +21,12 @@ public:
     // What the page with this sheet and pattern prints beyond the six; none when nothing does.
     std::optional<LabelExtras> extrasFor(const LabelSheet &sheet, const LayoutPattern &pattern);
 
+    // The price elements as the companion file holds them.
+    const PricePattern &prices() const { return m_prices; }
+    // The sale pattern for that pattern when 特売 was chosen, else none; a damaged file is
+    // reported on err once.
+    std::optional<SalePattern> salePattern(const LayoutPattern &pattern);
+
 private:
     void openMaster();
     std::optional<Product> find(const QString &jan);

@@ -1,6 +1,7 @@
 #include "cli/JobCommandLine.h"
 
 #include "catalog/JobOutput.h"
+#include "cli/ExportPrices.h"
 #include "cli/ProductCommandLine.h"
 #include "pattern/PatternFile.h"
 #include "print/PrintSettings.h"
@@ -26,6 +27,7 @@ const QString kMarkPrinted = QStringLiteral("--mark-printed");
 const QString kPrintPdf = QStringLiteral("--print-pdf");
 const QString kStrict = QStringLiteral("--strict");
 const QString kDpi = QStringLiteral("--dpi");
+const QString kPattern = QStringLiteral("--pattern");
 
 bool isOption(const QString &arg, const QString &name)
 {
@@ -135,6 +137,12 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
                         .arg(kMinimumDpi)
                         .arg(kMaximumDpi));
             c.dpi = dpi;
+        } else if (isOption(arg, kPattern)) {
+            const std::optional<PrintPatternChoice> choice =
+                printPatternChoiceFromName(valueOf(args, i, kPattern).value_or(QString()));
+            if (!choice)
+                return invalidJob(QStringLiteral("--pattern には 通常 か 特売 を指定してください"));
+            c.printPattern = *choice;
         } else if (isOption(arg, kDept)) {
             const QStringList codes = readDepartments(valueOf(args, i, kDept).value_or(QString()));
             if (codes.isEmpty())
@@ -171,6 +179,7 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
     if (listWaiting) {
         const bool alone = !fromMaster && !waiting && !all && !c.markPrinted && !c.strict
                            && c.pdfPath.isEmpty() && c.selection == JobSelection{}
+                           && c.printPattern == PrintPatternChoice::Regular
                            && c.janListFile.isEmpty() && c.startCell == 1;
         if (!alone)
             return invalidJob(QStringLiteral("--list-waiting はほかの指定と一緒には使えません"));
@@ -196,6 +205,7 @@ QString jobCommandLineHelp()
         "部門[,部門…]]\n"
         "              [--shelf 始め-終わり] [--jans ファイル] [--start N] [--mark-printed] "
         "[--strict]\n"
+        "              [--pattern 通常|特売]\n"
         "                                商品マスタの商品を棚番の順に、枚数ずつ 1 つの PDF "
         "に書き出します。\n"
         "                                既定は印刷待ちの商品 (--waiting)、--all "
@@ -206,6 +216,8 @@ QString jobCommandLineHelp()
         "(既定 1)。\n"
         "                                --mark-printed は PDF "
         "を書き出してから印刷済みとして記録します。\n"
+        "                                --pattern 特売 は特売期間中の商品を特売パターンで"
+        "印刷します。\n"
         "                                ラベルの枚数とページ数を標準エラーに書きます。\n"
         "                                終了コード: 0 書き出した / 1 商品マスタを読めない、PDF "
         "を書き込めない /\n"
@@ -265,15 +277,19 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     if (loaded.status == PatternLoadStatus::Damaged)
         exportErrorLine(err, loaded.message);
     const DrawOptions paper = printerOptions(widerModulesSetting());
+    // The price elements and the sale pattern as the export of a sheet reads them.
+    ExportPrices prices(command.printPattern, err);
+    const JobExtras extras(job, prices.prices(), prices.salePattern(pattern), opened->rounding,
+                           QDate::currentDate());
 
     const bool writable = exportMayReplace(*pdfPath);
-    BackgroundJobPreflight preflight(job, pattern, geometry,
-                                     PreflightOptions{command.dpi, true, paper.widerModules});
+    BackgroundJobPreflight preflight(
+        job, pattern, geometry, PreflightOptions{command.dpi, true, paper.widerModules}, extras);
     JobPdfFile pdf(*pdfPath);
     const std::optional<QString> drawError =
-        writable
-            ? pdf.draw(job, pattern, geometry, command.dpi, paper, [&](int) { preflight.start(); })
-            : std::nullopt;
+        writable ? pdf.draw(job, pattern, geometry, command.dpi, paper, extras,
+                            [&](int) { preflight.start(); })
+                 : std::nullopt;
     const PreflightReport &report = preflight.report();
     for (const QString &line : report.lines())
         exportErrorLine(err, line);

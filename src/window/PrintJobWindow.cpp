@@ -14,6 +14,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,8 +92,22 @@ PrintJobWindow::PrintJobWindow(const Services &services, QWidget *parent)
         showTotals();
         showPage(0);
     });
+    auto *patternCaption = new QLabel(QStringLiteral("印刷パターン(&T)"), list);
+    m_printPattern = new QComboBox(list);
+    m_printPattern->setObjectName(QStringLiteral("印刷パターン"));
+    m_printPattern->setAccessibleName(QStringLiteral("印刷パターン"));
+    for (const PrintPatternChoice c : {PrintPatternChoice::Regular, PrintPatternChoice::Sale})
+        m_printPattern->addItem(printPatternChoiceName(c), int(c));
+    patternCaption->setBuddy(m_printPattern);
+    connect(m_printPattern, &QComboBox::currentIndexChanged, this, [this] {
+        takeExtras();
+        showPage(m_page);
+    });
     startRow->addWidget(startCaption);
     startRow->addWidget(m_startCell);
+    startRow->addSpacing(12);
+    startRow->addWidget(patternCaption);
+    startRow->addWidget(m_printPattern);
     startRow->addStretch(1);
     listLayout->addLayout(startRow);
     m_totals = new QLabel(list);
@@ -255,10 +271,32 @@ bool PrintJobWindow::choose()
     m_paper = printerOptions(widerModulesSetting());
     m_job = PrintJob(choice.products, m_services.products->settings().rounding);
     m_job.setStartCell(m_startCell->value());
+    loadPricePattern(m_prices);
+    takeExtras();
     fillTable();
     showTotals();
     showPage(0);
     return true;
+}
+
+PrintPatternChoice PrintJobWindow::printPatternChoice() const
+{
+    return PrintPatternChoice(m_printPattern->currentData().toInt());
+}
+
+void PrintJobWindow::takeExtras()
+{
+    std::optional<SalePattern> sale;
+    if (printPatternChoice() == PrintPatternChoice::Sale) {
+        sale.emplace();
+        const PricePatternLoad loaded = loadSalePattern(*sale, m_pattern, m_prices);
+        if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
+            m_saleNoticeShown = loaded.message;
+            m_services.dialogs->showMessage(loaded.message, kTitle, MessageIcon::Exclamation);
+        }
+    }
+    m_extras = JobExtras(m_job, m_prices, sale, m_services.products->settings().rounding,
+                         QDate::currentDate());
 }
 
 void PrintJobWindow::fillTable()
@@ -319,7 +357,11 @@ void PrintJobWindow::showPage(int page)
     m_next->setEnabled(m_page + 1 < pages);
     m_pageLabel->setText(pages == 0 ? QStringLiteral("0 / 0 ページ")
                                     : QStringLiteral("%1 / %2 ページ").arg(m_page + 1).arg(pages));
-    drawSheet(m_picture->surface(), m_job.page(m_page), m_pattern, m_geometry, previewOptions(0.5));
+    const LabelSheet sheet = m_job.page(m_page);
+    const std::optional<LabelExtras> extras = m_extras.forPage(sheet);
+    DrawOptions options = previewOptions(0.5);
+    options.extras = extras ? &*extras : nullptr;
+    drawSheet(m_picture->surface(), sheet, m_pattern, m_geometry, options);
 }
 
 bool PrintJobWindow::checkedBeforePrinting(int dpi, const std::optional<PrintableArea> &area)
@@ -333,7 +375,7 @@ bool PrintJobWindow::checkedBeforePrinting(int dpi, const std::optional<Printabl
         moreChecks = printable;
     const PreflightReport report =
         preflightJob(m_job, m_pattern, m_geometry,
-                     PreflightOptions{dpi, true, m_paper.widerModules}, {}, moreChecks);
+                     PreflightOptions{dpi, true, m_paper.widerModules}, m_extras, {}, moreChecks);
     if (report.clean())
         return true;
     const PreflightChoice choice =
@@ -375,7 +417,7 @@ void PrintJobWindow::print()
     QStringList failures;
     const std::optional<QString> error =
         printPages(printer, m_job.pageCount(), [&](DrawingSurface &surface, int k) {
-            drawJobPage(surface, m_job, k, m_pattern, m_geometry, m_paper, failures);
+            drawJobPage(surface, m_job, k, m_pattern, m_geometry, m_paper, failures, m_extras);
         });
     if (error) {
         m_services.dialogs->showMessage(*error, kErrorTitle, MessageIcon::Critical);
@@ -405,7 +447,8 @@ void PrintJobWindow::writePdf()
     if (!checkedBeforePrinting(kPdfDpi, std::nullopt))
         return;
     JobPdfFile pdf(target);
-    std::optional<QString> error = pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi, m_paper);
+    std::optional<QString> error =
+        pdf.draw(m_job, m_pattern, m_geometry, kPdfDpi, m_paper, m_extras);
     if (!error)
         error = pdf.commit();
     if (error) {

@@ -4,6 +4,7 @@
 // written as one PDF, and recorded as printed only when the clerk says the labels came out. The
 // entry window's sheet is never read nor changed here.
 
+#include "catalog/JobOutput.h"
 #include "catalog/PrintJob.h"
 #include "pattern/LayoutPattern.h"
 #include "print/PrintableArea.h"
@@ -19,6 +20,7 @@ class PrinterDialog;
 class PreviewPicture;
 class ProductMasterSession;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +52,11 @@ public:
     int shownPage() const { return m_page; }  // 0 on
     // The page shown, as drawn on the preview.
     PreviewPicture *preview() const { return m_picture; }
+    // 通常 or 特売: what the preview, the check and the print draw the products in their sale
+    // period with.
+    PrintPatternChoice printPatternChoice() const;
+    // What page k (0 on) prints beyond the six with the choice made.
+    std::optional<LabelExtras> pageExtras(int k) const { return m_extras.forPage(m_job.page(k)); }
 
 private:
     void buildSelection(class QVBoxLayout *layout);
@@ -64,12 +71,17 @@ private:
     bool checkedBeforePrinting(int dpi, const std::optional<PrintableArea> &area);
     void askAndRecord();
     JobSelection selection(bool &ok);
+    // The price elements and, for 特売, the sale pattern, as saved, for the job as it is.
+    void takeExtras();
 
     Services m_services;
     PrintJob m_job;
     LayoutPattern m_pattern;
     SheetGeometry m_geometry;
     DrawOptions m_paper;
+    PricePattern m_prices;
+    JobExtras m_extras;
+    QString m_saleNoticeShown;
     int m_page = 0;
     bool m_filling = false;
 
@@ -85,6 +97,7 @@ private:
     QTableWidget *m_table;
     QLabel *m_totals;
     QSpinBox *m_startCell;
+    QComboBox *m_printPattern;
     PreviewPicture *m_picture;
     QLabel *m_pageLabel;
     QPushButton *m_previous;

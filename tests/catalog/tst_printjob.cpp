@@ -275,7 +275,7 @@ void TestPrintJob::everyPageChecked()
     QVERIFY2(report.lines().at(0).startsWith(QStringLiteral("3 枚目 ラベル12: ")),
              qPrintable(report.lines().at(0)));
     int checked = 0;
-    preflightJob(job, pattern, geometry, PreflightOptions{600}, [&](int done) {
+    preflightJob(job, pattern, geometry, PreflightOptions{600}, {}, [&](int done) {
         checked = done;
         return done < 2;
     });
@@ -294,7 +294,7 @@ void TestPrintJob::onePdfOfEveryPage()
     {
         JobPdfFile pdf(target);
         QList<int> drawn;
-        QVERIFY(!pdf.draw(job, pattern, geometry, 300, printerOptions(),
+        QVERIFY(!pdf.draw(job, pattern, geometry, 300, printerOptions(), {},
                           [&](int k) { drawn.append(k); }));
         QCOMPARE(drawn, (QList<int>{0, 1, 2}));
         QVERIFY(!QFile::exists(target));  // drawn, not yet in its place

@@ -7,6 +7,8 @@
 #include "SampleJans.h"
 #include "TestServer.h"
 #include "cli/CommandLine.h"
+#include "pattern/PatternFile.h"
+#include "pattern/PricePattern.h"
 #include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
 #include "startup/Startup.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -102,6 +105,8 @@ private slots:
     void parse_data();
     void parse();
     void printsWhatTheShelvesNeed();
+    void salePatternChosen_data();
+    void salePatternChosen();
     void exitStatuses_data();
     void exitStatuses();
     void fullDiskLeavesTheOldPdf();
@@ -206,6 +211,8 @@ void TestPrintJobCommand::parse_data()
     bad("waiting and all",
         {pdf, QStringLiteral("a.pdf"), from, QStringLiteral("--waiting"), QStringLiteral("--all")});
     bad("a filter without the master", {pdf, QStringLiteral("a.pdf"), QStringLiteral("--dept=1")});
+    bad("a pattern neither 通常 nor 特売", {pdf, QStringLiteral("a.pdf"), from,
+                                            QStringLiteral("--pattern"), QStringLiteral("安売り")});
     bad("list waiting with more", {QStringLiteral("--list-waiting"), QStringLiteral("--all")});
     bad("a label file too", {pdf, QStringLiteral("a.pdf"), from, QStringLiteral("sheet.csv")});
 }
@@ -330,6 +337,73 @@ void TestPrintJobCommand::printsWhatTheShelvesNeed()
     QCOMPARE(again.status, 0);
     // 3 and 60 are of department 10; 3 has 1 copy, 60 has 1.
     QCOMPARE(again.err.last(), QStringLiteral("ラベル 2 枚、1 ページ"));
+}
+
+void TestPrintJobCommand::salePatternChosen_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("absent");
+    const QString pattern = QStringLiteral("--pattern");
+    QTest::newRow("通常 by default")
+        << QStringList{} << QStringList{QStringLiteral("213"), QStringLiteral("※")}
+        << QStringList{QStringLiteral("192"), QStringLiteral("特売")};
+    QTest::newRow("通常") << QStringList{pattern, QStringLiteral("通常")}
+                          << QStringList{QStringLiteral("213"), QStringLiteral("※")}
+                          << QStringList{QStringLiteral("192"), QStringLiteral("特売")};
+    QTest::newRow("特売") << QStringList{QStringLiteral("--pattern=特売")}
+                          << QStringList{QStringLiteral("192"), QStringLiteral("213円"),
+                                         QStringLiteral("特売"), QStringLiteral("本体178円")}
+                          << QStringList{};
+}
+
+// A product in its sale period (net 198 at 8 %, on sale for net 178) with 本体価格 and 税率表示
+// shown: 通常 prints its regular price, 特売 the sale price by the sale pattern, the regular one
+// struck beside it.
+void TestPrintJobCommand::salePatternChosen()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, absent);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the page");
+    {
+        Product p;
+        p.jan = sampleJan(0);
+        p.productName = QStringLiteral("絹ごし豆腐");
+        p.price = QStringLiteral("213");
+        p.netPrice = 198;
+        p.taxRate = 8;
+        p.priceIncludesTax = false;
+        p.salePrice = 178;
+        p.saleFrom = QDate::currentDate().addDays(-1);
+        p.saleTo = QDate::currentDate().addDays(1);
+        p.copies = 1;
+        ProductMaster master;
+        QVERIFY(master.open(loadProductSettings().connection).usable());
+        QVERIFY(master.store(p));
+    }
+    PricePattern prices;
+    prices.style(PriceElement::NetPrice).shown = kShownText;
+    prices.style(PriceElement::TaxMark).shown = kShownText;
+    QVERIFY(QDir().mkpath(defaultPatternFileLocation().configDir));
+    QCOMPARE(writePricePatternFile(priceExtraSavePath(defaultPatternFileLocation()), prices),
+             std::nullopt);
+
+    const QString pdf = m_work + QStringLiteral("/sale.pdf");
+    const Run job = run(QStringList{QStringLiteral("--print-pdf"), pdf,
+                                    QStringLiteral("--from-master"), QStringLiteral("--all")}
+                        + extra);
+    QCOMPARE(job.status, 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput())
+                             .remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &piece : printed)
+        QVERIFY2(page.contains(piece), qPrintable(piece + QStringLiteral(" in ") + page));
+    for (const QString &piece : absent)
+        QVERIFY2(!page.contains(piece), qPrintable(piece + QStringLiteral(" in ") + page));
 }
 
 void TestPrintJobCommand::exitStatuses_data()

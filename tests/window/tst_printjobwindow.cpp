@@ -9,12 +9,16 @@
 #include "window/PrintJobWindow.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -55,6 +59,7 @@ private slots:
     void printsTheWaitingProductsByItsButtons();
     void printerJobAndItsQuestions();
     void problemsNamedByPage();
+    void salePatternChosen();
 
 private:
     PrintJobWindow *open();
@@ -242,6 +247,50 @@ void TestPrintJobWindow::problemsNamedByPage()
             || m_driver->dialogs.asked.last().text != QStringLiteral("印刷できましたか？"));
     QCOMPARE(m_window->findChild<QTableWidget *>(QStringLiteral("印刷する商品"))->rowCount(),
              kProducts);
+}
+
+// 特売 chosen in the window: the product in its sale period is previewed, checked and written with
+// the sale pattern (its 特売 mark on the page); 通常 writes none of it.
+void TestPrintJobWindow::salePatternChosen()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the page");
+    {
+        ProductMaster master;
+        QVERIFY(master.open(m_driver->form.products().settings().connection).usable());
+        Product p = shelved(0);  // the last shelf: on page 5
+        p.salePrice = 77;
+        p.saleFrom = QDate::currentDate().addDays(-1);
+        QVERIFY(master.store(p));
+    }
+    QVERIFY(open());
+    auto *choice = m_window->findChild<QComboBox *>(QStringLiteral("印刷パターン"));
+    QVERIFY(choice);
+    QCOMPARE(choice->accessibleName(), QStringLiteral("印刷パターン"));
+    QCOMPARE(m_window->printPatternChoice(), PrintPatternChoice::Regular);
+    QVERIFY(!m_window->pageExtras(4));  // nothing beyond the six: as it always printed
+    const auto pdfText = [&](const QString &name) {
+        const QString pdf = m_dir.filePath(name);
+        m_driver->dialogs.saveAnswers = {pdf};
+        m_driver->dialogs.yesNoAnswers = {false};
+        click("PDF");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QStringLiteral("5"), pdf, QStringLiteral("-")});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    QVERIFY(!pdfText(QStringLiteral("regular.pdf")).contains(QStringLiteral("特売")));
+
+    choice->setCurrentIndex(choice->findText(QStringLiteral("特売")));
+    QCOMPARE(m_window->printPatternChoice(), PrintPatternChoice::Sale);
+    const std::optional<LabelExtras> extras = m_window->pageExtras(4);
+    QVERIFY(extras && extras->sale);
+    // 139 labels from cell 1: the last one is label 19 of sheet 5.
+    QVERIFY(extras->labels[18].onSale);
+    QCOMPARE(extras->labels[18].price, std::optional<qint64>(77));
+    const QString sale = pdfText(QStringLiteral("sale.pdf"));
+    QVERIFY2(sale.contains(QStringLiteral("特売")), qPrintable(sale));
 }
 
 QTEST_MAIN(TestPrintJobWindow)
