@@ -13,11 +13,10 @@ const QString kOverwriteQuestion = QStringLiteral("はすでに存在します�
 const QString kOverwriteTitle = QStringLiteral("削除");
 
 // The file the sheet belongs to from now on; none makes it untitled, so that the next save asks.
-void belongTo(LabelSheet &sheet, QString &savePath, const QString &path, EntryView &view)
+void belongTo(LabelSheet &sheet, QString &savePath, const QString &path)
 {
     sheet.title = path.isEmpty() ? kUntitled : path;
     savePath = path;
-    view.setCaption(windowCaption(sheet.title));
 }
 
 // Writes, or tells the user why nothing was written; the sheet's values stay as they were then.
@@ -46,7 +45,7 @@ bool newSheet(LabelSheet &sheet, QString &savePath, EntryView &view)
     clearAllRecords(sheet);
     // Unlike the full clear, which keeps savePath for the overwrite save, a new sheet belongs to
     // no file: the next save asks for a name instead of replacing the file opened before.
-    belongTo(sheet, savePath, QString(), view);
+    belongTo(sheet, savePath, QString());
     view.endInJanBox();
     return true;
 }
@@ -70,7 +69,7 @@ bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
     // A damaged file stays untitled: an overwrite save would otherwise replace it with what
     // could be read of it.
     const bool complete = contents.status == LabelFileStatus::Complete;
-    belongTo(sheet, savePath, complete ? path : QString(), view);
+    belongTo(sheet, savePath, complete ? path : QString());
     view.endInJanBox();
     if (!complete)
         view.dialogs().showMessage(kPartlyReadMessage, QString(), MessageIcon::Exclamation);
@@ -98,7 +97,7 @@ bool saveLabelFileAs(LabelSheet &sheet, const LayoutPattern &pattern, QString &s
         view.moveFocusToJanBox();
         return false;
     }
-    belongTo(sheet, savePath, *path, view);
+    belongTo(sheet, savePath, *path);
     afterSave(sheet, view);
     return true;
 }
@@ -115,7 +114,7 @@ bool saveLabelFile(LabelSheet &sheet, const LayoutPattern &pattern, QString &sav
         view.moveFocusToJanBox();
         return false;
     }
-    belongTo(sheet, savePath, QString(savePath), view);
+    belongTo(sheet, savePath, QString(savePath));
     afterSave(sheet, view);
     return true;
 }

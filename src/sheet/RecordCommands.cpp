@@ -62,7 +62,6 @@ void goToLastLabel(LabelSheet &sheet, EntryView &view) { goToLabel(sheet, view, 
 void clearCurrentLabel(LabelSheet &sheet, EntryView &view)
 {
     currentRecord(sheet) = LabelRecord{};
-    view.showPreview();
     view.endInJanBox();
 }
 
@@ -82,7 +81,6 @@ void copyFirstLabelToAll(LabelSheet &sheet, EntryView &view)
 {
     const LabelRecord first = record(sheet, 1);
     sheet.records.fill(first);
-    view.showPreview();
     view.endInJanBox();
 }
 
@@ -90,7 +88,6 @@ void deleteLabel(LabelSheet &sheet, EntryView &view)
 {
     if (view.dialogs().askYesNo(kDeleteQuestion, kDeleteTitle, MessageIcon::Critical, true)) {
         deleteRecordAt(sheet, sheet.current);
-        view.showPreview();
     }
     view.endInJanBox();
 }
@@ -102,7 +99,6 @@ void insertLabel(LabelSheet &sheet, EntryView &view)
         view.dialogs().showMessage(kInsertRefused, kErrorTitle, MessageIcon::Critical);
     } else {
         insertEmptyRecordAt(sheet, sheet.current);
-        view.showPreview();
     }
     view.endInJanBox();
 }
@@ -114,7 +110,5 @@ void clearSheet(LabelSheet &sheet, EntryView &view)
         return;
     clearAllRecords(sheet);
     sheet.title.clear();
-    view.setCaption(windowCaption(sheet.title));
-    view.showPreview();
     view.endInJanBox();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The record commands of the label entry window: go to the first, previous, next or last label,
 // clear, copy, copy to all, delete, insert and clear the whole sheet. Each acts on the current
-// label as the focused box left it and ends in the JAN box, whose focus handling shows the result.
+// label as the focused box left it and ends in the JAN box; what it changed, the window shows.
 
 #include "sheet/LabelSheet.h"
 

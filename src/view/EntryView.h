@@ -20,9 +20,6 @@ public:
     // Moves the logical focus into the JAN box; its focus handling (redraw, frame, counter,
     // boxes) runs unless it already has the focus.
     virtual void moveFocusToJanBox() = 0;
-    // Moves the logical focus into a box, running the losing box's handling, then the gaining
-    // one's.
-    virtual void moveFocusTo(EntryBox box) = 0;
     // The one way a command that changed the sheet or the current label ends: in the JAN box,
     // whose focus handling (redraw, frame, counter, boxes) then runs once after the change,
     // wherever the focus was as the command began. The window notes that before it runs a
@@ -46,8 +43,6 @@ public:
     virtual void loadEntryBoxes() = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 
-    virtual void setCaption(const QString &caption) = 0;
-    virtual void setCounterText(const QString &text) = 0;
     // Buttons and boxes that show state texts of the pattern and the zoom show them anew.
     virtual void refreshStateTexts() = 0;
     // A note in the status bar that needs no answer, such as what the check before printing

@@ -101,7 +101,9 @@ public:
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
     void moveFocusToJanBox() override { moveFocusTo(EntryBox::Jan); }
-    void moveFocusTo(EntryBox box) override { m_focusControl->moveTo(box); }
+    // Moves the logical focus into a box, running the losing box's handling, then the gaining
+    // one's.
+    void moveFocusTo(EntryBox box) { m_focusControl->moveTo(box); }
     void endInJanBox() override { m_focusControl->endInJanBox(); }
     void showPreview() override;
     DrawingSurface &previewSurface() override;
@@ -112,8 +114,8 @@ public:
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
-    void setCaption(const QString &caption) override;
-    void setCounterText(const QString &text) override;
+    void setCaption(const QString &caption);
+    void setCounterText(const QString &text);
     void refreshStateTexts() override;
     void showStatus(const QString &text) override;
 
@@ -170,10 +172,8 @@ private:
     void connectCommands();
     // The window's reactions to what the document says has changed.
     void connectDocument();
-    // The sheet on the preview as it is now, the problem marks over it.
-    void redrawPreview();
-    // That redraw with the current label's frame and counter, the label scrolled into view; the
-    // window's only way to show the sheet.
+    // The sheet on the preview as it is now, the problem marks over it, the current label's frame
+    // and counter, the label scrolled into view: the window's only way to show the sheet.
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();

@@ -70,28 +70,13 @@ bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
 
 void LabelEntryForm::showPreview()
 {
-    // Drawn once, when the running step ends: a command and the focus moves it makes ask for it
-    // as often as they like.
-    m_previewWanted = true;
-    if (!m_focusControl->running())
-        showLabelOnSheet();
+    showPreviewAtStepEnd();
     moveFocusToJanBox();
 }
 
 void LabelEntryForm::showLabelOnSheet()
 {
     m_previewWanted = false;
-    redrawPreview();
-    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
-    setCounterText(counterText(sheet().current));
-    keepCurrentLabelInView();
-    // What the master filled in was for a label left behind.
-    if (sheet().current != m_filledLabel)
-        m_productNotice->clear();
-}
-
-void LabelEntryForm::redrawPreview()
-{
     // Drawn once the picture is next looked at: a second redraw before then takes the place of
     // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_zoom);
@@ -101,10 +86,18 @@ void LabelEntryForm::redrawPreview()
     redrawProblemMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
+    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
+    setCounterText(counterText(sheet().current));
+    keepCurrentLabelInView();
+    // What the master filled in was for a label left behind.
+    if (sheet().current != m_filledLabel)
+        m_productNotice->clear();
 }
 
 void LabelEntryForm::showPreviewAtStepEnd()
 {
+    // Drawn once, when the running step ends: a command, the focus moves it makes and the
+    // document's signals ask for it as often as they like.
     m_previewWanted = true;
     if (!m_focusControl->running())
         showLabelOnSheet();

@@ -50,11 +50,12 @@ struct FileWindow : EntryHarness {
         open();
     }
     ScriptedDialogs &dialogs() { return view.scripted; }
+    // As a command that made the sheet belong to the file leaves it.
     void belongTo(const QString &path)
     {
         sheet.title = path;
         savePath = path;
-        view.caption = windowCaption(path);
+        document.commit();
     }
     // Before a command acts, the window lets the focused box store its text as its focus loss
     // would.

@@ -32,6 +32,8 @@ struct EntryHarness {
         QObject::connect(&document, &SheetDocument::patternChanged, wanted);
         QObject::connect(&document, &SheetDocument::originChanged, wanted);
         QObject::connect(&document, &SheetDocument::currentLabelChanged, wanted);
+        QObject::connect(&document, &SheetDocument::fileChanged,
+                         [this] { view.setCaption(windowCaption(sheet.title)); });
     }
     EntryHarness(const EntryHarness &) = delete;
     EntryHarness &operator=(const EntryHarness &) = delete;

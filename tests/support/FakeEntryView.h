@@ -43,7 +43,7 @@ public:
 
     Dialogs &dialogs() override { return scripted; }
     void moveFocusToJanBox() override;
-    void moveFocusTo(EntryBox box) override;
+    void moveFocusTo(EntryBox box);
     void endInJanBox() override;
     // The JAN box's focus handling, run although it may hold the focus.
     void rerunJanBoxFocus();
@@ -70,8 +70,8 @@ public:
     void selectBoxText(EntryBox) override { ++selections; }
     void loadEntryBoxes() override;
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
-    void setCaption(const QString &text) override { caption = text; }
-    void setCounterText(const QString &text) override { counter = text; }
+    void setCaption(const QString &text) { caption = text; }
+    void setCounterText(const QString &text) { counter = text; }
     void refreshStateTexts() override { ++refreshes; }
     void showStatus(const QString &text) override { statuses.append(text); }
 
