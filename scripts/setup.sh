@@ -11,10 +11,11 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev 
                 libquazip1-qt6-dev libfreexl-dev libexpat1-dev libcups2-dev)
 # What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker, the
 # spreadsheet programs that write the workbooks the import is tested on, and a print system of
-# their own (cupsd, its command-line tools and the socket backend, which comes with "cups").
+# their own (cupsd, its command-line tools and the socket backend, which comes with "cups"), and
+# the Japanese locale the test server speaks in ("locales").
 TEST_PACKAGES=(zbar-tools poppler-utils xvfb xauth desktop-file-utils postgresql
                python3-openpyxl python3-uno libreoffice-calc-nogui
-               cups-daemon cups-client cups)
+               cups-daemon cups-client cups locales)
 
 install_missing() {
     local missing=()

@@ -287,6 +287,11 @@ void TestProductCommands::masterSwitchedOff()
 
 void TestProductCommands::runningOutOfMemoryIsAMessage()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer ends a process whose allocation fails instead of letting it throw, and
+    // its shadow memory makes an address-space limit meaningless.
+    QSKIP("under AddressSanitizer a failed allocation aborts the process by design");
+#endif
     // A list whose products for the sheets cannot all be held: a child of its own with little
     // more address space than it has, so the shortage is real and ends only the child.
     const QString list = m_work + QStringLiteral("/big.csv");

@@ -104,6 +104,8 @@ private slots:
     void newerSchema();
     void passwordKnownByItsSqlState_data();
     void passwordKnownByItsSqlState();
+    void serverRefusingThePasswordAsksForIt_data();
+    void serverRefusingThePasswordAsksForIt();
     void serverNamedWithoutAnEmptyHostOrPort();
     void emptyPortIsLibpqsOwn();
     void serverNoticesNeverReachStandardError();
@@ -1115,6 +1117,67 @@ void TestProductMaster::passwordKnownByItsSqlState()
     QFETCH(bool, password);
     QCOMPARE(sqlStateOf(message).value_or(QString()), state);
     QCOMPARE(passwordSqlState(state), password);
+}
+
+void TestProductMaster::serverRefusingThePasswordAsksForIt_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("opens");
+    // Only a wrong password reaches the server's own words; none is refused by libpq itself.
+    QTest::addColumn<bool>("serverRefuses");
+    const QString right = qEnvironmentVariable("SHELFLABELS_TEST_PGPASSWORD");
+    QTest::newRow("wrong password") << QString(right + QStringLiteral("x")) << false << true;
+    QTest::newRow("no password") << QString() << false << false;
+    QTest::newRow("right password") << right << true << false;
+}
+
+void TestProductMaster::serverRefusingThePasswordAsksForIt()
+{
+    if (m_engine != MasterEngine::PostgreSQL)
+        QSKIP("A server's password: the PostgreSQL run");
+    if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPWUSER"))
+        QSKIP("No password role on the server: ./test.sh makes one and sets "
+              "SHELFLABELS_TEST_PGPWUSER and SHELFLABELS_TEST_PGPASSWORD");
+    QFETCH(QString, password);
+    QFETCH(bool, opens);
+    QFETCH(bool, serverRefuses);
+    MasterConnection c = connection();
+    c.user = qEnvironmentVariable("SHELFLABELS_TEST_PGPWUSER");
+    c.database = c.user;
+    c.password = password;
+    {
+        ProductMaster master;
+        const MasterOpenResult opened = master.open(c);
+        if (opens) {
+            QVERIFY2(opened.usable(), qPrintable(opened.message));
+        } else {
+            // What makes the window ask again, not the message of a server out of reach.
+            QCOMPARE(opened.status, MasterOpenStatus::PasswordNeeded);
+            QVERIFY2(opened.message.contains(QStringLiteral("パスワードが必要です")),
+                     qPrintable(opened.message));
+        }
+    }
+    if (!serverRefuses)
+        return;
+    QString refusal;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pw"));
+        db.setHostName(c.host);
+        db.setPort(c.port);
+        db.setUserName(c.user);
+        db.setDatabaseName(c.database);
+        db.setPassword(password);
+        QVERIFY(!db.open());
+        refusal = db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pw"));
+    if (qEnvironmentVariable("SHELFLABELS_TEST_PGLANG") != QLatin1String("ja"))
+        QSKIP(qPrintable(QStringLiteral("The server speaks English (no ja_JP.UTF-8 locale to "
+                                        "start it in); the refusal was: ")
+                         + refusal));
+    // The refusal is recognised by its code, not by words the master could not read.
+    QVERIFY2(refusal.contains(QStringLiteral("パスワード")), qPrintable(refusal));
+    QVERIFY2(!refusal.contains(QLatin1String("password authentication")), qPrintable(refusal));
 }
 
 void TestProductMaster::serverNamedWithoutAnEmptyHostOrPort()
