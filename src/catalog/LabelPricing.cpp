@@ -173,6 +173,7 @@ LabelPrices labelPrices(const Product &product, TaxRounding rounding, const QDat
     if (isOnSale(product, today)) {
         p.onSale = true;
         p.regularPrice = regular;
+        p.regularNetPrice = regularNet;
         p.price = inclusive(*product.salePrice);
         p.netPrice = beforeTax ? std::optional<qint64>(*product.salePrice) : std::nullopt;
     }
@@ -187,6 +188,9 @@ LabelPrices labelPrices(const Product &product, TaxRounding rounding, const QDat
             p.unitBase = unitBaseText(quantity->unit);
             p.unitPriceTenths = *tenths;
         }
+    if (quantity && p.onSale && p.regularPrice)
+        if (const std::optional<qint64> tenths = unitPriceTenths(*p.regularPrice, *quantity))
+            p.regularUnitPriceTenths = *tenths;
     return p;
 }
 

@@ -306,6 +306,11 @@ QList<PriceText> priceTexts(const LabelLook &look)
         return texts;
     const PricePattern &p = *look.prices;
     const LabelPrices &v = *look.values;
+    // A label in its sale period that does not show the sale prints its regular price, so
+    // the prices printed beside it are those of the regular price too.
+    const bool regularOnly = v.onSale && !showsSale(look);
+    const std::optional<qint64> net = regularOnly ? v.regularNetPrice : v.netPrice;
+    const qint64 unitTenths = regularOnly ? v.regularUnitPriceTenths : v.unitPriceTenths;
     if (showsSale(look)) {
         const ElementStyle &s = p.style(PriceElement::Sale);
         if (v.regularPrice)
@@ -316,16 +321,16 @@ QList<PriceText> priceTexts(const LabelLook &look)
             texts.append({PriceElement::Sale, QStringLiteral("特売の表示"), kSaleBadgeText,
                           kSaleBadgePlace, double(s.fontSize), false, Colour(p.saleBadgeColor)});
     }
-    if (isShown(p, PriceElement::NetPrice) && v.netPrice) {
+    if (isShown(p, PriceElement::NetPrice) && net) {
         const ElementStyle &s = p.style(PriceElement::NetPrice);
         texts.append({PriceElement::NetPrice, priceElementCaption(PriceElement::NetPrice),
-                      netPriceText(*v.netPrice), kNetPricePlace, belowPricePoints(s, look.layout),
-                      false, std::nullopt});
+                      netPriceText(*net), kNetPricePlace, belowPricePoints(s, look.layout), false,
+                      std::nullopt});
     }
     if (isShown(p, PriceElement::UnitPrice) && !v.unitBase.isEmpty()) {
         const ElementStyle &s = p.style(PriceElement::UnitPrice);
         texts.append({PriceElement::UnitPrice, priceElementCaption(PriceElement::UnitPrice),
-                      unitPriceText(v.unitBase, v.unitPriceTenths), kUnitPricePlace,
+                      unitPriceText(v.unitBase, unitTenths), kUnitPricePlace,
                       belowPricePoints(s, look.layout), false, std::nullopt});
     }
     if (isShown(p, PriceElement::TaxMark) && v.reducedRate && v.taxRate) {

@@ -21,6 +21,10 @@ struct LabelPrices {
     // a yen, already rounded down as it prints; no base when the quantity is unknown.
     QString unitBase;
     qint64 unitPriceTenths = 0;
+    // In a sale, the before-tax and unit prices of the regular price: what a label prints
+    // beside its regular price when the 特売 element is not shown.
+    std::optional<qint64> regularNetPrice;
+    qint64 regularUnitPriceTenths = 0;
 
     bool operator==(const LabelPrices &) const = default;
 };

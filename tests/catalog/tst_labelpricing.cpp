@@ -164,6 +164,8 @@ void TestLabelPricing::pricesOfAProduct()
     QCOMPARE(sale.netPrice, std::optional<qint64>(178));
     QCOMPARE(sale.unitBase, QStringLiteral("100g"));
     QCOMPARE(sale.unitPriceTenths, qint64(380));
+    QCOMPARE(sale.regularNetPrice, std::optional<qint64>(198));
+    QCOMPARE(sale.regularUnitPriceTenths, qint64(420));
 
     const LabelPrices later = labelPrices(p, TaxRounding::Down, kToday.addDays(7));
     QVERIFY(!later.onSale);

@@ -33,6 +33,8 @@ LabelPrices saleValues()
     v.regularPrice = 213;
     v.unitBase = QStringLiteral("100g");
     v.unitPriceTenths = 380;
+    v.regularNetPrice = 198;
+    v.regularUnitPriceTenths = 420;
     return v;
 }
 
@@ -136,24 +138,28 @@ void TestPriceLabels::labelGetsItsPriceTexts_data()
 {
     QTest::addColumn<bool>("onSale");
     QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("saleShown");     // the 特売 element
     QTest::addColumn<QStringList>("texts");  // label 1's, after the six
     QTest::addColumn<QString>("price");      // what its price element prints
     const QStringList sale{QStringLiteral("213円"),      QStringLiteral("特売"),
                            QStringLiteral("本体 178円"), QStringLiteral("100g当たり 38円"),
                            QStringLiteral("※"),          kTaxLegendText};
-    QTest::newRow("in its sale") << true << true << sale << QStringLiteral("  192");
-    QTest::newRow("regular") << false << true
-                             << QStringList{QStringLiteral("本体 198円"),
-                                            QStringLiteral("100g当たり 42円"), QStringLiteral("※"),
-                                            kTaxLegendText}
-                             << QStringLiteral("  213");
-    QTest::newRow("not in the master") << true << false << QStringList{} << QStringLiteral("  213");
+    const QStringList regular{QStringLiteral("本体 198円"), QStringLiteral("100g当たり 42円"),
+                              QStringLiteral("※"), kTaxLegendText};
+    QTest::newRow("in its sale") << true << true << true << sale << QStringLiteral("  192");
+    QTest::newRow("regular") << false << true << true << regular << QStringLiteral("  213");
+    // The regular price prints, so 本体 and the unit price are the regular price's too.
+    QTest::newRow("in its sale, 特売 hidden")
+        << true << true << false << regular << QStringLiteral("  213");
+    QTest::newRow("not in the master")
+        << true << false << true << QStringList{} << QStringLiteral("  213");
 }
 
 void TestPriceLabels::labelGetsItsPriceTexts()
 {
     QFETCH(bool, onSale);
     QFETCH(bool, known);
+    QFETCH(bool, saleShown);
     QFETCH(QStringList, texts);
     QFETCH(QString, price);
 
@@ -161,6 +167,8 @@ void TestPriceLabels::labelGetsItsPriceTexts()
     record(sheet, 2) = {};
     LabelExtras extras;
     extras.prices = allShown();
+    if (!saleShown)
+        extras.prices.style(PriceElement::Sale).shown = kHiddenText;
     LabelPrices v = saleValues();
     if (!onSale) {
         v.onSale = false;
@@ -185,7 +193,7 @@ void TestPriceLabels::labelGetsItsPriceTexts()
                 return true;
         return false;
     };
-    QCOMPARE(struck(), onSale && known);
+    QCOMPARE(struck(), onSale && known && saleShown);
 }
 
 // With the sale pattern chosen a label in its sale period takes that pattern's layout, the
