@@ -65,7 +65,9 @@ std::optional<ContentQuantity> parseContentQuantity(const QString &text)
         for (; j < s.size(); ++j) {
             const QChar c = s.at(j);
             if (c >= u'0' && c <= u'9') {
-                digits = digits * 10 + (c.unicode() - u'0');
+                // Past the limit the amount is refused anyway; stop before it could overflow.
+                if (!tooLong)
+                    digits = digits * 10 + (c.unicode() - u'0');
                 if (point)
                     ++decimals;
                 tooLong = tooLong || digits > kMaxDigits;

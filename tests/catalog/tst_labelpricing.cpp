@@ -70,6 +70,9 @@ void TestLabelPricing::contentQuantity_data()
     QTest::newRow("milligrams") << QStringLiteral("500mg") << false << qint64(0) << 0 << 0;
     QTest::newRow("nothing") << QStringLiteral("0g") << false << qint64(0) << 0 << 0;
     QTest::newRow("empty") << QString() << false << qint64(0) << 0 << 0;
+    // More digits than any amount holds: refused, and never computed past 64 bits.
+    QTest::newRow("endless digits")
+        << QStringLiteral("99999.") + QString(60, u'5') + u'g' << false << qint64(0) << 0 << 0;
 }
 
 void TestLabelPricing::contentQuantity()
