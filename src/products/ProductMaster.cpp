@@ -253,7 +253,7 @@ bool serverWantsPassword(const MasterConnection &connection)
 
 bool passwordSqlState(const QString &sqlState)
 {
-    // invalid_password, invalid_authorization_specification
+    // PostgreSQL's codes for a wrong password and for an authorisation refused
     return sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000");
 }
 

@@ -228,7 +228,7 @@ std::optional<NoBarcodeReason> drawBarcodeOrPlaceholder(DrawingSurface &surface,
 }
 
 // Where the price elements' texts start in a label, in mm at zoom 1, before their offsets:
-// the right-hand column beside the price, the badge left of the spec, the legend at the foot.
+// the right-hand column beside the price, the badge left of the 規格 text, the legend at the foot.
 struct PricePlace {
     double x;
     double y;

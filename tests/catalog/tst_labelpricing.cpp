@@ -211,7 +211,7 @@ void TestLabelPricing::contentColumnBeforeSpec()
     LabelPrices v = labelPrices(p, TaxRounding::Down, kToday);
     QCOMPARE(v.unitBase, QStringLiteral("100g"));
     QCOMPARE(v.unitPriceTenths, qint64(190));  // 192 / 10
-    // A content that says nothing known prints no unit price, whatever the spec says.
+    // A content that says nothing known prints no unit price, whatever 規格 says.
     p.content = QStringLiteral("大");
     p.unit.clear();
     v = labelPrices(p, TaxRounding::Down, kToday);
