@@ -10,23 +10,6 @@
 
 namespace {
 
-QString janListMessage(JanProblem problem)
-{
-    switch (problem) {
-    case JanProblem::Empty:
-        return QStringLiteral("JAN がありません");
-    case JanProblem::NotDigits:
-        return QStringLiteral("JAN に数字以外の文字があります");
-    case JanProblem::WrongLength:
-        return QStringLiteral("JAN が 8 桁でも 13 桁でもありません");
-    case JanProblem::WrongCheckDigit:
-        return QStringLiteral("JAN のチェックデジットが違います");
-    case JanProblem::None:
-        break;
-    }
-    return {};
-}
-
 bool shelfLess(const Product &a, const Product &b)
 {
     const int byShelf = compareShelves(a.shelf, b.shelf);
@@ -48,7 +31,7 @@ JanList readJanList(const QString &text)
         if (problem != JanProblem::None) {
             list.problems.append(QStringLiteral("%1 行目: 「%2」: %3")
                                      .arg(i + 1)
-                                     .arg(line.left(40), janListMessage(problem)));
+                                     .arg(line.left(40), janProblemText(problem)));
             continue;
         }
         const QString jan = normaliseJan(line);

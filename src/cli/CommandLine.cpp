@@ -33,6 +33,24 @@
 #include <unistd.h>
 #include <vector>
 
+CommandLine invalidCommandLine(const QString &problem)
+{
+    CommandLine c;
+    c.action = CommandLine::Action::Invalid;
+    c.problem = problem;
+    return c;
+}
+
+std::optional<QString> optionValue(const QStringList &args, qsizetype &i, const QString &name)
+{
+    const QString &arg = args.at(i);
+    if (arg.startsWith(name + QLatin1Char('=')))
+        return arg.mid(name.size() + 1);
+    if (arg != name || i + 1 >= args.size())
+        return std::nullopt;
+    return args.at(++i);
+}
+
 namespace {
 
 const QString kPrintPdf = QStringLiteral("--print-pdf");
@@ -72,24 +90,7 @@ bool isHelp(const QString &arg)
 
 bool isVersion(const QString &arg) { return arg == QLatin1String("--version"); }
 
-CommandLine invalid(const QString &problem)
-{
-    CommandLine c;
-    c.action = CommandLine::Action::Invalid;
-    c.problem = problem;
-    return c;
-}
-
-// "--name value" or "--name=value"; advances i past what it took.
-std::optional<QString> optionValue(const QStringList &args, qsizetype &i, const QString &name)
-{
-    const QString &arg = args.at(i);
-    if (arg.startsWith(name + QLatin1Char('=')))
-        return arg.mid(name.size() + 1);
-    if (arg != name || i + 1 >= args.size())
-        return std::nullopt;
-    return args.at(++i);
-}
+CommandLine invalid(const QString &problem) { return invalidCommandLine(problem); }
 
 // "--print-pdf sheet.csv" with the output name forgotten would otherwise replace the label file
 // with a PDF of an empty sheet. An empty file (as mktemp leaves it) or an earlier PDF may go.

@@ -78,6 +78,11 @@ inline const QString kStandardOutput = QStringLiteral("-");
 
 // The arguments after the program's name, with Qt's own options already taken out.
 CommandLine parseCommandLine(const QStringList &args);
+// A command line refused, with its reason in Japanese.
+CommandLine invalidCommandLine(const QString &problem);
+// "--name value" or "--name=value" at args[i]; advances i past what it took. Nothing when the
+// argument is another option or the value is missing.
+std::optional<QString> optionValue(const QStringList &args, qsizetype &i, const QString &name);
 QString commandLineHelp();
 // "shelflabels 1.1.0": what --version prints.
 QString versionText();

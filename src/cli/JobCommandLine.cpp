@@ -44,25 +44,6 @@ bool isJobArgument(const QString &arg)
     return false;
 }
 
-CommandLine invalidJob(const QString &problem)
-{
-    CommandLine c;
-    c.action = CommandLine::Action::Invalid;
-    c.problem = problem;
-    return c;
-}
-
-// "--name value" or "--name=value"; advances i past what it took. Empty when there is none.
-std::optional<QString> valueOf(const QStringList &args, qsizetype &i, const QString &name)
-{
-    const QString &arg = args.at(i);
-    if (arg.startsWith(name + QLatin1Char('=')))
-        return arg.mid(name.size() + 1);
-    if (arg != name || i + 1 >= args.size())
-        return std::nullopt;
-    return args.at(++i);
-}
-
 // A text of the master on one tab-separated line: tabs and line breaks would split it.
 QString field(const QString &text)
 {
@@ -122,57 +103,61 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
         } else if (arg == kStrict) {
             c.strict = true;
         } else if (isOption(arg, kPrintPdf)) {
-            const std::optional<QString> path = valueOf(args, i, kPrintPdf);
+            const std::optional<QString> path = optionValue(args, i, kPrintPdf);
             if (!path || path->isEmpty())
-                return invalidJob(
+                return invalidCommandLine(
                     QStringLiteral("--print-pdf の後に出力する PDF ファイルの名前がありません"));
             c.pdfPath = *path;
         } else if (isOption(arg, kDpi)) {
-            const std::optional<QString> value = valueOf(args, i, kDpi);
+            const std::optional<QString> value = optionValue(args, i, kDpi);
             bool ok = false;
             const int dpi = value ? value->toInt(&ok) : 0;
             if (!ok || dpi < kMinimumDpi || dpi > kMaximumDpi)
-                return invalidJob(
+                return invalidCommandLine(
                     QStringLiteral("--dpi には %1 から %2 までの整数を指定してください")
                         .arg(kMinimumDpi)
                         .arg(kMaximumDpi));
             c.dpi = dpi;
         } else if (isOption(arg, kPattern)) {
             const std::optional<PrintPatternChoice> choice =
-                printPatternChoiceFromName(valueOf(args, i, kPattern).value_or(QString()));
+                printPatternChoiceFromName(optionValue(args, i, kPattern).value_or(QString()));
             if (!choice)
-                return invalidJob(QStringLiteral("--pattern には 通常 か 特売 を指定してください"));
+                return invalidCommandLine(
+                    QStringLiteral("--pattern には 通常 か 特売 を指定してください"));
             c.printPattern = *choice;
         } else if (isOption(arg, kDept)) {
-            const QStringList codes = readDepartments(valueOf(args, i, kDept).value_or(QString()));
+            const QStringList codes =
+                readDepartments(optionValue(args, i, kDept).value_or(QString()));
             if (codes.isEmpty())
-                return invalidJob(QStringLiteral("--dept の後に部門コードがありません"));
+                return invalidCommandLine(QStringLiteral("--dept の後に部門コードがありません"));
             c.selection.departments.append(codes);
             c.selection.departments.removeDuplicates();
         } else if (isOption(arg, kShelf)) {
-            const std::optional<QString> value = valueOf(args, i, kShelf);
+            const std::optional<QString> value = optionValue(args, i, kShelf);
             const auto range = readShelfRange(value.value_or(QString()));
             if (!range || (range->first.isEmpty() && range->second.isEmpty()))
-                return invalidJob(QStringLiteral("--shelf には棚番の範囲を 始め-終わり の形で指定"
-                                                 "してください (例 A-1〜B-20): %1")
-                                      .arg(value.value_or(QString())));
+                return invalidCommandLine(
+                    QStringLiteral("--shelf には棚番の範囲を 始め-終わり の形で指定"
+                                   "してください (例 A-1〜B-20): %1")
+                        .arg(value.value_or(QString())));
             c.selection.shelves = range;
         } else if (isOption(arg, kJans)) {
-            const std::optional<QString> file = valueOf(args, i, kJans);
+            const std::optional<QString> file = optionValue(args, i, kJans);
             if (!file || file->isEmpty())
-                return invalidJob(
+                return invalidCommandLine(
                     QStringLiteral("--jans の後に JAN リストのファイル名がありません"));
             c.janListFile = *file;
         } else if (isOption(arg, kStart)) {
-            const std::optional<QString> value = valueOf(args, i, kStart);
+            const std::optional<QString> value = optionValue(args, i, kStart);
             bool ok = false;
             const int cell = value ? value->toInt(&ok) : 0;
             if (!ok || cell < 1 || cell > kLabelCount)
-                return invalidJob(QStringLiteral("--start には 1 から 30 までの整数を指定して"
-                                                 "ください"));
+                return invalidCommandLine(
+                    QStringLiteral("--start には 1 から 30 までの整数を指定して"
+                                   "ください"));
             c.startCell = cell;
         } else {
-            return invalidJob(
+            return invalidCommandLine(
                 QStringLiteral("--from-master と一緒には使えない指定です: %1").arg(arg));
         }
     }
@@ -182,17 +167,21 @@ std::optional<CommandLine> parseJobCommandLine(const QStringList &args)
                            && c.printPattern == PrintPatternChoice::Regular
                            && c.janListFile.isEmpty() && c.startCell == 1;
         if (!alone)
-            return invalidJob(QStringLiteral("--list-waiting はほかの指定と一緒には使えません"));
+            return invalidCommandLine(
+                QStringLiteral("--list-waiting はほかの指定と一緒には使えません"));
         c.action = CommandLine::Action::ListWaiting;
         return c;
     }
     if (!fromMaster)
-        return invalidJob(QStringLiteral("--waiting, --all, --dept, --shelf, --jans, --start, "
-                                         "--mark-printed は --from-master と一緒に使います"));
+        return invalidCommandLine(
+            QStringLiteral("--waiting, --all, --dept, --shelf, --jans, --start, "
+                           "--mark-printed は --from-master と一緒に使います"));
     if (c.pdfPath.isEmpty())
-        return invalidJob(QStringLiteral("--from-master は --print-pdf 出力.pdf と一緒に使います"));
+        return invalidCommandLine(
+            QStringLiteral("--from-master は --print-pdf 出力.pdf と一緒に使います"));
     if (waiting && all)
-        return invalidJob(QStringLiteral("--waiting と --all は一度に一つだけ指定してください"));
+        return invalidCommandLine(
+            QStringLiteral("--waiting と --all は一度に一つだけ指定してください"));
     c.selection.base = all ? JobSelection::Base::All : JobSelection::Base::Waiting;
     c.action = CommandLine::Action::PrintJob;
     return c;

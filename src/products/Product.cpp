@@ -7,6 +7,23 @@
 
 QString normaliseJan(const QString &text) { return foldFullWidthDigits(text.trimmed()); }
 
+QString janProblemText(JanProblem problem)
+{
+    switch (problem) {
+    case JanProblem::Empty:
+        return QStringLiteral("JAN がありません");
+    case JanProblem::NotDigits:
+        return QStringLiteral("JAN に数字以外の文字があります");
+    case JanProblem::WrongLength:
+        return QStringLiteral("JAN が 8 桁でも 13 桁でもありません");
+    case JanProblem::WrongCheckDigit:
+        return QStringLiteral("JAN のチェックデジットが違います");
+    case JanProblem::None:
+        break;
+    }
+    return {};
+}
+
 JanProblem janProblem(const QString &text)
 {
     const QString jan = normaliseJan(text);

@@ -49,6 +49,8 @@ enum class JanProblem { None, Empty, NotDigits, WrongLength, WrongCheckDigit };
 // spreadsheet or an input method may leave them), normaliseJan makes them ASCII.
 JanProblem janProblem(const QString &text);
 QString normaliseJan(const QString &text);
+// What is wrong with such a text, as the import and the job's JAN list say it.
+QString janProblemText(JanProblem problem);
 inline bool isValidJan(const QString &text) { return janProblem(text) == JanProblem::None; }
 
 // Shelves in the order a clerk walks them: runs of digits compare as numbers ("A-2" before

@@ -182,23 +182,6 @@ QString problemLine(const ListRow &row, int column, const QString &what)
     return QStringLiteral("%1: %2").arg(row.cellName(column), what);
 }
 
-QString janMessage(JanProblem problem)
-{
-    switch (problem) {
-    case JanProblem::Empty:
-        return QStringLiteral("JAN がありません");
-    case JanProblem::NotDigits:
-        return QStringLiteral("JAN に数字以外の文字があります");
-    case JanProblem::WrongLength:
-        return QStringLiteral("JAN が 8 桁でも 13 桁でもありません");
-    case JanProblem::WrongCheckDigit:
-        return QStringLiteral("JAN のチェックデジットが違います");
-    case JanProblem::None:
-        break;
-    }
-    return {};
-}
-
 // The price text a label shows: blanks, width and a yen mark of the list taken off, since the
 // label draws its own yen sign.
 QString cleanPrice(const QString &text)
@@ -658,7 +641,7 @@ std::variant<ImportRow, QString> checkRow(const ListRow &row, const ColumnMappin
     Product &p = out.product;
     const JanProblem janIssue = janProblem(field(ProductColumn::Jan));
     if (janIssue != JanProblem::None)
-        return at(ProductColumn::Jan, janMessage(janIssue));
+        return at(ProductColumn::Jan, janProblemText(janIssue));
     p.jan = normaliseJan(field(ProductColumn::Jan));
 
     const QStringList captions = productColumnCaptions();
