@@ -1319,6 +1319,28 @@ RowPull pullChecked(const ImportPull &pull, ImportRow &row, QString &problem)
     return RowPull::Row;
 }
 
+// Pulls every row into batches of batch rows and hands each full batch, then the rest, to
+// flush. False when a row stops the import (stopped set, its problem in problem) or a flush
+// fails (the flush has said why).
+bool pullInBatches(const ImportPull &pull, qsizetype batch, std::vector<ImportRow> &rows,
+                   const std::function<bool()> &flush, QString &problem, bool &stopped)
+{
+    ImportRow next;
+    while (true) {
+        const RowPull got = pullChecked(pull, next, problem);
+        if (got == RowPull::Stop) {
+            stopped = true;
+            return false;
+        }
+        if (got == RowPull::End)
+            break;
+        rows.push_back(next);
+        if (qsizetype(rows.size()) == batch && !flush())
+            return false;
+    }
+    return flush();
+}
+
 }  // namespace
 
 ImportOutcome ProductMaster::importProducts(const QList<Product> &products,
@@ -1494,21 +1516,11 @@ bool ProductMaster::importIntoEmpty(const ImportPull &pull, quint32 fields, bool
         return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), q.lastError());
     };
     QString problem;
-    ImportRow next;
-    while (true) {
-        const RowPull got = pullChecked(pull, next, problem);
-        if (got == RowPull::Stop) {
-            stopped = true;
-            m_lastError = problem;
-            return false;
-        }
-        if (got == RowPull::End)
-            break;
-        rows.push_back(next);
-        if (qsizetype(rows.size()) == kImportBatch && !flush())
-            return false;
-    }
-    return flush();
+    if (pullInBatches(pull, kImportBatch, rows, flush, problem, stopped))
+        return true;
+    if (stopped)
+        m_lastError = problem;
+    return false;
 }
 
 // A master that holds products: the rows go to a table of this connection first, one row per
@@ -1569,21 +1581,11 @@ bool ProductMaster::stageRows(const ImportPull &pull, bool &stopped)
         return ok || fail(QStringLiteral("商品マスタに書き込めませんでした。"), ins.lastError());
     };
     QString problem;
-    ImportRow next;
-    while (true) {
-        const RowPull got = pullChecked(pull, next, problem);
-        if (got == RowPull::Stop) {
-            stopped = true;
-            m_lastError = problem;
-            return false;
-        }
-        if (got == RowPull::End)
-            break;
-        rows.push_back(next);
-        if (qsizetype(rows.size()) == kImportBatch && !flush())
-            return false;
-    }
-    return flush();
+    if (pullInBatches(pull, kImportBatch, rows, flush, problem, stopped))
+        return true;
+    if (stopped)
+        m_lastError = problem;
+    return false;
 }
 
 // On a server every statement is a round trip and a parse of every value it carries: the rows
