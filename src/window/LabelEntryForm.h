@@ -217,6 +217,9 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
+    // The master's answer to the JAN box, applied only where it still belongs.
+    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
+    quint64 m_lastFillKey = 0;  // each fill's step key
     // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
     // save or print may change in the master.
     static QString typedKey(const LabelRecord &r);
