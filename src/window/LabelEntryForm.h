@@ -61,7 +61,7 @@ public:
     // The sheet the window edits, and its values.
     SheetDocument &document() { return *m_document; }
     // The price elements beyond the six, kept beside data.txt (LabelEntryFormPrices.cpp).
-    PricePattern &pricePattern() { return m_prices; }
+    PricePattern &pricePattern() { return m_document->prices(); }
     // Which pattern the next print and the preview use for the products in their sale period.
     PrintPatternChoice printPatternChoice() const;
     void setPrintPatternChoice(PrintPatternChoice choice);
@@ -270,7 +270,6 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
-    PricePattern m_prices;
     QDate m_today;
     QString m_saleNoticeShown;  // a damaged sale pattern is told once
     // What the preview last drew with: its options point here until the next redraw.

@@ -286,7 +286,7 @@ void LabelEntryForm::connectCommands()
     // The price elements' settings go beside data.txt, saved with it.
     onClick(QStringLiteral("pt保存"), [this] {
         if (savePatternFile(pattern(), geometry(), *this))
-            savePricePatternFile(m_prices, *this);
+            savePricePatternFile(m_document->prices(), *this);
     });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
