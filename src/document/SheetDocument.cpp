@@ -83,6 +83,10 @@ void SheetDocument::commit()
     m_stepText.clear();
     m_lastStep = now;
     announce(before);
+    if (!(m_prices == m_pricesAtLastCommit)) {
+        m_pricesAtLastCommit = m_prices;
+        emit pricePatternChanged();
+    }
     scheduleRecovery();
 }
 
@@ -91,6 +95,7 @@ void SheetDocument::startHistory()
     m_undo->clear();
     m_stepText.clear();
     m_lastStep = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    m_pricesAtLastCommit = m_prices;
     m_lastUnsaved = hasUnsavedChanges();
     emit savedStateChanged(m_lastUnsaved);
 }

@@ -7,6 +7,7 @@
 #include "document/SheetHistory.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
+#include "pattern/PricePattern.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
@@ -39,6 +40,10 @@ public:
     // Where label 1 lies on paper; its zoom is not the document's and is never read.
     SheetGeometry &origin() { return m_origin; }
     const SheetGeometry &origin() const { return m_origin; }
+    // The four price elements beyond the six, kept beside data.txt and not in the label file:
+    // no undo step and no change of the saved state, but the window shows them as they change.
+    PricePattern &prices() { return m_prices; }
+    const PricePattern &prices() const { return m_prices; }
     QString &savePath() { return m_savePath; }
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
@@ -54,7 +59,8 @@ public:
     void nameStep(const QString &text);
     // The one point where a change becomes history: a change of the records, the pattern or the
     // origin since the last commit is one undo step (named as nameStep said, else kTypingStep),
-    // then the signals of whatever changed, the saved state and the recovery file follow.
+    // then the signals of whatever changed (the price elements too), the saved state and the
+    // recovery file follow.
     void commit();
     // The values as they are now are where history starts: no step to undo (the Load).
     void startHistory();
@@ -94,6 +100,7 @@ public:
 signals:
     void recordsChanged();
     void patternChanged();
+    void pricePatternChanged();
     void originChanged();
     void currentLabelChanged();
     // The title or the file the sheet belongs to.
@@ -112,6 +119,8 @@ private:
     LayoutPattern m_pattern;
     SheetGeometry m_origin;
     QString m_savePath;
+    PricePattern m_prices;
+    PricePattern m_pricesAtLastCommit;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them

@@ -141,13 +141,14 @@ void LabelEntryForm::installPriceCommands()
             return utf8(row.caption) + QString::fromUtf16(what);
         };
         onClick(
-            utf8(row.colourButton), [this, e] { choosePriceElementColour(m_prices, *this, e); },
-            ClickKind::Command, step(u"の色"));
+            utf8(row.colourButton),
+            [this, e] { choosePriceElementColour(pricePattern(), *this, e); }, ClickKind::Command,
+            step(u"の色"));
         onClick(
-            utf8(row.fontButton), [this, e] { choosePriceElementFont(m_prices, *this, e); },
+            utf8(row.fontButton), [this, e] { choosePriceElementFont(pricePattern(), *this, e); },
             ClickKind::Command, step(u"のフォント"));
         onClick(
-            utf8(row.showToggle), [this, e] { togglePriceElementShown(m_prices, *this, e); },
+            utf8(row.showToggle), [this, e] { togglePriceElementShown(pricePattern(), *this, e); },
             ClickKind::Command, step(u"の表示"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
@@ -157,21 +158,21 @@ void LabelEntryForm::installPriceCommands()
         for (const auto &[button, direction] : nudges)
             onClick(
                 utf8(button),
-                [this, e, d = direction] { nudgePriceElement(m_prices, *this, e, d); },
+                [this, e, d = direction] { nudgePriceElement(pricePattern(), *this, e, d); },
                 ClickKind::Command, step(u"の位置"));
     }
     // The boxes show the pattern; a change of one is a command as a button's click is.
     connect(m_taxMark, &QComboBox::activated, this, [this] {
-        setTaxMarkForm(m_prices, *this, TaxMarkForm(m_taxMark->currentData().toInt()));
+        setTaxMarkForm(pricePattern(), *this, TaxMarkForm(m_taxMark->currentData().toInt()));
     });
     connect(m_taxLegend, &QCheckBox::clicked, this,
-            [this](bool on) { setTaxLegend(m_prices, *this, on); });
+            [this](bool on) { setTaxLegend(pricePattern(), *this, on); });
     connect(m_saleBadge, &QCheckBox::clicked, this,
-            [this](bool on) { setSaleBadge(m_prices, *this, on); });
+            [this](bool on) { setSaleBadge(pricePattern(), *this, on); });
     for (const FitBoxRow &row : kFitBoxes) {
         const LabelElement e = row.element;
         connect(m_fitBoxes[std::size_t(e)], &QCheckBox::clicked, this,
-                [this, e](bool on) { setFitToLabel(m_prices, *this, e, on); });
+                [this, e](bool on) { setFitToLabel(pricePattern(), *this, e, on); });
     }
     connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
     onClick(
@@ -181,7 +182,7 @@ void LabelEntryForm::installPriceCommands()
 
 void LabelEntryForm::loadPricePatternStep()
 {
-    const PricePatternLoad loaded = loadPricePattern(m_prices);
+    const PricePatternLoad loaded = loadPricePattern(pricePattern());
     if (loaded.status == PatternLoadStatus::Damaged)
         m_startupNotice = m_startupNotice.isEmpty()
                               ? loaded.message
@@ -191,12 +192,12 @@ void LabelEntryForm::loadPricePatternStep()
 void LabelEntryForm::refreshPriceStateTexts()
 {
     for (std::size_t i = 0; i < std::size(kPriceElementPanels); ++i)
-        m_priceShowToggles[i]->setText(m_prices.style(kPriceElementPanels[i].element).shown);
-    m_taxMark->setCurrentIndex(m_taxMark->findData(int(m_prices.taxMark)));
-    m_taxLegend->setChecked(m_prices.taxLegend);
-    m_saleBadge->setChecked(m_prices.saleBadge);
+        m_priceShowToggles[i]->setText(pricePattern().style(kPriceElementPanels[i].element).shown);
+    m_taxMark->setCurrentIndex(m_taxMark->findData(int(pricePattern().taxMark)));
+    m_taxLegend->setChecked(pricePattern().taxLegend);
+    m_saleBadge->setChecked(pricePattern().saleBadge);
     for (const FitBoxRow &row : kFitBoxes)
-        m_fitBoxes[std::size_t(row.element)]->setChecked(m_prices.fits(row.element));
+        m_fitBoxes[std::size_t(row.element)]->setChecked(pricePattern().fits(row.element));
 }
 
 PrintPatternChoice LabelEntryForm::printPatternChoice() const
@@ -214,14 +215,15 @@ std::optional<LabelExtras> LabelEntryForm::labelExtras()
     std::optional<SalePattern> sale;
     if (printPatternChoice() == PrintPatternChoice::Sale) {
         sale.emplace();
-        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_prices);
+        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), pricePattern());
         if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
             m_saleNoticeShown = loaded.message;
             dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
         }
     }
     return printExtras(
-        sheet(), m_prices, sale, [this](const QString &jan) { return m_products->lookup(jan); },
+        sheet(), pricePattern(), sale,
+        [this](const QString &jan) { return m_products->lookup(jan); },
         m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
 }
 
@@ -229,7 +231,7 @@ void LabelEntryForm::saveSalePatternFromWindow()
 {
     if (!dialogs().askYesNo(kSaveSalePatternQuestion, QString(), MessageIcon::None, false))
         return;
-    SalePattern sale{pattern(), m_prices};
+    SalePattern sale{pattern(), pricePattern()};
     // A sale pattern prints the sale: its 特売 element is shown whatever this pattern does.
     sale.prices.style(PriceElement::Sale).shown = kShownText;
     if (const std::optional<QString> error = saveSalePattern(sale))
