@@ -35,15 +35,24 @@ public:
     // The plain values. Commands change them directly; the next commit() tells what changed.
     LabelSheet &sheet() { return m_sheet; }
     const LabelSheet &sheet() const { return m_sheet; }
+    // The pattern the sheet's file and data.txt hold.
     LayoutPattern &pattern() { return m_pattern; }
     const LayoutPattern &pattern() const { return m_pattern; }
+    // Its price elements beyond the six, kept beside data.txt and in no label file.
+    PricePattern &prices() { return m_prices; }
+    const PricePattern &prices() const { return m_prices; }
+    // The sale pattern edited beside the pattern, and whether it is the one edited now.
+    SaleEditing &saleEditing() { return m_sale; }
+    const SaleEditing &saleEditing() const { return m_sale; }
+    // What the panels change and the preview shows: the sale pattern while it is open, else the
+    // pattern and its price elements.
+    LayoutPattern &editedPattern();
+    const LayoutPattern &editedPattern() const;
+    PricePattern &editedPrices();
+    const PricePattern &editedPrices() const;
     // Where label 1 lies on paper; its zoom is not the document's and is never read.
     SheetGeometry &origin() { return m_origin; }
     const SheetGeometry &origin() const { return m_origin; }
-    // The four price elements beyond the six, kept beside data.txt and not in the label file:
-    // no undo step and no change of the saved state, but the window shows them as they change.
-    PricePattern &prices() { return m_prices; }
-    const PricePattern &prices() const { return m_prices; }
     QString &savePath() { return m_savePath; }
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
@@ -57,10 +66,10 @@ public:
 
     // Names the step the running command makes; the commit that ends it takes the name.
     void nameStep(const QString &text);
-    // The one point where a change becomes history: a change of the records, the pattern or the
-    // origin since the last commit is one undo step (named as nameStep said, else kTypingStep),
-    // then the signals of whatever changed (the price elements too), the saved state and the
-    // recovery file follow.
+    // The one point where a change becomes history: a change of the records, the pattern (its
+    // price elements and the sale pattern included) or the origin since the last commit is one
+    // undo step (named as nameStep said, else kTypingStep),
+    // then the signals of whatever changed, the saved state and the recovery file follow.
     void commit();
     // The values as they are now are where history starts: no step to undo (the Load).
     void startHistory();
@@ -99,8 +108,8 @@ public:
 
 signals:
     void recordsChanged();
+    // The pattern, its price elements, the sale pattern or which of the two is edited.
     void patternChanged();
-    void pricePatternChanged();
     void originChanged();
     void currentLabelChanged();
     // The title or the file the sheet belongs to.
@@ -113,14 +122,15 @@ private:
     void apply(const SheetSnapshot &snapshot, qint16 label, bool files);
     // Tells what differs between before and now.
     void announce(const SheetSnapshot &before);
+    SheetSnapshot snapshotNow() const;
     LabelSheet typedSheet() const;
 
     LabelSheet m_sheet;
     LayoutPattern m_pattern;
+    PricePattern m_prices;
+    SaleEditing m_sale;
     SheetGeometry m_origin;
     QString m_savePath;
-    PricePattern m_prices;
-    PricePattern m_pricesAtLastCommit;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them

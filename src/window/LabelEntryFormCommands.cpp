@@ -117,10 +117,8 @@ void LabelEntryForm::connectDocument()
     SheetDocument *d = m_document;
     connect(d, &SheetDocument::patternChanged, this, &LabelEntryForm::refreshStateTexts);
     connect(d, &SheetDocument::originChanged, this, &LabelEntryForm::refreshStateTexts);
-    connect(d, &SheetDocument::pricePatternChanged, this, &LabelEntryForm::refreshPriceStateTexts);
     for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
-                               &SheetDocument::pricePatternChanged, &SheetDocument::originChanged,
-                               &SheetDocument::currentLabelChanged})
+                               &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
         connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
@@ -298,7 +296,7 @@ void LabelEntryForm::connectCommands()
     // The price elements' settings go beside data.txt, saved with it.
     onClick(QStringLiteral("pt保存"), [this] {
         if (savePatternFile(pattern(), geometry(), *this))
-            savePricePatternFile(pricePattern(), *this);
+            savePricePatternFile(m_document->prices(), *this);
     });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });

@@ -28,8 +28,8 @@ struct EntryHarness {
     // How often the label was shown on the sheet (redraw, frame, counter), as the window shows
     // it once at the end of a step.
     int shown = 0;
-    // How often the buttons' state texts were shown anew: once a step that changed the pattern,
-    // the price elements or the origin.
+    // How often the buttons' state texts were shown anew: once a step that changed the pattern
+    // (its price elements included) or the origin.
     int stateRefreshes = 0;
     // Runs as the sheet is redrawn, before the frame (a test that looks at what is drawn).
     std::function<void()> onRedraw;
@@ -45,10 +45,8 @@ struct EntryHarness {
         QObject::connect(&document, &SheetDocument::patternChanged, wanted);
         QObject::connect(&document, &SheetDocument::originChanged, wanted);
         QObject::connect(&document, &SheetDocument::currentLabelChanged, wanted);
-        QObject::connect(&document, &SheetDocument::pricePatternChanged, wanted);
         const auto stateChanged = [this] { m_stateChanged = true; };
         QObject::connect(&document, &SheetDocument::patternChanged, stateChanged);
-        QObject::connect(&document, &SheetDocument::pricePatternChanged, stateChanged);
         QObject::connect(&document, &SheetDocument::originChanged, stateChanged);
         QObject::connect(&document, &SheetDocument::fileChanged,
                          [this] { view.setCaption(windowCaption(sheet.title)); });
