@@ -177,6 +177,8 @@ private:
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();
+    // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
+    void setZoom(double zoom);
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();
@@ -233,6 +235,7 @@ private:
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
     bool m_previewWanted = false;  // a redraw asked for in the running step
+    bool m_committing = false;     // the document is saying what the step changed
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
