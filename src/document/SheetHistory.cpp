@@ -1,16 +1,17 @@
 #include "document/SheetHistory.h"
 
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
+                           const PricePattern &prices, const SaleEditing &sale,
                            const SheetGeometry &origin, const QString &savePath)
 {
-    return {sheet.records, pattern,        sheet.title,   savePath,
-            sheet.current, origin.originX, origin.originY};
+    return {sheet.records, pattern,       prices,         sale,          sheet.title,
+            savePath,      sheet.current, origin.originX, origin.originY};
 }
 
 bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
 {
-    return a.records == b.records && a.pattern == b.pattern && a.originX == b.originX
-           && a.originY == b.originY;
+    return a.records == b.records && a.pattern == b.pattern && a.prices == b.prices
+           && a.sale == b.sale && a.originX == b.originX && a.originY == b.originY;
 }
 
 SheetStep::SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after,

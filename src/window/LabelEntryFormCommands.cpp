@@ -99,8 +99,15 @@ void LabelEntryForm::showPreviewAtStepEnd()
     // Drawn once, when the running step ends: a command, the focus moves it makes and the
     // document's signals ask for it as often as they like.
     m_previewWanted = true;
-    if (!m_focusControl->running())
+    if (!m_focusControl->running() && !m_committing)
         showLabelOnSheet();
+}
+
+void LabelEntryForm::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    m_zoomButton->setText(zoomButtonText(m_zoom));
+    showPreviewAtStepEnd();
 }
 
 void LabelEntryForm::connectDocument()
@@ -231,7 +238,10 @@ void LabelEntryForm::connectCommands()
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
-    onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_zoom, *this); });
+    onClick(QStringLiteral("倍率"), [this] {
+        setZoom(toggledZoom(m_zoom));
+        moveFocusToJanBox();
+    });
     const auto print = [this] {
         // A range that cannot be read is named before the printer dialog opens.
         const LabelRangeResult chosen =
@@ -286,7 +296,7 @@ void LabelEntryForm::connectCommands()
     // The price elements' settings go beside data.txt, saved with it.
     onClick(QStringLiteral("pt保存"), [this] {
         if (savePatternFile(pattern(), geometry(), *this))
-            savePricePatternFile(m_prices, *this);
+            savePricePatternFile(m_document->prices(), *this);
     });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
