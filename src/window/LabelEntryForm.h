@@ -111,7 +111,8 @@ public:
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
     void selectBoxText(EntryBox which) override;
-    void loadEntryBoxes() override;
+    // Sets the six boxes from the current record (the Load).
+    void loadEntryBoxes();
     void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);

@@ -120,6 +120,9 @@ void LabelEntryForm::connectDocument()
     for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
                                &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
         connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
+    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::currentLabelChanged})
+        connect(d, changed, this,
+                [this] { showCurrentLabelInBoxes(*this, sheet(), logicalFocus()); });
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
