@@ -33,10 +33,35 @@ SheetDocument::SheetDocument(QObject *parent) : QObject(parent)
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(kRecoveryDelayMs);
     connect(m_recoveryTimer, &QTimer::timeout, this, &SheetDocument::writeRecoveryNow);
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    m_lastStep = snapshotNow();
 }
 
 SheetDocument::~SheetDocument() = default;
+
+SheetSnapshot SheetDocument::snapshotNow() const
+{
+    return takeSnapshot(m_sheet, m_pattern, m_prices, m_sale, m_origin, m_savePath);
+}
+
+LayoutPattern &SheetDocument::editedPattern()
+{
+    return m_sale.open && m_sale.pattern ? m_sale.pattern->layout : m_pattern;
+}
+
+const LayoutPattern &SheetDocument::editedPattern() const
+{
+    return m_sale.open && m_sale.pattern ? m_sale.pattern->layout : m_pattern;
+}
+
+PricePattern &SheetDocument::editedPrices()
+{
+    return m_sale.open && m_sale.pattern ? m_sale.pattern->prices : m_prices;
+}
+
+const PricePattern &SheetDocument::editedPrices() const
+{
+    return m_sale.open && m_sale.pattern ? m_sale.pattern->prices : m_prices;
+}
 
 void SheetDocument::store(EntryBox box, const QString &text)
 {
@@ -72,15 +97,19 @@ void SheetDocument::nameStep(const QString &text)
         m_stepText = text;
 }
 
+void SheetDocument::joinStep(quint64 key) { m_joinKey = key; }
+
 void SheetDocument::commit()
 {
     const SheetSnapshot before = m_lastStep;
-    const SheetSnapshot now = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    const SheetSnapshot now = snapshotNow();
     if (!sameContent(now, before))
         m_undo->push(new SheetStep(
             m_stepText.isEmpty() ? kTypingStep : m_stepText, before, now,
-            [this](const SheetSnapshot &s, qint16 label, bool files) { apply(s, label, files); }));
+            [this](const SheetSnapshot &s, qint16 label, bool files) { apply(s, label, files); },
+            m_joinKey));
     m_stepText.clear();
+    m_joinKey = 0;
     m_lastStep = now;
     announce(before);
     scheduleRecovery();
@@ -90,7 +119,8 @@ void SheetDocument::startHistory()
 {
     m_undo->clear();
     m_stepText.clear();
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    m_joinKey = 0;
+    m_lastStep = snapshotNow();
     m_lastUnsaved = hasUnsavedChanges();
     emit savedStateChanged(m_lastUnsaved);
 }
@@ -101,9 +131,11 @@ void SheetDocument::redo() { m_undo->redo(); }
 
 void SheetDocument::apply(const SheetSnapshot &snapshot, qint16 label, bool files)
 {
-    const SheetSnapshot before = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    const SheetSnapshot before = snapshotNow();
     m_sheet.records = snapshot.records;
     m_pattern = snapshot.pattern;
+    m_prices = snapshot.prices;
+    m_sale = snapshot.sale;
     m_origin.originX = snapshot.originX;
     m_origin.originY = snapshot.originY;
     if (files) {
@@ -111,7 +143,7 @@ void SheetDocument::apply(const SheetSnapshot &snapshot, qint16 label, bool file
         m_savePath = snapshot.savePath;
     }
     m_sheet.current = label;
-    m_lastStep = takeSnapshot(m_sheet, m_pattern, m_origin, m_savePath);
+    m_lastStep = snapshotNow();
     announce(before);
     scheduleRecovery();
 }
@@ -120,7 +152,7 @@ void SheetDocument::announce(const SheetSnapshot &before)
 {
     if (before.records != m_sheet.records)
         emit recordsChanged();
-    if (!(before.pattern == m_pattern))
+    if (!(before.pattern == m_pattern) || !(before.prices == m_prices) || !(before.sale == m_sale))
         emit patternChanged();
     if (before.originX != m_origin.originX || before.originY != m_origin.originY)
         emit originChanged();

@@ -7,6 +7,7 @@
 #include "document/SheetHistory.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
+#include "pattern/PricePattern.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
@@ -34,8 +35,21 @@ public:
     // The plain values. Commands change them directly; the next commit() tells what changed.
     LabelSheet &sheet() { return m_sheet; }
     const LabelSheet &sheet() const { return m_sheet; }
+    // The pattern the sheet's file and data.txt hold.
     LayoutPattern &pattern() { return m_pattern; }
     const LayoutPattern &pattern() const { return m_pattern; }
+    // Its price elements beyond the six, kept beside data.txt and in no label file.
+    PricePattern &prices() { return m_prices; }
+    const PricePattern &prices() const { return m_prices; }
+    // The sale pattern edited beside the pattern, and whether it is the one edited now.
+    SaleEditing &saleEditing() { return m_sale; }
+    const SaleEditing &saleEditing() const { return m_sale; }
+    // What the panels change and the preview shows: the sale pattern while it is open, else the
+    // pattern and its price elements.
+    LayoutPattern &editedPattern();
+    const LayoutPattern &editedPattern() const;
+    PricePattern &editedPrices();
+    const PricePattern &editedPrices() const;
     // Where label 1 lies on paper; its zoom is not the document's and is never read.
     SheetGeometry &origin() { return m_origin; }
     const SheetGeometry &origin() const { return m_origin; }
@@ -52,8 +66,14 @@ public:
 
     // Names the step the running command makes; the commit that ends it takes the name.
     void nameStep(const QString &text);
-    // The one point where a change becomes history: a change of the records, the pattern or the
-    // origin since the last commit is one undo step (named as nameStep said, else kTypingStep),
+    // Gives the step the running command makes a key (not 0): a later commit given the same key
+    // joins that step while it is still the last one, so that the two undo as one (a fill the
+    // product master gives after the JAN's step ended). Otherwise the later one is a step of
+    // its own.
+    void joinStep(quint64 key);
+    // The one point where a change becomes history: a change of the records, the pattern (its
+    // price elements and the sale pattern included) or the origin since the last commit is one
+    // undo step (named as nameStep said, else kTypingStep),
     // then the signals of whatever changed, the saved state and the recovery file follow.
     void commit();
     // The values as they are now are where history starts: no step to undo (the Load).
@@ -93,6 +113,7 @@ public:
 
 signals:
     void recordsChanged();
+    // The pattern, its price elements, the sale pattern or which of the two is edited.
     void patternChanged();
     void originChanged();
     void currentLabelChanged();
@@ -106,16 +127,20 @@ private:
     void apply(const SheetSnapshot &snapshot, qint16 label, bool files);
     // Tells what differs between before and now.
     void announce(const SheetSnapshot &before);
+    SheetSnapshot snapshotNow() const;
     LabelSheet typedSheet() const;
 
     LabelSheet m_sheet;
     LayoutPattern m_pattern;
+    PricePattern m_prices;
+    SaleEditing m_sale;
     SheetGeometry m_origin;
     QString m_savePath;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them
     QString m_stepText;
+    quint64 m_joinKey = 0;
     // What was last read or written; none: changed whatever it holds (a restored sheet).
     std::optional<LabelFileValues> m_saved;
     bool m_opened = false;

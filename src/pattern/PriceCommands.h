@@ -1,6 +1,7 @@
 #pragma once
-// The buttons of the four price elements' panels and the 枠に合わせて縮小 boxes: each works on
-// the price pattern and tells the window through EntryView what to show, as the six's do.
+// The buttons of the four price elements' panels and the 枠に合わせて縮小 boxes: each changes
+// the price pattern and, as the six's do, ends in the JAN box; the document tells the window
+// what changed, and the window shows it.
 
 #include "pattern/PatternCommands.h"
 #include "pattern/PricePattern.h"

@@ -79,6 +79,15 @@ struct SalePattern {
     bool operator==(const SalePattern &) const = default;
 };
 
+// The sale pattern as the entry window edits it beside the pattern. None until the clerk first
+// opens it; from then on kept with its changes, saved or not, until the window's next Load.
+struct SaleEditing {
+    std::optional<SalePattern> pattern;
+    // The panels change, and the preview shows, the sale pattern instead of the pattern.
+    bool open = false;
+    bool operator==(const SaleEditing &) const = default;
+};
+
 // What the sale pattern is until one is saved: the regular pattern with a red border, a red
 // price and the 特売 element shown.
 SalePattern defaultSalePattern(const LayoutPattern &regular, const PricePattern &prices);

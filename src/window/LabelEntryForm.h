@@ -61,7 +61,7 @@ public:
     // The sheet the window edits, and its values.
     SheetDocument &document() { return *m_document; }
     // The price elements beyond the six, kept beside data.txt (LabelEntryFormPrices.cpp).
-    PricePattern &pricePattern() { return m_prices; }
+    PricePattern &pricePattern() { return m_document->prices(); }
     // Which pattern the next print and the preview use for the products in their sale period.
     PrintPatternChoice printPatternChoice() const;
     void setPrintPatternChoice(PrintPatternChoice choice);
@@ -111,7 +111,8 @@ public:
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
     void selectBoxText(EntryBox which) override;
-    void loadEntryBoxes() override;
+    // Sets the six boxes from the current record (the Load).
+    void loadEntryBoxes();
     void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
@@ -177,6 +178,8 @@ private:
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();
+    // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
+    void setZoom(double zoom);
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();
@@ -217,6 +220,9 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
+    // The master's answer to the JAN box, applied only where it still belongs.
+    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
+    quint64 m_lastFillKey = 0;  // each fill's step key
     // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
     // save or print may change in the master.
     static QString typedKey(const LabelRecord &r);
@@ -233,6 +239,7 @@ private:
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
     bool m_previewWanted = false;  // a redraw asked for in the running step
+    bool m_committing = false;     // the document is saying what the step changed
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;
@@ -270,7 +277,6 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
-    PricePattern m_prices;
     QDate m_today;
     QString m_saleNoticeShown;  // a damaged sale pattern is told once
     // What the preview last drew with: its options point here until the next redraw.

@@ -135,20 +135,24 @@ QWidget *LabelEntryForm::buildPriceColumn()
 
 void LabelEntryForm::installPriceCommands()
 {
+    // The price elements of the pattern being edited: the sale pattern's while it is open.
+    const auto prices = [this]() -> PricePattern & { return m_document->editedPrices(); };
     for (const PriceElementPanelRow &row : kPriceElementPanels) {
         const PriceElement e = row.element;
         const auto step = [&row](const char16_t *what) {
             return utf8(row.caption) + QString::fromUtf16(what);
         };
         onClick(
-            utf8(row.colourButton), [this, e] { choosePriceElementColour(m_prices, *this, e); },
-            ClickKind::Command, step(u"の色"));
+            utf8(row.colourButton),
+            [this, prices, e] { choosePriceElementColour(prices(), *this, e); }, ClickKind::Command,
+            step(u"の色"));
         onClick(
-            utf8(row.fontButton), [this, e] { choosePriceElementFont(m_prices, *this, e); },
+            utf8(row.fontButton), [this, prices, e] { choosePriceElementFont(prices(), *this, e); },
             ClickKind::Command, step(u"のフォント"));
         onClick(
-            utf8(row.showToggle), [this, e] { togglePriceElementShown(m_prices, *this, e); },
-            ClickKind::Command, step(u"の表示"));
+            utf8(row.showToggle),
+            [this, prices, e] { togglePriceElementShown(prices(), *this, e); }, ClickKind::Command,
+            step(u"の表示"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
             {row.left, NudgeDirection::Left},
@@ -157,21 +161,36 @@ void LabelEntryForm::installPriceCommands()
         for (const auto &[button, direction] : nudges)
             onClick(
                 utf8(button),
-                [this, e, d = direction] { nudgePriceElement(m_prices, *this, e, d); },
+                [this, prices, e, d = direction] { nudgePriceElement(prices(), *this, e, d); },
                 ClickKind::Command, step(u"の位置"));
     }
-    // The boxes show the pattern; a change of one is a command as a button's click is.
-    connect(m_taxMark, &QComboBox::activated, this, [this] {
-        setTaxMarkForm(m_prices, *this, TaxMarkForm(m_taxMark->currentData().toInt()));
+    // The boxes show the pattern; a change of one is a command and a step as a button's click
+    // is, so that the box being typed in stores its text first and undo takes the change back.
+    const auto runAsClick = [this](QWidget *control, const QString &step,
+                                   std::function<void()> command) {
+        m_focusControl->runButtonCommand(control, named(step, std::move(command)),
+                                         ClickKind::Command);
+    };
+    connect(m_taxMark, &QComboBox::activated, this, [this, prices, runAsClick] {
+        const auto form = TaxMarkForm(m_taxMark->currentData().toInt());
+        runAsClick(m_taxMark, QStringLiteral("税率表示の印"),
+                   [this, prices, form] { setTaxMarkForm(prices(), *this, form); });
     });
-    connect(m_taxLegend, &QCheckBox::clicked, this,
-            [this](bool on) { setTaxLegend(m_prices, *this, on); });
-    connect(m_saleBadge, &QCheckBox::clicked, this,
-            [this](bool on) { setSaleBadge(m_prices, *this, on); });
+    connect(m_taxLegend, &QCheckBox::clicked, this, [this, prices, runAsClick](bool on) {
+        runAsClick(m_taxLegend, QStringLiteral("税率表示の説明"),
+                   [this, prices, on] { setTaxLegend(prices(), *this, on); });
+    });
+    connect(m_saleBadge, &QCheckBox::clicked, this, [this, prices, runAsClick](bool on) {
+        runAsClick(m_saleBadge, QStringLiteral("特売の文字"),
+                   [this, prices, on] { setSaleBadge(prices(), *this, on); });
+    });
     for (const FitBoxRow &row : kFitBoxes) {
         const LabelElement e = row.element;
-        connect(m_fitBoxes[std::size_t(e)], &QCheckBox::clicked, this,
-                [this, e](bool on) { setFitToLabel(m_prices, *this, e, on); });
+        QCheckBox *box = m_fitBoxes[std::size_t(e)];
+        const QString step = utf8(row.caption) + QStringLiteral("の") + kFitCaption;
+        connect(box, &QCheckBox::clicked, this, [this, prices, runAsClick, box, step, e](bool on) {
+            runAsClick(box, step, [this, prices, e, on] { setFitToLabel(prices(), *this, e, on); });
+        });
     }
     connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
     onClick(
@@ -181,7 +200,7 @@ void LabelEntryForm::installPriceCommands()
 
 void LabelEntryForm::loadPricePatternStep()
 {
-    const PricePatternLoad loaded = loadPricePattern(m_prices);
+    const PricePatternLoad loaded = loadPricePattern(m_document->prices());
     if (loaded.status == PatternLoadStatus::Damaged)
         m_startupNotice = m_startupNotice.isEmpty()
                               ? loaded.message
@@ -190,13 +209,14 @@ void LabelEntryForm::loadPricePatternStep()
 
 void LabelEntryForm::refreshPriceStateTexts()
 {
+    const PricePattern &prices = m_document->editedPrices();
     for (std::size_t i = 0; i < std::size(kPriceElementPanels); ++i)
-        m_priceShowToggles[i]->setText(m_prices.style(kPriceElementPanels[i].element).shown);
-    m_taxMark->setCurrentIndex(m_taxMark->findData(int(m_prices.taxMark)));
-    m_taxLegend->setChecked(m_prices.taxLegend);
-    m_saleBadge->setChecked(m_prices.saleBadge);
+        m_priceShowToggles[i]->setText(prices.style(kPriceElementPanels[i].element).shown);
+    m_taxMark->setCurrentIndex(m_taxMark->findData(int(prices.taxMark)));
+    m_taxLegend->setChecked(prices.taxLegend);
+    m_saleBadge->setChecked(prices.saleBadge);
     for (const FitBoxRow &row : kFitBoxes)
-        m_fitBoxes[std::size_t(row.element)]->setChecked(m_prices.fits(row.element));
+        m_fitBoxes[std::size_t(row.element)]->setChecked(prices.fits(row.element));
 }
 
 PrintPatternChoice LabelEntryForm::printPatternChoice() const
@@ -214,14 +234,15 @@ std::optional<LabelExtras> LabelEntryForm::labelExtras()
     std::optional<SalePattern> sale;
     if (printPatternChoice() == PrintPatternChoice::Sale) {
         sale.emplace();
-        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_prices);
+        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
         if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
             m_saleNoticeShown = loaded.message;
             dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
         }
     }
     return printExtras(
-        sheet(), m_prices, sale, [this](const QString &jan) { return m_products->lookup(jan); },
+        sheet(), m_document->prices(), sale,
+        [this](const QString &jan) { return m_products->lookup(jan); },
         m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
 }
 
@@ -229,7 +250,7 @@ void LabelEntryForm::saveSalePatternFromWindow()
 {
     if (!dialogs().askYesNo(kSaveSalePatternQuestion, QString(), MessageIcon::None, false))
         return;
-    SalePattern sale{pattern(), m_prices};
+    SalePattern sale{pattern(), m_document->prices()};
     // A sale pattern prints the sale: its 特売 element is shown whatever this pattern does.
     sale.prices.style(PriceElement::Sale).shown = kShownText;
     if (const std::optional<QString> error = saveSalePattern(sale))

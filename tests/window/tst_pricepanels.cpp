@@ -8,6 +8,7 @@
 #include "startup/Startup.h"
 #include "window/PriceElementPanels.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -52,6 +53,8 @@ private slots:
     void extrasFromTheMaster_data();
     void extrasFromTheMaster();
     void salePatternSavedFromTheWindow();
+    void priceChangesAreUndoSteps_data();
+    void priceChangesAreUndoSteps();
 
 private:
     QTemporaryDir m_dir;
@@ -204,6 +207,66 @@ void TestPricePanels::salePatternSavedFromTheWindow()
              PatternLoadStatus::Read);
     QCOMPARE(read.layout.style(LabelElement::Maker).offsetX, qint16(2));
     QVERIFY(isShown(read.prices, PriceElement::Sale));
+}
+
+void TestPricePanels::priceChangesAreUndoSteps_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("show toggle") << "本体価格表示"
+                                 << "本体価格の表示";
+    QTest::newRow("nudge") << "tani_右"
+                           << "単位価格の位置";
+    QTest::newRow("colour") << "特売_color"
+                            << "特売の色";
+    QTest::newRow("font") << "税率フォント切替"
+                          << "税率表示のフォント";
+    QTest::newRow("legend") << "税率説明"
+                            << "税率表示の説明";
+    QTest::newRow("badge") << "特売表示文字"
+                           << "特売の文字";
+    QTest::newRow("fit") << "品名縮小"
+                         << "品名の枠に合わせて縮小";
+    QTest::newRow("mark") << "税率マーク"
+                          << "税率表示の印";
+}
+
+// Each change of a price element is one step named in the menu as the six's are; undo puts the
+// element back, on its panel as well, and redo brings the change again.
+void TestPricePanels::priceChangesAreUndoSteps()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, step);
+    EntryWindowDriver d;
+    d.click("価格表示切替");
+    d.dialogs.colourAnswers = {Colour(0x00123456)};
+    d.dialogs.fontAnswers = {FontChoice{QStringLiteral("IPAPGothic"), 11, true, false}};
+    const PricePattern before = d.form.pricePattern();
+    QWidget *widget = d.form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (auto *mark = qobject_cast<QComboBox *>(widget)) {
+        mark->setCurrentIndex(1);
+        emit mark->activated(1);
+    } else {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+    }
+    const PricePattern after = d.form.pricePattern();
+    QVERIFY(!(after == before));
+    QAction *undo = d.form.findChild<QAction *>(QStringLiteral("元に戻す"));
+    QAction *redo = d.form.findChild<QAction *>(QStringLiteral("やり直し"));
+    QCOMPARE(undo->text(), QStringLiteral("元に戻す: ") + step);
+    undo->trigger();
+    QVERIFY(d.form.pricePattern() == before);
+    QCOMPARE(d.button("本体価格表示")->text(), kHiddenText);
+    QVERIFY(!d.form.findChild<QCheckBox *>(QStringLiteral("品名縮小"))->isChecked());
+    QVERIFY(!d.form.findChild<QCheckBox *>(QStringLiteral("税率説明"))->isChecked());
+    QVERIFY(d.form.findChild<QCheckBox *>(QStringLiteral("特売表示文字"))->isChecked());
+    QCOMPARE(d.form.findChild<QComboBox *>(QStringLiteral("税率マーク"))->currentIndex(), 0);
+    QCOMPARE(redo->text(), QStringLiteral("やり直し: ") + step);
+    redo->trigger();
+    QVERIFY(d.form.pricePattern() == after);
+    // Not a change of the sheet: the label file holds none of it.
+    QVERIFY(!d.form.hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestPricePanels)
