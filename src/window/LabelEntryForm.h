@@ -221,6 +221,9 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
+    // The master's answer to the JAN box, applied only where it still belongs.
+    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
+    quint64 m_lastFillKey = 0;  // each fill's step key
     void searchProducts();
     void importProductList();
     void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
