@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # Builds the Debian package, unpacks it into an empty root and runs the program from there: the
-# package itself holds everything of its own the program needs (window module, pattern), and its
+# package itself holds everything of its own the program needs (its modules, pattern), and its
 # Depends names the packages of every Qt plugin the program loads at run time, which shared-library
 # dependencies cannot find (the SQLite driver of the product master, the platform plugins).
 # Exit code 77 (skipped) when dpkg is not there.
@@ -68,4 +68,11 @@ file(WRITE ${WORK}/products.csv "JAN,品名,売価\n4901234567894,package check,
 run_packaged("--import-products" --import-products ${WORK}/products.csv)
 if(NOT EXISTS ${WORK}/data/shelflabels/products.sqlite)
   message(FATAL_ERROR "--import-products wrote no master: ${out}")
+endif()
+# --print finds the print module the package installed: with a print system where nothing
+# listens it gets as far as asking it.
+execute_process(COMMAND ${env} CUPS_SERVER=127.0.0.1:1 ${program} --print --printer Nowhere
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT err MATCHES "印刷システムに接続できません")
+  message(FATAL_ERROR "the packaged --print did not reach the print system (${result}): ${err}")
 endif()

@@ -1,4 +1,4 @@
-# Installs the build into a scratch prefix and fails unless the program, its window module, the
+# Installs the build into a scratch prefix and fails unless the program, its two modules, the
 # desktop entry, the icon, the manual and the default pattern arrived; exit code 77 (skipped) only
 # when the validator is missing.
 file(REMOVE_RECURSE ${PREFIX})
@@ -11,6 +11,7 @@ endif()
 set(desktop ${PREFIX}/${DATADIR}/applications/shelflabels.desktop)
 foreach(file ${PREFIX}/${BINDIR}/shelflabels
              ${PREFIX}/${WINDOW_MODULE}
+             ${PREFIX}/${PRINT_MODULE}
              ${desktop}
              ${PREFIX}/${DATADIR}/icons/hicolor/48x48/apps/shelflabels.png
              ${PREFIX}/${DATADIR}/icons/hicolor/256x256/apps/shelflabels.png
@@ -57,6 +58,16 @@ if(PDFTOTEXT)
   if(NOT words MATCHES "X 16.5 mm")
     message(FATAL_ERROR "the installed program did not start from its data.txt: ${words}")
   endif()
+endif()
+
+# The installed --print finds its module in the library folder: with a print system where nothing
+# listens it gets as far as asking it.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${fresh_config}
+                        QT_QPA_PLATFORM=offscreen CUPS_SERVER=127.0.0.1:1
+                        ${PREFIX}/${BINDIR}/shelflabels --print --printer Nowhere
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT err MATCHES "印刷システムに接続できません")
+  message(FATAL_ERROR "the installed --print did not reach the print system (${result}): ${err}")
 endif()
 
 if(NOT VALIDATOR)

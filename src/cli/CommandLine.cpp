@@ -2,8 +2,8 @@
 
 #include "cli/ExportPrices.h"
 #include "cli/JobCommandLine.h"
+#include "cli/Modules.h"
 #include "cli/ProductCommandLine.h"
-#include "cli/WindowModule.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternFile.h"
 #include "print/Preflight.h"

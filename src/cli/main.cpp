@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "cli/WindowModule.h"
+#include "cli/Modules.h"
 
 int main(int argc, char *argv[])
 {

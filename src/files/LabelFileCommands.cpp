@@ -65,7 +65,6 @@ bool openLabelFileAt(const QString &path, LabelSheet &sheet, LayoutPattern &patt
         return false;
     }
     applyLabelFile(contents, sheet, pattern);
-    view.refreshStateTexts();
     // A damaged file stays untitled: an overwrite save would otherwise replace it with what
     // could be read of it.
     const bool complete = contents.status == LabelFileStatus::Complete;

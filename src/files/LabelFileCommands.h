@@ -1,6 +1,7 @@
 #pragma once
 // The file menu of the label entry window: new sheet, open, save and save under a new name.
-// Each works on the window's plain values and tells the window through EntryView what to show.
+// Each works on the document's plain values and ends in the JAN box; what it changed (records,
+// pattern, title) the document tells the window when the command ends.
 
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"

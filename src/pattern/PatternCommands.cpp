@@ -22,13 +22,6 @@ qint16 stepClamped(qint16 value, int delta)
         return value;
     return qint16(next);
 }
-
-// The state texts have changed: the buttons show them before the redraw.
-void showChangedPattern(EntryView &view)
-{
-    view.refreshStateTexts();
-    view.showPreview();
-}
 }  // namespace
 
 std::optional<qint16> fontSizeFromDialog(double points)
@@ -85,7 +78,7 @@ void chooseElementFont(LayoutPattern &pattern, EntryView &view, LabelElement ele
         style.fontSize = *size;
     style.bold = chosen->bold;
     style.italic = chosen->italic;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void chooseElementColour(LayoutPattern &pattern, EntryView &view, LabelElement element)
@@ -97,7 +90,7 @@ void chooseElementColour(LayoutPattern &pattern, EntryView &view, LabelElement e
     if (!chosen)
         return;  // the focus stays on the button
     style.color = qint32(*chosen);
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void toggleBorder(LayoutPattern &pattern, EntryView &view)
@@ -108,7 +101,6 @@ void toggleBorder(LayoutPattern &pattern, EntryView &view)
         if (!chosen) {
             // A text read from a file that was neither state becomes the off state.
             pattern.borderOn = kBorderOffText;
-            view.refreshStateTexts();
             return;
         }
         pattern.borderOn = kBorderOnText;
@@ -116,7 +108,7 @@ void toggleBorder(LayoutPattern &pattern, EntryView &view)
     } else {
         pattern.borderOn = kBorderOffText;  // the colour stays for the next time
     }
-    showChangedPattern(view);
+    view.moveFocusToJanBox();
 }
 
 void resetPattern(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view)
@@ -124,7 +116,7 @@ void resetPattern(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
     if (!view.dialogs().askYesNo(kResetPatternQuestion, QString(), MessageIcon::None, false))
         return;
     restoreDefaultPattern(pattern, geometry);
-    showChangedPattern(view);
+    view.moveFocusToJanBox();
 }
 
 void toggleShown(LayoutPattern &pattern, EntryView &view, LabelElement element)
@@ -133,7 +125,7 @@ void toggleShown(LayoutPattern &pattern, EntryView &view, LabelElement element)
     // (which hides the element) becomes the hidden state and the next click shows it.
     QString &shown = pattern.style(element).shown;
     shown = shown == kHiddenText ? kShownText : kHiddenText;
-    showChangedPattern(view);
+    view.moveFocusToJanBox();
 }
 
 void toggleUnderline(LayoutPattern &pattern, EntryView &view, LabelElement element)
@@ -142,7 +134,7 @@ void toggleUnderline(LayoutPattern &pattern, EntryView &view, LabelElement eleme
         return;
     QString &underline = pattern.style(element).underline;
     underline = underline == kUnderlineText ? kNoUnderlineText : kUnderlineText;
-    showChangedPattern(view);
+    view.moveFocusToJanBox();
 }
 
 void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
@@ -163,7 +155,7 @@ void nudgeElement(LayoutPattern &pattern, EntryView &view, LabelElement element,
         style.offsetY = stepClamped(style.offsetY, -1);
         break;
     }
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
@@ -179,7 +171,7 @@ void stepPrintPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryVie
     const double delta = plus ? stepMm : -stepMm;
     text = adjustmentText(value + delta);
     origin += delta;
-    showChangedPattern(view);
+    view.moveFocusToJanBox();
 }
 
 bool savePatternFile(const LayoutPattern &pattern, const SheetGeometry &geometry, EntryView &view,

@@ -1,7 +1,8 @@
 #pragma once
 // The buttons that change the layout pattern: font, colour, border, defaults, show and
-// underline toggles, element nudges and the print-position steps. Each works on the plain
-// values and tells the window through EntryView what to show.
+// underline toggles, element nudges and the print-position steps. Each changes the plain values
+// and, when it changed them, ends in the JAN box; it draws nothing: the document tells the window
+// what changed when the command ends, and the window shows it.
 
 #include "pattern/LayoutPattern.h"
 #include "pattern/PatternFile.h"

@@ -34,7 +34,7 @@ void choosePriceElementFont(PricePattern &pattern, EntryView &view, PriceElement
         style.fontSize = *size;
     style.bold = chosen->bold;
     style.italic = chosen->italic;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void choosePriceElementColour(PricePattern &pattern, EntryView &view, PriceElement element)
@@ -44,15 +44,14 @@ void choosePriceElementColour(PricePattern &pattern, EntryView &view, PriceEleme
     if (!chosen)
         return;
     style.color = qint32(*chosen);
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void togglePriceElementShown(PricePattern &pattern, EntryView &view, PriceElement element)
 {
     QString &shown = pattern.style(element).shown;
     shown = shown == kHiddenText ? kShownText : kHiddenText;
-    view.refreshStateTexts();
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void nudgePriceElement(PricePattern &pattern, EntryView &view, PriceElement element,
@@ -73,25 +72,25 @@ void nudgePriceElement(PricePattern &pattern, EntryView &view, PriceElement elem
         style.offsetY = stepClamped(style.offsetY, -1);
         break;
     }
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void setTaxMarkForm(PricePattern &pattern, EntryView &view, TaxMarkForm form)
 {
     pattern.taxMark = form;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void setTaxLegend(PricePattern &pattern, EntryView &view, bool on)
 {
     pattern.taxLegend = on;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void setSaleBadge(PricePattern &pattern, EntryView &view, bool on)
 {
     pattern.saleBadge = on;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void setFitToLabel(PricePattern &pattern, EntryView &view, LabelElement element, bool on)
@@ -99,7 +98,7 @@ void setFitToLabel(PricePattern &pattern, EntryView &view, LabelElement element,
     if (!hasFont(element))
         return;
     pattern.fitToLabel[std::size_t(element)] = on;
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 bool savePricePatternFile(const PricePattern &pattern, EntryView &view,
@@ -139,9 +138,8 @@ void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
         editing.pattern = read;
     }
     editing.open = true;
-    view.refreshStateTexts();
     view.showStatus(note);
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &onDisk,
@@ -150,9 +148,8 @@ void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &on
     if (!editing.open)
         return;
     editing.open = false;
-    view.refreshStateTexts();
     view.showStatus(editing.pattern == onDisk ? kSalePatternBackNote : kSalePatternUnsavedNote);
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern> &onDisk,

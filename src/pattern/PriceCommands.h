@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the four price elements' panels and the 枠に合わせて縮小 boxes, and the choice of
-// the pattern the panels edit: each works on the plain values and tells the window through
-// EntryView what to show, as the six's do.
+// the pattern the panels edit: each changes the plain values and, as the six's do, ends in the
+// JAN box; the document tells the window what changed, and the window shows it.
 
 #include "pattern/PatternCommands.h"
 #include "pattern/PricePattern.h"

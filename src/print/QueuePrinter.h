@@ -1,7 +1,7 @@
 #pragma once
 // Printing on a print queue without a window, as the command line's --print does. An interface
 // with no printing class in it: the program links no printing and gets its implementation from
-// the windows module (startup/WindowEntry.h), which does.
+// the print module (print/PrintEntry.h), which does.
 
 #include "print/PrintableArea.h"
 #include "surface/DrawingSurface.h"

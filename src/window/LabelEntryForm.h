@@ -114,7 +114,8 @@ public:
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
     void selectBoxText(EntryBox which) override;
-    void loadEntryBoxes() override;
+    // Sets the six boxes from the current record (the Load).
+    void loadEntryBoxes();
     void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
@@ -180,6 +181,8 @@ private:
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();
+    // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
+    void setZoom(double zoom);
     void sizePreview();
     void updateScrollRanges();
     void loadStartupPatternStep();
@@ -220,6 +223,9 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
+    // The master's answer to the JAN box, applied only where it still belongs.
+    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
+    quint64 m_lastFillKey = 0;  // each fill's step key
     // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
     // save or print may change in the master.
     static QString typedKey(const LabelRecord &r);
@@ -236,6 +242,7 @@ private:
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
     bool m_previewWanted = false;  // a redraw asked for in the running step
+    bool m_committing = false;     // the document is saying what the step changed
     RecallState m_recall;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_printerDialog;

@@ -99,8 +99,15 @@ void LabelEntryForm::showPreviewAtStepEnd()
     // Drawn once, when the running step ends: a command, the focus moves it makes and the
     // document's signals ask for it as often as they like.
     m_previewWanted = true;
-    if (!m_focusControl->running())
+    if (!m_focusControl->running() && !m_committing)
         showLabelOnSheet();
+}
+
+void LabelEntryForm::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    m_zoomButton->setText(zoomButtonText(m_zoom));
+    showPreviewAtStepEnd();
 }
 
 void LabelEntryForm::connectDocument()
@@ -113,6 +120,9 @@ void LabelEntryForm::connectDocument()
     for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
                                &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
         connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
+    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::currentLabelChanged})
+        connect(d, changed, this,
+                [this] { showCurrentLabelInBoxes(*this, sheet(), logicalFocus()); });
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
@@ -231,7 +241,10 @@ void LabelEntryForm::connectCommands()
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });
-    onClick(QStringLiteral("倍率"), [this] { toggleZoom(m_zoom, *this); });
+    onClick(QStringLiteral("倍率"), [this] {
+        setZoom(toggledZoom(m_zoom));
+        moveFocusToJanBox();
+    });
     const auto print = [this] {
         // A range that cannot be read is named before the printer dialog opens.
         const LabelRangeResult chosen =

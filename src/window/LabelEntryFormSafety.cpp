@@ -86,7 +86,11 @@ bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedCh
 
 void LabelEntryForm::stepEnded()
 {
+    // The document's signals only ask for the redraw while it commits: however many of them
+    // there are, the sheet is drawn once, here.
+    m_committing = true;
     m_document->commit();
+    m_committing = false;
     // The one redraw of the step, whatever asked for it.
     if (m_previewWanted)
         showLabelOnSheet();

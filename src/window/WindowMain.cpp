@@ -3,7 +3,6 @@
 
 #include "files/Recovery.h"
 #include "pattern/PatternFile.h"
-#include "print/SystemQueuePrinter.h"
 #include "startup/Startup.h"
 #include "startup/WindowEntry.h"
 #include "window/LabelEntryForm.h"
@@ -100,9 +99,4 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
         entry.writeRecoveryNow();
     entry.keepRecoveryIn(nullptr);
     return status;
-}
-
-extern "C" __attribute__((visibility("default"))) QueuePrinter *shelflabelsMakeQueuePrinter()
-{
-    return makeSystemQueuePrinter().release();
 }

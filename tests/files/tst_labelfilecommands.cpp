@@ -2,7 +2,7 @@
 // saving under a name and a new sheet do to the sheet, the title, savePath, the files on disk
 // and the screen, and that nothing is lost or overwritten unseen.
 
-#include "../sheet/EntryHarness.h"
+#include "EntryHarness.h"
 #include "files/LabelFile.h"
 #include "files/LabelFileCommands.h"
 #include "pattern/PatternDefaults.h"
@@ -41,11 +41,11 @@ LayoutPattern startupPattern()
 
 // The window as it stands after its Load, with the JAN box holding the focus.
 struct FileWindow : EntryHarness {
-    LayoutPattern pattern = startupPattern();
-    QString savePath;
+    QString &savePath = document.savePath();
 
     FileWindow()
     {
+        pattern = startupPattern();
         view.caption = windowCaption(sheet.title);
         open();
     }
@@ -172,7 +172,7 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
     w.sheet.current = 9;
     w.view.rerunJanBoxFocus();
     w.view.moveFocusTo(box);
-    const int refreshes = w.view.refreshes;
+    const int refreshes = w.stateRefreshes;
 
     w.open(file);
     QCOMPARE(w.dialogs().fileFilters.last(), labelFileFilters());
@@ -181,7 +181,7 @@ void TestLabelFileCommands::openReplacesSheetAndShowsLabelOne()
     LayoutPattern expected = saved.pattern;
     expected.style(LabelElement::Barcode).shown = kHiddenText;  // the file does not hold it
     QVERIFY(w.pattern == expected);
-    QVERIFY(w.view.refreshes > refreshes);
+    QVERIFY(w.stateRefreshes > refreshes);
     QCOMPARE(w.sheet.current, qint16(1));
     QCOMPARE(w.sheet.title, file);
     QCOMPARE(w.savePath, file);

@@ -1,4 +1,4 @@
-#include "FakeEntryView.h"
+#include "EntryHarness.h"
 #include "pattern/FontFaces.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternDefaults.h"
@@ -41,6 +41,18 @@ LayoutPattern samplePattern()
     }
     return p;
 }
+
+// The document with the sample pattern, its commands run as the window runs them; what the
+// window would redraw and show anew is counted once a command, from the document's signals.
+struct PatternHarness : EntryHarness {
+    PatternHarness() { pattern = samplePattern(); }
+    // The pattern and origin as the test set them up are where the commands start.
+    FakeEntryView &begin()
+    {
+        document.startHistory();
+        return view;
+    }
+};
 }  // namespace
 
 class TestPatternCommands : public QObject {
@@ -173,10 +185,11 @@ void TestPatternCommands::installedStandInsComeBackAsTheStoredFace()
 
 void TestPatternCommands::fontChoiceIsStored()
 {
-    LayoutPattern pattern = samplePattern();
-    FakeEntryView view;
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    FakeEntryView &view = h.begin();
     view.scripted.fontAnswers.append(FontChoice{QStringLiteral("IPAPGothic"), 10.5, true, true});
-    chooseElementFont(pattern, view, LabelElement::Price);
+    h.run([&] { chooseElementFont(pattern, view, LabelElement::Price); });
 
     const ElementStyle &s = pattern.style(LabelElement::Price);
     QCOMPARE(s.fontName, QStringLiteral("ＭＳ Ｐゴシック"));
@@ -184,21 +197,22 @@ void TestPatternCommands::fontChoiceIsStored()
     QVERIFY(s.bold);
     QVERIFY(s.italic);
     QCOMPARE(pattern.style(LabelElement::Yen), samplePattern().style(LabelElement::Yen));
-    QCOMPARE(view.previews, 1);
+    QCOMPARE(h.shown, 1);
     QCOMPARE(view.focus, std::optional(EntryBox::Jan));
 }
 
 void TestPatternCommands::fontDialogOpensOnTheStandInAndKeepsTheStoredName()
 {
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     ElementStyle &s = pattern.style(LabelElement::Maker);
     s.fontName = QStringLiteral("MS Gothic");
     s.fontSize = 11;
     s.bold = true;
-    FakeEntryView view;
+    FakeEntryView &view = h.begin();
     // OK pressed at once: the dialog hands back what it opened on.
     view.scripted.fontAnswers.append(FontChoice{QStringLiteral("IPAゴシック"), 11.0, true, false});
-    chooseElementFont(pattern, view, LabelElement::Maker);
+    h.run([&] { chooseElementFont(pattern, view, LabelElement::Maker); });
 
     QCOMPARE(view.scripted.fontInitials.size(), 1);
     const FontChoice &initial = view.scripted.fontInitials.first();
@@ -212,95 +226,105 @@ void TestPatternCommands::fontDialogOpensOnTheStandInAndKeepsTheStoredName()
 
 void TestPatternCommands::cancelledFontDialogOnlyMovesTheFocus()
 {
-    LayoutPattern pattern = samplePattern();
-    FakeEntryView view;
-    chooseElementFont(pattern, view, LabelElement::Jan);  // no answer queued: cancel
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    FakeEntryView &view = h.begin();
+    h.run(
+        [&] { chooseElementFont(pattern, view, LabelElement::Jan); });  // no answer queued: cancel
     QCOMPARE(view.scripted.fontInitials.size(), 1);
     QCOMPARE(pattern, samplePattern());
-    QCOMPARE(view.previews, 0);
+    QCOMPARE(h.shown, 0);
     QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     QCOMPARE(view.janFocusRuns, 1);
 }
 
 void TestPatternCommands::colourDialogOpensOnTheElementColour()
 {
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     pattern.style(LabelElement::Lot).color = 0x00336699;
-    FakeEntryView view;
+    FakeEntryView &view = h.begin();
     view.scripted.colourAnswers.append(Colour(0x00FF8000));
-    chooseElementColour(pattern, view, LabelElement::Lot);
+    h.run([&] { chooseElementColour(pattern, view, LabelElement::Lot); });
 
     QCOMPARE(view.scripted.colourInitials, QList<std::optional<Colour>>{Colour(0x00336699)});
     QCOMPARE(pattern.style(LabelElement::Lot).color, qint32(0x00FF8000));
-    QCOMPARE(view.previews, 1);
+    QCOMPARE(h.shown, 1);
 }
 
 void TestPatternCommands::cancelledColourDialogChangesNothing()
 {
-    LayoutPattern pattern = samplePattern();
-    FakeEntryView view;
-    chooseElementColour(pattern, view, LabelElement::Yen);
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    FakeEntryView &view = h.begin();
+    h.run([&] { chooseElementColour(pattern, view, LabelElement::Yen); });
     QCOMPARE(view.scripted.colourDialogs, 1);
     QCOMPARE(pattern, samplePattern());
-    QCOMPARE(view.previews, 0);
+    QCOMPARE(h.shown, 0);
     QCOMPARE(view.focus, std::nullopt);  // stays on the button
 }
 
 void TestPatternCommands::borderOnOffAndOnAgain()
 {
-    LayoutPattern pattern = samplePattern();
-    FakeEntryView view;
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    FakeEntryView &view = h.begin();
     view.scripted.colourAnswers = {Colour(0x000000FF), Colour(0x00FF0000)};
 
-    toggleBorder(pattern, view);
+    h.run([&] { toggleBorder(pattern, view); });
     QCOMPARE(pattern.borderOn, kBorderOnText);
     QVERIFY(isBorderOn(pattern));
     QCOMPARE(pattern.borderColor, qint32(0x000000FF));
 
-    toggleBorder(pattern, view);
+    h.run([&] { toggleBorder(pattern, view); });
     QCOMPARE(pattern.borderOn, kBorderOffText);
     QCOMPARE(pattern.borderColor, qint32(0x000000FF));
     QCOMPARE(view.scripted.colourDialogs, 1);
 
-    toggleBorder(pattern, view);
+    h.run([&] { toggleBorder(pattern, view); });
     QCOMPARE(view.scripted.colourDialogs, 2);
     QCOMPARE(view.scripted.colourInitials.last(), std::optional(Colour(0x000000FF)));
     QCOMPARE(pattern.borderColor, qint32(0x00FF0000));
     QVERIFY(isBorderOn(pattern));
-    QCOMPARE(view.previews, 3);
-    QCOMPARE(view.refreshes, 3);
+    QCOMPARE(h.shown, 3);
+    QCOMPARE(h.stateRefreshes, 3);
 }
 
 void TestPatternCommands::cancelledBorderColourLeavesTheBorderOff()
 {
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     pattern.borderOn = QStringLiteral("枠");  // read from a file, neither state
     pattern.borderColor = 0x0000FF00;
-    FakeEntryView view;
-    toggleBorder(pattern, view);
+    FakeEntryView &view = h.begin();
+    h.run([&] { toggleBorder(pattern, view); });
     QCOMPARE(pattern.borderOn, kBorderOffText);
     QCOMPARE(pattern.borderColor, qint32(0x0000FF00));
-    QCOMPARE(view.previews, 0);
-    QCOMPARE(view.refreshes, 1);
+    // The border was drawn off before and after: only the button's text is new, and the focus
+    // stays on the button.
+    QCOMPARE(h.stateRefreshes, 1);
+    QCOMPARE(view.focus, std::nullopt);
 }
 
 void TestPatternCommands::resetAnsweredNoChangesNothing()
 {
-    LayoutPattern pattern = samplePattern();
-    SheetGeometry geometry;
-    FakeEntryView view;
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    SheetGeometry &geometry = h.origin;
+    FakeEntryView &view = h.begin();
     view.scripted.yesNoAnswers.append(false);
-    resetPattern(pattern, geometry, view);
+    h.run([&] { resetPattern(pattern, geometry, view); });
     QCOMPARE(view.scripted.asked.size(), 1);
     QCOMPARE(view.scripted.asked.first().text, QStringLiteral("設定をデフォルトにもどしますか？"));
     QCOMPARE(pattern, samplePattern());
     QCOMPARE(geometry.originX, 21.5);
-    QCOMPARE(view.previews, 0);
+    QCOMPARE(h.shown, 0);
 }
 
 void TestPatternCommands::resetRestoresDefaultsButKeepsVisibility()
 {
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     pattern.style(LabelElement::Price).fontSize = 48;
     pattern.style(LabelElement::Price).bold = true;
     pattern.style(LabelElement::Maker).offsetX = 4;
@@ -309,10 +333,10 @@ void TestPatternCommands::resetRestoresDefaultsButKeepsVisibility()
     pattern.borderOn = kBorderOnText;
     pattern.borderColor = 0x00FF00FF;
     pattern.adjustX = QStringLiteral("5");
-    SheetGeometry geometry;
-    FakeEntryView view;
+    SheetGeometry &geometry = h.origin;
+    FakeEntryView &view = h.begin();
     view.scripted.yesNoAnswers.append(true);
-    resetPattern(pattern, geometry, view);
+    h.run([&] { resetPattern(pattern, geometry, view); });
 
     QCOMPARE(pattern.style(LabelElement::Price).fontSize, qint16(18));
     QVERIFY(!pattern.style(LabelElement::Price).bold);
@@ -325,8 +349,8 @@ void TestPatternCommands::resetRestoresDefaultsButKeepsVisibility()
     QCOMPARE(pattern.borderColor, qint32(0x00FF00FF));
     QVERIFY(!isShown(pattern, LabelElement::Spec));
     QVERIFY(isUnderlined(pattern, LabelElement::Lot));
-    QCOMPARE(view.refreshes, 1);
-    QCOMPARE(view.previews, 1);
+    QCOMPARE(h.stateRefreshes, 1);
+    QCOMPARE(h.shown, 1);
 }
 
 void TestPatternCommands::showToggle_data()
@@ -347,15 +371,16 @@ void TestPatternCommands::showToggle()
     QFETCH(LabelElement, element);
     QFETCH(QString, start);
     QFETCH(QStringList, texts);
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     pattern.style(element).shown = start;
-    FakeEntryView view;
+    FakeEntryView &view = h.begin();
     for (int click = 0; click < texts.size(); ++click) {
-        toggleShown(pattern, view, element);
+        h.run([&] { toggleShown(pattern, view, element); });
         QCOMPARE(pattern.style(element).shown, texts[click]);
         QCOMPARE(isShown(pattern, element), texts[click] == kShownText);
-        QCOMPARE(view.previews, click + 1);
-        QCOMPARE(view.refreshes, click + 1);
+        QCOMPARE(h.shown, click + 1);
+        QCOMPARE(h.stateRefreshes, click + 1);
         QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     }
 }
@@ -381,20 +406,21 @@ void TestPatternCommands::underlineToggle()
     QFETCH(LabelElement, element);
     QFETCH(QString, start);
     QFETCH(QStringList, texts);
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     pattern.style(element).underline = start;
     const LayoutPattern before = pattern;
-    FakeEntryView view;
+    FakeEntryView &view = h.begin();
     for (int click = 0; click < texts.size(); ++click) {
-        toggleUnderline(pattern, view, element);
+        h.run([&] { toggleUnderline(pattern, view, element); });
         QCOMPARE(pattern.style(element).underline, texts[click]);
         QCOMPARE(isUnderlined(pattern, element), texts[click] == kUnderlineText);
-        QCOMPARE(view.previews, click + 1);
+        QCOMPARE(h.shown, click + 1);
     }
     if (texts.isEmpty()) {
-        toggleUnderline(pattern, view, element);
+        h.run([&] { toggleUnderline(pattern, view, element); });
         QCOMPARE(pattern, before);
-        QCOMPARE(view.previews, 0);
+        QCOMPARE(h.shown, 0);
     }
 }
 
@@ -423,13 +449,14 @@ void TestPatternCommands::nudge()
     QFETCH(NudgeDirection, direction);
     QFETCH(int, dx);
     QFETCH(int, dy);
-    LayoutPattern pattern = samplePattern();
-    FakeEntryView view;
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    FakeEntryView &view = h.begin();
     for (int click = 1; click <= 3; ++click)
-        nudgeElement(pattern, view, element, direction);
+        h.run([&] { nudgeElement(pattern, view, element, direction); });
     QCOMPARE(pattern.style(element).offsetX, qint16(3 * dx));
     QCOMPARE(pattern.style(element).offsetY, qint16(3 * dy));
-    QCOMPARE(view.previews, 3);
+    QCOMPARE(h.shown, 3);
     QCOMPARE(view.focus, std::optional(EntryBox::Jan));
     // Only the one element moves.
     LayoutPattern others = pattern;
@@ -439,17 +466,18 @@ void TestPatternCommands::nudge()
 
 void TestPatternCommands::nudgeStopsAtThe16BitBounds()
 {
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     ElementStyle &s = pattern.style(LabelElement::Yen);
     s.offsetX = std::numeric_limits<qint16>::max();
     s.offsetY = std::numeric_limits<qint16>::min();
-    FakeEntryView view;
-    nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Right);
-    nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Up);
+    FakeEntryView &view = h.begin();
+    h.run([&] { nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Right); });
+    h.run([&] { nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Up); });
     QCOMPARE(s.offsetX, std::numeric_limits<qint16>::max());
     QCOMPARE(s.offsetY, std::numeric_limits<qint16>::min());
-    nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Left);
-    nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Down);
+    h.run([&] { nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Left); });
+    h.run([&] { nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Down); });
     QCOMPARE(s.offsetX, qint16(32766));
     QCOMPARE(s.offsetY, qint16(-32767));
 }
@@ -508,11 +536,12 @@ void TestPatternCommands::printPosition()
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(double, originMove);
-    LayoutPattern pattern = samplePattern();
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
     (axis == PrintAxis::X ? pattern.adjustX : pattern.adjustY) = before;
-    SheetGeometry geometry;  // the origin a read pattern leaves: 21.5, 18.5
-    FakeEntryView view;
-    stepPrintPosition(pattern, geometry, view, axis, step);
+    SheetGeometry &geometry = h.origin;  // the origin a read pattern leaves: 21.5, 18.5
+    FakeEntryView &view = h.begin();
+    h.run([&] { stepPrintPosition(pattern, geometry, view, axis, step); });
 
     const QString &text = axis == PrintAxis::X ? pattern.adjustX : pattern.adjustY;
     const QString &other = axis == PrintAxis::X ? pattern.adjustY : pattern.adjustX;
@@ -521,21 +550,22 @@ void TestPatternCommands::printPosition()
     QCOMPARE(geometry.originX, 21.5 + (axis == PrintAxis::X ? originMove : 0.0));
     QCOMPARE(geometry.originY, 18.5 + (axis == PrintAxis::Y ? originMove : 0.0));
     const int redraws = originMove == 0.0 ? 0 : 1;
-    QCOMPARE(view.previews, redraws);
-    QCOMPARE(view.refreshes, redraws);
+    QCOMPARE(h.shown, redraws);
+    QCOMPARE(h.stateRefreshes, redraws);
 }
 
 void TestPatternCommands::printPositionStopsAtTen()
 {
-    LayoutPattern pattern = samplePattern();
-    SheetGeometry geometry;
+    PatternHarness h;
+    LayoutPattern &pattern = h.pattern;
+    SheetGeometry &geometry = h.origin;
     geometry.originX = 0.7;
-    FakeEntryView view;
+    FakeEntryView &view = h.begin();
     for (int click = 0; click < 12; ++click)
-        stepPrintPosition(pattern, geometry, view, PrintAxis::X, PrintStep::Plus);
+        h.run([&] { stepPrintPosition(pattern, geometry, view, PrintAxis::X, PrintStep::Plus); });
     QCOMPARE(pattern.adjustX, QStringLiteral("10"));
     QCOMPARE(geometry.originX, 10.7);
-    QCOMPARE(view.previews, 10);
+    QCOMPARE(h.shown, 10);
 }
 
 void TestPatternCommands::changesSurviveSaveAndRestart()
@@ -543,19 +573,20 @@ void TestPatternCommands::changesSurviveSaveAndRestart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const PatternFileLocation location{dir.path(), dir.filePath(QStringLiteral("program"))};
-    LayoutPattern pattern;
-    SheetGeometry geometry;
+    EntryHarness h;
+    LayoutPattern &pattern = h.pattern;
+    SheetGeometry &geometry = h.origin;
     applyStartupDefaults(pattern, geometry);
-    FakeEntryView view;
+    FakeEntryView &view = h.view;
     view.scripted.fontAnswers.append(FontChoice{QStringLiteral("IPAPGothic"), 10.5, true, false});
     view.scripted.colourAnswers = {Colour(0x00123456), Colour(0x00654321)};
-    chooseElementFont(pattern, view, LabelElement::ProductName);
-    chooseElementColour(pattern, view, LabelElement::Maker);
-    toggleBorder(pattern, view);
-    toggleShown(pattern, view, LabelElement::Spec);
-    toggleUnderline(pattern, view, LabelElement::Lot);
-    nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Left);
-    stepPrintPosition(pattern, geometry, view, PrintAxis::X, PrintStep::Plus);
+    h.run([&] { chooseElementFont(pattern, view, LabelElement::ProductName); });
+    h.run([&] { chooseElementColour(pattern, view, LabelElement::Maker); });
+    h.run([&] { toggleBorder(pattern, view); });
+    h.run([&] { toggleShown(pattern, view, LabelElement::Spec); });
+    h.run([&] { toggleUnderline(pattern, view, LabelElement::Lot); });
+    h.run([&] { nudgeElement(pattern, view, LabelElement::Yen, NudgeDirection::Left); });
+    h.run([&] { stepPrintPosition(pattern, geometry, view, PrintAxis::X, PrintStep::Plus); });
 
     view.scripted.yesNoAnswers.append(true);
     QVERIFY(savePatternFile(pattern, geometry, view, location));

@@ -1,6 +1,6 @@
 // The pattern commands as the user sees them: what the preview and the paper show afterwards.
 
-#include "FakeEntryView.h"
+#include "EntryHarness.h"
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternDefaults.h"
 #include "render/PreviewCommands.h"
@@ -50,17 +50,13 @@ QPointF placeOf(const RecordingSurface &surface, const QString &text)
     return c ? QPointF(c->args.at(0), c->args.at(1)) : QPointF(-1000, -1000);
 }
 
-// A window stand-in whose preview is the real renderer on a recording surface, and a
-// sheet with one label whose texts are all different.
-struct Fixture {
-    LabelSheet sheet;
-    LayoutPattern pattern;
-    SheetGeometry geometry;
-    FakeEntryView view{&sheet};
-
+// A window stand-in whose preview is the real renderer on a recording surface, redrawn as the
+// window redraws when the document says what changed, and a sheet with one label whose texts
+// are all different.
+struct Fixture : EntryHarness {
     Fixture()
     {
-        applyStartupDefaults(pattern, geometry);
+        applyStartupDefaults(pattern, origin);
         LabelRecord &r = record(sheet, 5);
         r.jan = QStringLiteral("4901234567894");
         r.maker = QStringLiteral("メーカー");
@@ -68,17 +64,18 @@ struct Fixture {
         r.spec = QStringLiteral("規格");
         r.lot = QStringLiteral("ロット");
         r.price = QStringLiteral("1980");
-        view.onPreview = [this] {
+        onRedraw = [this] {
             view.surface.calls.clear();
-            drawSheet(view.surface, sheet, pattern, geometry, previewOptions(geometry.zoom));
+            drawSheet(view.surface, sheet, pattern, origin, previewOptions(origin.zoom));
         };
-        view.showPreview();
+        document.startHistory();
+        showLabelOnSheet();
     }
     QString text(LabelElement e) const { return printed(e, record(sheet, 5)); }
     RecordingSurface paper()
     {
         RecordingSurface surface(true);
-        drawSheet(surface, sheet, pattern, geometry, printerOptions());
+        drawSheet(surface, sheet, pattern, origin, printerOptions());
         return surface;
     }
 };
@@ -124,11 +121,11 @@ void TestPatternCommandsDrawn::showToggleHidesAndShowsTheText()
     QFETCH(LabelElement, element);
     Fixture f;
     QVERIFY(textCall(f.view.surface, f.text(element)));
-    toggleShown(f.pattern, f.view, element);
+    f.run([&] { toggleShown(f.pattern, f.view, element); });
     QVERIFY(!textCall(f.view.surface, f.text(element)));
     QVERIFY(!textCall(f.paper(), f.text(element)));
     QCOMPARE(f.pattern.style(element).shown, QStringLiteral("表示する"));
-    toggleShown(f.pattern, f.view, element);
+    f.run([&] { toggleShown(f.pattern, f.view, element); });
     QVERIFY(textCall(f.view.surface, f.text(element)));
     QCOMPARE(f.pattern.style(element).shown, QStringLiteral("表示しない"));
 }
@@ -137,10 +134,10 @@ void TestPatternCommandsDrawn::showToggleHidesAndShowsTheBarcode()
 {
     Fixture f;
     QCOMPARE(placeholderBars(f.view.surface), 10);
-    toggleShown(f.pattern, f.view, LabelElement::Barcode);
+    f.run([&] { toggleShown(f.pattern, f.view, LabelElement::Barcode); });
     QCOMPARE(placeholderBars(f.view.surface), 0);
     QVERIFY(f.paper().callsOf(SurfaceOp::FillBoxAt).isEmpty());
-    toggleShown(f.pattern, f.view, LabelElement::Barcode);
+    f.run([&] { toggleShown(f.pattern, f.view, LabelElement::Barcode); });
     QCOMPARE(placeholderBars(f.view.surface), 10);
     QVERIFY(!f.paper().callsOf(SurfaceOp::FillBoxAt).isEmpty());
 }
@@ -150,11 +147,11 @@ void TestPatternCommandsDrawn::underlineToggleUnderlinesTheText()
     Fixture f;
     const QString name = f.text(LabelElement::ProductName);
     QVERIFY(!textCall(f.view.surface, name)->underline);
-    toggleUnderline(f.pattern, f.view, LabelElement::ProductName);
+    f.run([&] { toggleUnderline(f.pattern, f.view, LabelElement::ProductName); });
     QVERIFY(textCall(f.view.surface, name)->underline);
     QVERIFY(textCall(f.paper(), name)->underline);
     QVERIFY(!textCall(f.view.surface, f.text(LabelElement::Maker))->underline);
-    toggleUnderline(f.pattern, f.view, LabelElement::ProductName);
+    f.run([&] { toggleUnderline(f.pattern, f.view, LabelElement::ProductName); });
     QVERIFY(!textCall(f.view.surface, name)->underline);
 }
 
@@ -166,8 +163,8 @@ void TestPatternCommandsDrawn::nudgeMovesOneMillimetreOnPaper()
     const QPointF previewBefore = placeOf(f.view.surface, text);
     const QPointF paperBefore = placeOf(f.paper(), text);
     for (int click = 0; click < 3; ++click)
-        nudgeElement(f.pattern, f.view, element, NudgeDirection::Right);
-    nudgeElement(f.pattern, f.view, element, NudgeDirection::Up);
+        f.run([&] { nudgeElement(f.pattern, f.view, element, NudgeDirection::Right); });
+    f.run([&] { nudgeElement(f.pattern, f.view, element, NudgeDirection::Up); });
 
     QCOMPARE(placeOf(f.view.surface, text), previewBefore + QPointF(1.5, -0.5));
     QCOMPARE(placeOf(f.paper(), text), paperBefore + QPointF(3.0, -1.0));
@@ -177,8 +174,8 @@ void TestPatternCommandsDrawn::nudgeMovesOneMillimetreOnPaper()
     QCOMPARE(placeOf(f.paper(), other), placeOf(Fixture().paper(), other));
 
     for (int click = 0; click < 3; ++click)
-        nudgeElement(f.pattern, f.view, element, NudgeDirection::Left);
-    nudgeElement(f.pattern, f.view, element, NudgeDirection::Down);
+        f.run([&] { nudgeElement(f.pattern, f.view, element, NudgeDirection::Left); });
+    f.run([&] { nudgeElement(f.pattern, f.view, element, NudgeDirection::Down); });
     QCOMPARE(placeOf(f.paper(), text), paperBefore);
 }
 
@@ -190,8 +187,8 @@ void TestPatternCommandsDrawn::printPositionMovesTheWholeSheet()
     const QPointF paperBefore = placeOf(f.paper(), price);
     const QPointF cellBefore(f.view.surface.callsOf(SurfaceOp::DrawBox).first().args.at(0),
                              f.view.surface.callsOf(SurfaceOp::DrawBox).first().args.at(1));
-    stepPrintPosition(f.pattern, f.geometry, f.view, PrintAxis::X, PrintStep::Plus);
-    stepPrintPosition(f.pattern, f.geometry, f.view, PrintAxis::Y, PrintStep::Minus);
+    f.run([&] { stepPrintPosition(f.pattern, f.origin, f.view, PrintAxis::X, PrintStep::Plus); });
+    f.run([&] { stepPrintPosition(f.pattern, f.origin, f.view, PrintAxis::Y, PrintStep::Minus); });
 
     QCOMPARE(f.pattern.adjustX, QStringLiteral("6"));
     QCOMPARE(f.pattern.adjustY, QStringLiteral("-1"));
@@ -210,9 +207,9 @@ void TestPatternCommandsDrawn::borderBarsFollowTheToggle()
         return bars;
     };
     f.view.scripted.colourAnswers = {Colour(0x0000FF00)};
-    toggleBorder(f.pattern, f.view);
+    f.run([&] { toggleBorder(f.pattern, f.view); });
     QCOMPARE(borderBars(), 2);
-    toggleBorder(f.pattern, f.view);
+    f.run([&] { toggleBorder(f.pattern, f.view); });
     QCOMPARE(borderBars(), 0);
     QCOMPARE(f.pattern.borderColor, qint32(0x0000FF00));
 }

@@ -325,9 +325,18 @@ void TestPrintQueue::commandLinePrintsOnTheQueue()
     QVERIFY(writeLabelFile(file, sheet, fixture::pattern()).written);
     const int before = jobsReceived();
     QProcess program;
+    // Under the loader's trace: the job goes out through the print module, the windows' module
+    // is never loaded.
+    QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+    traced.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    program.setProcessEnvironment(traced);
     program.start(m_program, {QStringLiteral("--print"), file});
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitCode(), 0);
+    const QString trace = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(trace.contains(QStringLiteral("shelflabels-print.so")), qPrintable(trace.right(2000)));
+    QVERIFY(!trace.contains(QStringLiteral("shelflabels-window.so")));
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     const QImage page = receivedPage(before + 1);
     QVERIFY(!page.isNull());
     const QSet<QString> found =

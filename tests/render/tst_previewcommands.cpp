@@ -1,6 +1,6 @@
-// The zoom toggle: which zoom the preview is redrawn at and what the button offers next.
+// The zoom toggle: which zoom a click selects and what the button offers next. What the window
+// does with it (the redraw at the new zoom, the focus) is the window tests' business.
 
-#include "FakeEntryView.h"
 #include "render/PreviewCommands.h"
 
 #include <QTest>
@@ -27,17 +27,10 @@ void TestPreviewCommands::toggleZoom()
     QFETCH(double, before);
     QFETCH(QString, after);
     QFETCH(double, zoom);
-    LabelSheet sheet;
-    FakeEntryView view(&sheet);
-    double windowZoom = before;
-    QList<double> redrawnAt;
-    view.onPreview = [&] { redrawnAt.append(windowZoom); };
-    ::toggleZoom(windowZoom, view);
-    QCOMPARE(zoomButtonText(windowZoom), after);
-    QCOMPARE(windowZoom, zoom);
-    QCOMPARE(view.refreshes, 1);
-    QCOMPARE(redrawnAt, QList<double>({zoom}));
-    QCOMPARE(view.focus, std::optional<EntryBox>(EntryBox::Jan));
+    QCOMPARE(zoomButtonText(before), before == 1.0 ? kZoomTo50 : kZoomTo100);
+    const double toggled = toggledZoom(before);
+    QCOMPARE(toggled, zoom);
+    QCOMPARE(zoomButtonText(toggled), after);
 }
 
 QTEST_MAIN(TestPreviewCommands)

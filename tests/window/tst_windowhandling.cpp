@@ -2,6 +2,7 @@
 // the hints the boxes give the input method, clicks on the preview, the window's size.
 
 #include "EntryWindowDriver.h"
+#include "render/PreviewCommands.h"
 #include "startup/Startup.h"
 #include "surface/Colour.h"
 #include "window/ElementPanels.h"
@@ -74,6 +75,7 @@ private slots:
     void pressOffTheCellsDoesNothing();
     void previewFollowsTheCurrentLabel_data();
     void previewFollowsTheCurrentLabel();
+    void zoomRedrawsAtTheZoomItNames();
     void ctrlUpRecallsInTheBox_data();
     void ctrlUpRecallsInTheBox();
     void ctrlUpElsewhereDoesNothing();
@@ -198,6 +200,23 @@ void TestWindowHandling::pressOnLabelMakesItCurrent()
     // The blue frame is round the pressed label, and only there.
     QVERIFY(framed(w.form, cell));
     QCOMPARE(framed(w.form, cellInPicture(w.form, label == 1 ? 4 : 1)), false);
+}
+
+void TestWindowHandling::zoomRedrawsAtTheZoomItNames()
+{
+    // The zoom is the window's: a click redraws the sheet once at the new zoom, the button
+    // names the next, and typing goes on in the JAN box.
+    EntryWindowDriver w;
+    w.enterUntil(EntryBox::ProductName);
+    for (const auto &[zoom, caption] : {std::pair{1.0, kZoomTo50}, std::pair{0.5, kZoomTo100}}) {
+        w.form.picture().surface().clear();
+        w.click("倍率");
+        QCOMPARE(w.form.zoom(), zoom);
+        QCOMPARE(w.button("倍率")->text(), caption);
+        QCOMPARE(w.form.logicalFocus(), std::optional(EntryBox::Jan));
+        QVERIFY(w.form.picture().lastRedraw().lastWasWhole());
+        QVERIFY(framed(w.form, cellInPicture(w.form, 1)));
+    }
 }
 
 void TestWindowHandling::pressOffTheCellsDoesNothing_data()

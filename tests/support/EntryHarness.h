@@ -1,8 +1,9 @@
 #pragma once
 // The entry handlers wired into the fake window as the real window wires them, so a test can
 // type, press Enter and click buttons and watch the sheet, the boxes and the preview. As in the
-// window, the sheet belongs to a document, and what the preview shows follows from what the
-// document says has changed when a step ends, or from a command asking for the preview.
+// window, the sheet and its pattern belong to a document, and what the preview and the state
+// texts show follows from what the document says has changed when a step ends (or, for the print
+// commands, from a command asking for the preview): once a step, however many signals ask.
 
 #include "FakeEntryView.h"
 #include "SampleRecords.h"
@@ -11,15 +12,27 @@
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 
+#include <functional>
+#include <type_traits>
+
 struct EntryHarness {
     SheetDocument document;
     LabelSheet &sheet = document.sheet();
+    LayoutPattern &pattern = document.pattern();
+    // Where the sheet lies on paper: the document's origin.
+    SheetGeometry &origin = document.origin();
+    // Where the preview shows the labels (the frame's place).
     SheetGeometry geometry;
     RecallState recall;
     FakeEntryView view{&sheet};
     // How often the label was shown on the sheet (redraw, frame, counter), as the window shows
     // it once at the end of a step.
     int shown = 0;
+    // How often the buttons' state texts were shown anew: once a step that changed the pattern
+    // (its price elements included) or the origin.
+    int stateRefreshes = 0;
+    // Runs as the sheet is redrawn, before the frame (a test that looks at what is drawn).
+    std::function<void()> onRedraw;
 
     EntryHarness()
     {
@@ -32,25 +45,35 @@ struct EntryHarness {
         QObject::connect(&document, &SheetDocument::patternChanged, wanted);
         QObject::connect(&document, &SheetDocument::originChanged, wanted);
         QObject::connect(&document, &SheetDocument::currentLabelChanged, wanted);
+        const auto stateChanged = [this] { m_stateChanged = true; };
+        QObject::connect(&document, &SheetDocument::patternChanged, stateChanged);
+        QObject::connect(&document, &SheetDocument::originChanged, stateChanged);
+        const auto showInBoxes = [this] { showCurrentLabelInBoxes(view, sheet, view.focus); };
+        QObject::connect(&document, &SheetDocument::recordsChanged, showInBoxes);
+        QObject::connect(&document, &SheetDocument::currentLabelChanged, showInBoxes);
         QObject::connect(&document, &SheetDocument::fileChanged,
                          [this] { view.setCaption(windowCaption(sheet.title)); });
     }
     EntryHarness(const EntryHarness &) = delete;
     EntryHarness &operator=(const EntryHarness &) = delete;
 
-    // As the window is shown: the sheet as it is now starts the history, Text1 takes the focus
-    // and the label is shown.
+    // As the window's Load and its showing leave it: the boxes show the current label, the sheet
+    // as it is now starts the history, Text1 takes the focus and the label is shown.
     void open()
     {
+        loadEntryBoxes(view, sheet);
         document.markOpened();
         document.startHistory();
         view.moveFocusToJanBox();
         showLabelOnSheet();
     }
-    // Runs a command on the sheet as the window runs it.
+    // Runs a command as the window runs it: one on the sheet and the view, or any other.
     template <typename Command> void run(Command command)
     {
-        view.runCommand([&] { command(sheet, view); });
+        if constexpr (std::is_invocable_v<Command>)
+            view.runCommand(command);
+        else
+            view.runCommand([&] { command(sheet, view); });
     }
     // Types a text over the focused box's and presses Enter.
     void enter(const QString &text)
@@ -62,6 +85,10 @@ struct EntryHarness {
     void stepEnded()
     {
         document.commit();
+        if (m_stateChanged) {
+            m_stateChanged = false;
+            ++stateRefreshes;
+        }
         if (view.previews != m_previewsAsked) {
             m_previewsAsked = view.previews;
             m_wanted = true;
@@ -73,11 +100,14 @@ struct EntryHarness {
     {
         m_wanted = false;
         ++shown;
+        if (onRedraw)
+            onRedraw();
         highlightCurrentLabel(view.surface, geometry, sheet.current);
         view.setCounterText(counterText(sheet.current));
     }
 
 private:
     bool m_wanted = false;
+    bool m_stateChanged = false;
     int m_previewsAsked = 0;
 };

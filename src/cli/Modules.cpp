@@ -1,5 +1,6 @@
-#include "cli/WindowModule.h"
+#include "cli/Modules.h"
 
+#include "print/PrintEntry.h"
 #include "print/QueuePrinter.h"
 #include "startup/WindowEntry.h"
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-using Entry = decltype(&shelflabelsRunWindows);
+using WindowsEntry = decltype(&shelflabelsRunWindows);
+using PrintEntry = decltype(&shelflabelsMakeQueuePrinter);
 
 // The folder of the running program, from the kernel: argv[0] may be a bare name found on the
 // PATH.
@@ -26,23 +28,25 @@ std::string programFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The entry of that name in the module, which stays loaded; null with the problem told.
-void *moduleEntry(const char *name, std::string &problem)
+// The entry of that name in the module of that file name, which stays loaded; null with the
+// problem told.
+void *moduleEntry(const std::string &module, const char *name, std::string &problem)
 {
     const std::string folder = programFolder();
     for (const std::string &candidate :
-         {folder + "/shelflabels-window.so", folder + "/" + SHELFLABELS_WINDOW_MODULE_RELATIVE}) {
+         {folder + "/" + module,
+          folder + "/" + SHELFLABELS_MODULE_FOLDER_RELATIVE + "/" + module}) {
         if (folder.empty() || ::access(candidate.c_str(), R_OK) != 0)
             continue;
-        void *module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        void *entry = module ? ::dlsym(module, name) : nullptr;
+        void *loaded = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void *entry = loaded ? ::dlsym(loaded, name) : nullptr;
         if (entry)
             return entry;
         problem = ::dlerror();
         return nullptr;
     }
-    problem = "shelflabels-window.so: not beside the program nor in " + folder + "/"
-              + SHELFLABELS_WINDOW_MODULE_RELATIVE;
+    problem = module + ": not beside the program nor in " + folder + "/"
+              + SHELFLABELS_MODULE_FOLDER_RELATIVE;
     return nullptr;
 }
 
@@ -51,7 +55,8 @@ void *moduleEntry(const char *name, std::string &problem)
 int runWindows(int argc, char **argv, const CommandLine &command)
 {
     std::string problem;
-    if (const auto entry = reinterpret_cast<Entry>(moduleEntry("shelflabelsRunWindows", problem))) {
+    if (const auto entry = reinterpret_cast<WindowsEntry>(
+            moduleEntry("shelflabels-window.so", "shelflabelsRunWindows", problem))) {
         const QByteArray labelFile = command.labelFile.toUtf8();
         return entry(argc, argv, command.labelFile.isEmpty() ? nullptr : labelFile.constData());
     }
@@ -64,8 +69,8 @@ int runWindows(int argc, char **argv, const CommandLine &command)
 std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem)
 {
     std::string reason;
-    const auto entry = reinterpret_cast<decltype(&shelflabelsMakeQueuePrinter)>(
-        moduleEntry("shelflabelsMakeQueuePrinter", reason));
+    const auto entry = reinterpret_cast<PrintEntry>(
+        moduleEntry("shelflabels-print.so", "shelflabelsMakeQueuePrinter", reason));
     if (!entry) {
         problem = QStringLiteral("印刷の部品を読み込めないため、印刷できません。%1")
                       .arg(QString::fromLocal8Bit(reason.c_str()));

@@ -1,0 +1,22 @@
+#pragma once
+// The windows and the printing on queues are modules of their own, which the program loads only
+// for what needs them: shelflabels-window.so when it opens the windows, shelflabels-print.so for
+// --print. An export then loads neither QtWidgets nor the print system, and --print never loads
+// the windows. The modules lie beside the program in a build and in <libdir>/shelflabels once
+// installed.
+
+#include "cli/CommandLine.h"
+
+#include <QString>
+#include <memory>
+
+class QueuePrinter;
+
+// Loads the window module and runs the windows; the exit status, 1 with a message on standard
+// error when the module cannot be loaded.
+int runWindows(int argc, char **argv, const CommandLine &command);
+
+// The print queues of the print module, for --print: QtPrintSupport and the print system's
+// client are loaded with it, not with the program. Null with the problem (in Japanese) when the
+// module cannot be loaded.
+std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem);

@@ -1,0 +1,10 @@
+// The print module's part of the program (see print/PrintEntry.h), loaded by the executable for
+// --print only, so that printing on a queue never loads the windows.
+
+#include "print/PrintEntry.h"
+#include "print/SystemQueuePrinter.h"
+
+extern "C" __attribute__((visibility("default"))) QueuePrinter *shelflabelsMakeQueuePrinter()
+{
+    return makeSystemQueuePrinter().release();
+}
