@@ -254,6 +254,7 @@ QWidget *LabelEntryForm::buildRecordCommands()
     m_borderButton = makeButton("縁取", kBorderOffText, panel);
     v->addWidget(m_borderButton);
     v->addWidget(buildPrintPosition());
+    v->addWidget(buildEditedPatternChoice(panel));
     v->addStretch(1);
     return panel;
 }

@@ -211,7 +211,7 @@ void LabelEntryForm::connectCommands()
         if (savePatternFile(pattern(), geometry(), *this))
             savePricePatternFile(m_document->prices(), *this);
     });
-    onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
+    onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_document->editedPattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
         const char *name;
@@ -243,6 +243,7 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("C_印刷の補正"),
            [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
 
+    // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {
         const LabelElement e = row.element;
         const auto name = [](const char *n) { return QString::fromUtf8(n); };
@@ -252,18 +253,21 @@ void LabelEntryForm::connectCommands()
         };
         if (row.colourButton)
             onClick(
-                name(row.colourButton), [this, e] { chooseElementColour(pattern(), *this, e); },
+                name(row.colourButton),
+                [this, e] { chooseElementColour(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の色"));
         if (row.fontButton)
             onClick(
-                name(row.fontButton), [this, e] { chooseElementFont(pattern(), *this, e); },
+                name(row.fontButton),
+                [this, e] { chooseElementFont(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"のフォント"));
         onClick(
-            name(row.showToggle), [this, e] { toggleShown(pattern(), *this, e); },
+            name(row.showToggle), [this, e] { toggleShown(m_document->editedPattern(), *this, e); },
             ClickKind::Command, step(u"の表示"));
         if (row.underlineToggle)
             onClick(
-                name(row.underlineToggle), [this, e] { toggleUnderline(pattern(), *this, e); },
+                name(row.underlineToggle),
+                [this, e] { toggleUnderline(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の下線"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
@@ -272,7 +276,10 @@ void LabelEntryForm::connectCommands()
             {row.down, NudgeDirection::Down}};
         for (const auto &[button, direction] : nudges)
             onClick(
-                name(button), [this, e, d = direction] { nudgeElement(pattern(), *this, e, d); },
+                name(button),
+                [this, e, d = direction] {
+                    nudgeElement(m_document->editedPattern(), *this, e, d);
+                },
                 ClickKind::Command, step(u"の位置"));
     }
 

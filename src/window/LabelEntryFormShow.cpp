@@ -62,9 +62,9 @@ void LabelEntryForm::showLabelOnSheet()
     // Drawn once the picture is next looked at: a second redraw before then takes the place of
     // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_zoom);
-    m_previewExtras = labelExtras();
+    m_previewExtras = previewExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
+    m_picture->redrawSheet(sheet(), m_document->editedPattern(), geometry(), options);
     redrawCheckMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -85,13 +85,15 @@ void LabelEntryForm::redrawCheckMarks()
 
 void LabelEntryForm::refreshStateTexts()
 {
+    // The panels show the pattern they edit; the print position is the sheet's whatever they edit.
+    const LayoutPattern &edited = m_document->editedPattern();
     for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
-        const ElementStyle &style = pattern().style(kElementPanels[i].element);
+        const ElementStyle &style = edited.style(kElementPanels[i].element);
         m_showToggles[i]->setText(style.shown);
         if (m_underlineToggles[i])
             m_underlineToggles[i]->setText(style.underline);
     }
-    m_borderButton->setText(pattern().borderOn);
+    m_borderButton->setText(edited.borderOn);
     refreshPriceStateTexts();
     m_zoomButton->setText(zoomButtonText(m_zoom));
     refreshFontTips();
