@@ -1,9 +1,10 @@
 // The JAN box with a product master of 100,000 products: a code typed into the empty label 5
 // of a full sheet and Enter, until the window has painted the label filled from the master (the
-// redraw is deferred to the event loop, so the figure lets the loop run until the paint); and
-// the same for a code the master does not know, until its events are handled (a label with no
-// name is not drawn, so nothing is painted). Two codes take turns, so that every Enter
-// changes what the label shows. The figure is the median of 201 Enters.
+// master answers from a thread of its own and the redraw is deferred to the event loop, so the
+// figure lets the loop run until a paint that shows the fill); and the same for a code the
+// master does not know, until its answer has come and its events are handled (a label with no
+// name is not drawn, so nothing is painted). Two codes take turns, so that every Enter changes
+// what the label shows. The figure is the median of 201 Enters.
 
 #include "PaintCounter.h"
 #include "SampleJans.h"
@@ -20,6 +21,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+
+namespace {
+
+// Counts only the paints that show label 5 filled: a paint of the JAN alone is no end.
+class FillPaintCounter : public PaintCounter {
+public:
+    explicit FillPaintCounter(const LabelEntryForm &form) : m_form(form) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !record(m_form.sheet(), 5).maker.isEmpty())
+            ++paints;
+        return false;
+    }
+
+private:
+    const LabelEntryForm &m_form;
+};
+
+}  // namespace
 
 class BenchProductsEntry : public QObject {
     Q_OBJECT
@@ -79,8 +99,10 @@ void BenchProductsEntry::enterInJanBox()
         record(form.sheet(), n) = {QStringLiteral("4901234567894"),  QStringLiteral("ミルタ"),
                                    QStringLiteral("りんごジュース"), QStringLiteral("1L"),
                                    QStringLiteral("A-12"),           QStringLiteral("198")};
-    form.products().lookup(jan);  // the master opened once, as the first code of a session does
-    PaintCounter counter;
+    // The master opened once, as the first code of a session does.
+    form.products().lookupLater(jan, {});
+    form.products().waitForLookups();
+    FillPaintCounter counter(form);
     form.picture().installEventFilter(&counter);
     QVERIFY(untilPainted(counter));
     // Timed from the key to the paint alone: putting the label back to empty between two
@@ -93,18 +115,22 @@ void BenchProductsEntry::enterInJanBox()
         form.loadEntryBoxes();
         form.rerunJanBoxFocus();
         form.moveFocusTo(EntryBox::Jan);
-        form.box(EntryBox::Jan)->setText(k % 2 ? otherJan : jan);
+        // Typed, as the clerk does: only a code typed into the box is looked up.
+        QTest::keyClicks(form.box(EntryBox::Jan), k % 2 ? otherJan : jan);
         QCoreApplication::processEvents();
         counter.paints = 0;
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(form.box(EntryBox::Jan), Qt::Key_Return);
         // A code the master does not know leaves a label without a name, which is not drawn:
-        // there is no paint to wait for, only the events the Enter left.
-        if (known)
+        // there is no paint to wait for, only the answer and the events the Enter left.
+        if (known) {
             QVERIFY(untilPainted(counter));
-        else
+        } else {
+            while (form.products().lookupsPending() > 0)
+                QCoreApplication::processEvents();
             QCoreApplication::processEvents();
+        }
         times.append(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());

@@ -5,6 +5,7 @@
 #include "textio/ShiftJis.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -179,6 +180,41 @@ void sortByShelf(QList<Product> &products)
     std::stable_sort(products.begin(), products.end(), shelfLess);
 }
 
+namespace {
+
+// Why each JAN of the list that chose nothing was not chosen: the master does not know it, or
+// it is there and another part of the selection passed it over.
+QStringList leftOutOfList(ProductMaster &master, const ProductChoice &asked,
+                          const QList<Product> &chosen, TaxRounding rounding)
+{
+    QSet<QString> found;
+    for (const Product &p : chosen)
+        found.insert(p.jan);
+    QStringList missing;
+    for (const QString &jan : *asked.jans)
+        if (!found.contains(normaliseJan(jan)))
+            missing.append(normaliseJan(jan));
+    if (missing.isEmpty())
+        return {};
+    ProductChoice known;
+    known.jans = missing;
+    QSet<QString> inMaster;
+    if (const std::optional<QList<Product>> there = master.chooseProducts(known, rounding))
+        for (const Product &p : *there)
+            inMaster.insert(p.jan);
+    const QString passedOver = asked.waitingOnly && asked.departments.isEmpty()
+                                       && asked.shelfFrom.isEmpty() && asked.shelfTo.isEmpty()
+                                   ? QStringLiteral("印刷待ちではありません")
+                                   : QStringLiteral("選ぶ条件に合いません");
+    QStringList lines;
+    for (const QString &jan : missing)
+        lines.append(QStringLiteral("%1: %2").arg(
+            jan, inMaster.contains(jan) ? passedOver : QStringLiteral("商品マスタにありません")));
+    return lines;
+}
+
+}  // namespace
+
 JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection, TaxRounding rounding)
 {
     ProductChoice asked;
@@ -200,7 +236,18 @@ JobChoice chooseProducts(ProductMaster &master, const JobSelection &selection, T
     }
     choice.products = std::move(*products);
     choice.ok = true;
+    if (selection.jans)
+        choice.leftOut = leftOutOfList(master, asked, choice.products, rounding);
     return choice;
+}
+
+QStringList leftOutLines(const JobChoice &choice)
+{
+    if (choice.leftOut.isEmpty())
+        return {};
+    return QStringList{QStringLiteral("JAN リストの %1 件は選ばれませんでした。")
+                           .arg(choice.leftOut.size())}
+           + choice.leftOut;
 }
 
 QString jobSummary(const PrintJob &job)

@@ -107,6 +107,10 @@ struct JobChoice {
     bool ok = false;
     QList<Product> products;  // in shelf order
     QString problem;          // the master could not be read: why, in Japanese
+    // The JANs of the selection's list that chose no product, in the list's order, each with
+    // why: "4900000000030: 商品マスタにありません". A scanned list that prints fewer labels
+    // than it named must say which.
+    QStringList leftOut;
 };
 // The products the selection chooses from the master, in shelf order.
 // The rounding is the shop's: whether a product waits depends on the price its label prints.
@@ -126,3 +130,5 @@ JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRou
 
 // "ラベル 76 枚、3 ページ"
 QString jobSummary(const PrintJob &job);
+// "JAN リストの 2 件は選ばれませんでした。" with the JANs and why, a line each; empty when none.
+QStringList leftOutLines(const JobChoice &choice);

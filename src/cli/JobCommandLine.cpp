@@ -257,6 +257,8 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     if (job.labelCount() == 0) {
         exportErrorLine(err,
                         QStringLiteral("印刷する商品がありません。PDF は書き出しませんでした。"));
+        for (const QString &line : leftOutLines(choice))
+            exportErrorLine(err, line);
         return kExitNothingChosen;
     }
 
@@ -299,6 +301,8 @@ int runPrintJob(const CommandLine &command, QTextStream &err)
     for (const QString &line : pdf.failures())
         exportErrorLine(err, line);
     exportErrorLine(err, jobSummary(job));
+    for (const QString &line : leftOutLines(choice))
+        exportErrorLine(err, line);
     if (command.markPrinted) {
         const JobRecording recorded = recordJobPrinted(*opened->master, job, opened->rounding,
                                                        QDateTime::currentMSecsSinceEpoch());

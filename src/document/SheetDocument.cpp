@@ -97,6 +97,8 @@ void SheetDocument::nameStep(const QString &text)
         m_stepText = text;
 }
 
+void SheetDocument::joinStep(quint64 key) { m_joinKey = key; }
+
 void SheetDocument::commit()
 {
     const SheetSnapshot before = m_lastStep;
@@ -104,8 +106,10 @@ void SheetDocument::commit()
     if (!sameContent(now, before))
         m_undo->push(new SheetStep(
             m_stepText.isEmpty() ? kTypingStep : m_stepText, before, now,
-            [this](const SheetSnapshot &s, qint16 label, bool files) { apply(s, label, files); }));
+            [this](const SheetSnapshot &s, qint16 label, bool files) { apply(s, label, files); },
+            m_joinKey));
     m_stepText.clear();
+    m_joinKey = 0;
     m_lastStep = now;
     announce(before);
     scheduleRecovery();
@@ -115,6 +119,7 @@ void SheetDocument::startHistory()
 {
     m_undo->clear();
     m_stepText.clear();
+    m_joinKey = 0;
     m_lastStep = snapshotNow();
     m_lastUnsaved = hasUnsavedChanges();
     emit savedStateChanged(m_lastUnsaved);

@@ -66,6 +66,11 @@ public:
 
     // Names the step the running command makes; the commit that ends it takes the name.
     void nameStep(const QString &text);
+    // Gives the step the running command makes a key (not 0): a later commit given the same key
+    // joins that step while it is still the last one, so that the two undo as one (a fill the
+    // product master gives after the JAN's step ended). Otherwise the later one is a step of
+    // its own.
+    void joinStep(quint64 key);
     // The one point where a change becomes history: a change of the records, the pattern (its
     // price elements and the sale pattern included) or the origin since the last commit is one
     // undo step (named as nameStep said, else kTypingStep),
@@ -135,6 +140,7 @@ private:
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them
     QString m_stepText;
+    quint64 m_joinKey = 0;
     // What was last read or written; none: changed whatever it holds (a restored sheet).
     std::optional<LabelFileValues> m_saved;
     bool m_opened = false;

@@ -15,14 +15,31 @@ bool sameContent(const SheetSnapshot &a, const SheetSnapshot &b)
 }
 
 SheetStep::SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after,
-                     ApplySnapshot apply)
+                     ApplySnapshot apply, quint64 joinKey)
     : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)),
-      m_apply(std::move(apply))
+      m_apply(std::move(apply)), m_joinKey(joinKey)
 {
+    noteChanges();
+}
+
+void SheetStep::noteChanges()
+{
+    m_touched = 0;
     for (std::size_t i = 0; i < m_before.records.size() && m_touched == 0; ++i)
         if (!(m_before.records[i] == m_after.records[i]))
             m_touched = qint16(i + 1);
     m_files = m_before.title != m_after.title || m_before.savePath != m_after.savePath;
+}
+
+bool SheetStep::mergeWith(const QUndoCommand *other)
+{
+    // Only SheetSteps have this id.
+    const auto *later = static_cast<const SheetStep *>(other);
+    if (later->m_joinKey != m_joinKey)
+        return false;
+    m_after = later->m_after;
+    noteChanges();
+    return true;
 }
 
 void SheetStep::undo()

@@ -46,19 +46,27 @@ class SheetStep : public QUndoCommand {
 public:
     // The step has already happened when it is pushed: the first redo does nothing. The text
     // names it in the menu ("元に戻す: 削除").
-    SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply);
+    // A step with a join key takes in the next step pushed with the same key while it is still
+    // the last one: the two undo and redo as one.
+    SheetStep(const QString &text, SheetSnapshot before, SheetSnapshot after, ApplySnapshot apply,
+              quint64 joinKey = 0);
 
     void undo() override;
     void redo() override;
+    int id() const override { return m_joinKey != 0 ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override;
 
     // The first label whose texts the step changed, or 0 when it changed only the pattern.
     qint16 touchedLabel() const { return m_touched; }
 
 private:
+    void noteChanges();
+
     SheetSnapshot m_before;
     SheetSnapshot m_after;
     ApplySnapshot m_apply;
     qint16 m_touched = 0;
     bool m_files = false;
     bool m_done = true;
+    quint64 m_joinKey = 0;
 };

@@ -95,6 +95,19 @@ void loadEntryBoxes(EntryView &view, const LabelSheet &sheet)
         view.setBoxText(box, recordField(r, box));
 }
 
+void showCurrentLabelInBoxes(EntryView &view, const LabelSheet &sheet,
+                             std::optional<EntryBox> focus)
+{
+    const LabelRecord &r = record(sheet, sheet.current);
+    for (EntryBox box : kAllBoxes) {
+        if (box == focus && view.boxEditedByUser(box))
+            continue;
+        view.setBoxText(box, recordField(r, box));
+        if (box == focus)
+            view.selectBoxText(box);
+    }
+}
+
 void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current)
 {
     const double z = geometry.zoom;
@@ -113,7 +126,6 @@ void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometr
 
 void janBoxGotFocus(EntryView &view)
 {
-    view.loadEntryBoxes();
     view.setRecallEnabled(false);
     view.selectBoxText(EntryBox::Jan);
 }

@@ -41,12 +41,18 @@ QString counterText(qint16 current);
 
 // Sets the six boxes from the record of the current label.
 void loadEntryBoxes(EntryView &view, const LabelSheet &sheet);
+// The records or the current label changed: the boxes show the current label as it is now. The
+// focused box keeps typing it has not stored yet; set anew, it has its text selected, as its
+// focus handling left it, so that the next key replaces it. The only way the boxes follow the
+// sheet once the window is up: no focus handling loads them.
+void showCurrentLabelInBoxes(EntryView &view, const LabelSheet &sheet,
+                             std::optional<EntryBox> focus);
 
 // The blue frame round the current label, zoom x 5 pixels wide; it stays until the next redraw.
 void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current);
 
-// Text1 got the focus: boxes from the record, 前候補 off, code selected. What the sheet shows
-// (the redraw, the frame, the counter) follows from what changed, never from the focus.
+// Text1 got the focus: 前候補 off, code selected. What the boxes and the sheet show (the texts,
+// the redraw, the frame, the counter) follows from what changed, never from the focus.
 void janBoxGotFocus(EntryView &view);
 // Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current
 // label.

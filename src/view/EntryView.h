@@ -39,8 +39,6 @@ public:
     virtual bool boxEditedByUser(EntryBox box) const = 0;
     // Selects the whole text so typing replaces it.
     virtual void selectBoxText(EntryBox box) = 0;
-    // Sets the six boxes from the current record.
-    virtual void loadEntryBoxes() = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 
     // Buttons and boxes that show state texts of the pattern and the zoom show them anew.

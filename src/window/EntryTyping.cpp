@@ -53,8 +53,12 @@ int typingLimit(EntryBox box)
 void EntryTyping::setText(EntryBox box, const QString &text)
 {
     QLineEdit *edit = m_boxes[std::size_t(box)];
-    edit->setText(text);
-    edit->setCursorPosition(0);
+    // A box that shows the text already is left as it is: the caret of a clerk typing on there
+    // stays where it was.
+    if (edit->text() != text) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
     m_lastText[std::size_t(box)] = text;
     m_edited[std::size_t(box)] = false;
 }

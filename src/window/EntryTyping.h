@@ -18,7 +18,8 @@ class EntryTyping {
 public:
     explicit EntryTyping(const std::array<QLineEdit *, 6> &boxes) : m_boxes(boxes) {}
 
-    // The program puts a text into a box, the caret at its start.
+    // The program puts a text into a box, the caret at its start; from now on it counts as the
+    // program's, even when the box showed it already (and then keeps its caret).
     void setText(EntryBox box, const QString &text);
     // The user has edited the box (typed, pasted, an input method committed): the rules apply
     // to the text it holds now.

@@ -2,6 +2,8 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
+#include "catalog/TypedLabels.h"
+#include "document/CheckMarks.h"
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
@@ -20,7 +22,6 @@
 
 #include <QDate>
 #include <QMainWindow>
-#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
@@ -111,7 +112,8 @@ public:
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
     void selectBoxText(EntryBox which) override;
-    void loadEntryBoxes() override;
+    // Sets the six boxes from the current record (the Load).
+    void loadEntryBoxes();
     void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
@@ -219,11 +221,9 @@ private:
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
     void fillFromMaster();
-    // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
-    // save or print may change in the master.
-    static QString typedKey(const LabelRecord &r);
-    bool typedForItsJan(const LabelSheet &labels, int n) const;
-    QSet<QString> m_typedForJan;
+    // The master's answer to the JAN box, applied only where it still belongs.
+    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
+    quint64 m_lastFillKey = 0;  // each fill's step key
     void searchProducts();
     void importProductList();
     void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
@@ -283,14 +283,10 @@ private:
     QCheckBox *m_saleBadge = nullptr;
     std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
-    // The labels a print cancelled at its list of problems named, marked on the preview until
-    // the labels, the pattern or the print position change from what was checked.
-    struct ProblemMarks {
-        QList<int> labels;
-        std::array<LabelRecord, kLabelCount> records;
-        LayoutPattern pattern;
-        double originX = 0, originY = 0;
-    };
-    std::optional<ProblemMarks> m_problemMarks;
-    void redrawProblemMarks();
+    // The labels the last print check named, marked on the preview until the sheet changes.
+    CheckMarks m_checkMarks;
+    void redrawCheckMarks();
+    // Label texts the clerk typed: what a save or print may change in the master.
+    TypedLabels m_typed;
+    bool typedForItsJan(int n) const { return m_typed.typedForItsJan(record(sheet(), n)); }
 };

@@ -52,20 +52,7 @@ void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
     if (which == EntryBox::Jan && typed)
         fillFromMaster();
     if (which != EntryBox::Jan && typed)
-        m_typedForJan.insert(typedKey(record(sheet(), label)));
-}
-
-QString LabelEntryForm::typedKey(const LabelRecord &r)
-{
-    // The label's JAN with its texts: a JAN changed afterwards makes another key, so texts
-    // typed for one product never count as typed for the next.
-    return QStringList{normaliseJan(r.jan), r.maker, r.productName, r.spec, r.lot, r.price}.join(
-        QChar(0x1F));
-}
-
-bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
-{
-    return m_typedForJan.contains(typedKey(record(labels, n)));
+        m_typed.noteTyped(record(sheet(), label));
 }
 
 void LabelEntryForm::showPreview()
@@ -83,7 +70,7 @@ void LabelEntryForm::showLabelOnSheet()
     m_previewExtras = labelExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
     m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
-    redrawProblemMarks();
+    redrawCheckMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
@@ -120,22 +107,19 @@ void LabelEntryForm::connectDocument()
     for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
                                &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
         connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
+    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::currentLabelChanged})
+        connect(d, changed, this,
+                [this] { showCurrentLabelInBoxes(*this, sheet(), logicalFocus()); });
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
-void LabelEntryForm::redrawProblemMarks()
+void LabelEntryForm::redrawCheckMarks()
 {
-    if (!m_problemMarks)
-        return;
-    const ProblemMarks &m = *m_problemMarks;
-    if (m.records != sheet().records || !(m.pattern == pattern()) || m.originX != geometry().originX
-        || m.originY != geometry().originY) {
-        m_problemMarks.reset();
-        return;
-    }
-    markLabels(previewSurface(), previewGeometry(), m.labels);
+    const QList<int> labels = m_checkMarks.labelsToMark(*m_document);
+    if (!labels.isEmpty())
+        markLabels(previewSurface(), previewGeometry(), labels);
 }
 
 QPrinter &LabelEntryForm::printer()
@@ -261,14 +245,10 @@ void LabelEntryForm::connectCommands()
         refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
-                                     [this](int n) { return typedForItsJan(sheet(), n); });
+                                     [this](int n) { return typedForItsJan(n); });
         // The print's own closing redraw has cleared the marks the clerk has yet to look at.
-        m_problemMarks.reset();
-        if (!outcome.marked.isEmpty()) {
-            m_problemMarks = ProblemMarks{outcome.marked, sheet().records, pattern(),
-                                          geometry().originX, geometry().originY};
-            redrawProblemMarks();
-        }
+        m_checkMarks.set(outcome.marked, *m_document);
+        redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);

@@ -109,23 +109,52 @@ void LabelEntryForm::installProductCommands()
 
 void LabelEntryForm::fillFromMaster()
 {
-    LabelRecord &r = currentRecord(sheet());
+    const LabelRecord &r = currentRecord(sheet());
     // Only an empty label is filled: what the clerk typed is never replaced.
     for (const EntryBox box : kFilledBoxes) {
         if (!recordField(r, box).isEmpty())
             return;
     }
-    const std::optional<Product> product = m_products->lookup(r.jan);
-    if (!product)
+    // Asked of the master's own thread: the focus moves on at once, and the texts follow when
+    // the answer comes. The JAN's step stays open for them, so that one undo takes back both.
+    const quint64 key = ++m_lastFillKey;
+    const qint16 label = sheet().current;
+    const QString jan = r.jan;
+    if (m_products->lookupLater(jan, [this, key, label, jan](const Product &product) {
+            fillArrived(key, label, jan, product);
+        }))
+        m_document->joinStep(key);
+}
+
+void LabelEntryForm::fillArrived(quint64 key, qint16 label, const QString &jan,
+                                 const Product &product)
+{
+    // Never into another label, nor over anything typed since the question: the label must be
+    // the one shown, with its JAN, and each box to fill empty and untouched. Nor into the middle
+    // of a command whose question runs the event loop.
+    if (m_focusControl->running() || sheet().current != label)
         return;
-    const LabelRecord filled = labelFromProduct(*product, m_products->settings().rounding);
+    LabelRecord &r = currentRecord(sheet());
+    if (r.jan != jan || boxText(EntryBox::Jan) != jan)
+        return;
+    for (const EntryBox box : kFilledBoxes) {
+        if (!recordField(r, box).isEmpty() || !boxText(box).isEmpty() || boxEditedByUser(box))
+            return;
+    }
+    const LabelRecord filled = labelFromProduct(product, m_products->settings().rounding);
     for (const EntryBox box : kFilledBoxes) {
         recordField(r, box) = recordField(filled, box);
         setBoxText(box, recordField(r, box));
     }
-    // The preview follows when the focus move ends, as for any change of the records.
+    // The box the focus went on to shows the fill selected, as a box the focus enters does:
+    // typing replaces it.
+    if (const std::optional<EntryBox> focus = logicalFocus(); focus && *focus != EntryBox::Jan)
+        selectBoxText(*focus);
     m_productNotice->setText(kFilledNotice);
-    m_filledLabel = sheet().current;
+    m_filledLabel = label;
+    // One step with the JAN's while that is still the last, drawn once, as any change is.
+    m_document->joinStep(key);
+    stepEnded();
 }
 
 void LabelEntryForm::searchProducts()

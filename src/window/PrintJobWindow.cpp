@@ -276,6 +276,8 @@ bool PrintJobWindow::choose()
     fillTable();
     showTotals();
     showPage(0);
+    if (const QStringList leftOut = leftOutLines(choice); !leftOut.isEmpty())
+        m_services.dialogs->showMessage(leftOut.join(u'\n'), kTitle, MessageIcon::Information);
     return true;
 }
 

@@ -6,8 +6,15 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QObject>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,20 +30,144 @@ qint64 steadyNow()
     return started.elapsed();
 }
 
+struct LookupRequest {
+    quint64 id = 0;
+    quint64 generation = 0;
+    MasterConnection connection;
+    QString jan;
+};
+
+struct LookupAnswer {
+    quint64 id = 0;
+    // How opening the thread's master went, when this lookup opened it.
+    MasterOpenResult opened{MasterOpenStatus::Opened, {}, {}};
+    QString failure;  // why the master's data could not be reached; empty when it was
+    std::optional<Product> product;
+};
+
 }  // namespace
 
+// The JAN box's lookups, one after the other, on a thread of their own with a master of their
+// own: Qt SQL's connections belong to the thread that made them, and this one may sit in a
+// lock's wait or libpq's connect timeout while the window goes on.
+class LookupThread : public QThread {
+public:
+    // answered runs on this thread (the lookup thread) after each answer is ready.
+    explicit LookupThread(std::function<void()> answered) : m_answered(std::move(answered)) {}
+    ~LookupThread() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        // A lookup under way ends at its lock wait or connect timeout: the master is closed on
+        // the thread that opened it.
+        wait();
+    }
+
+    void ask(LookupRequest request)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(std::move(request));
+        }
+        m_changed.notify_all();
+    }
+    std::vector<LookupAnswer> takeAnswers()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_answers, {});
+    }
+    void waitForAnswer(quint64 id)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_answeredUpTo >= id; });
+    }
+
+protected:
+    void run() override
+    {
+        std::unique_ptr<ProductMaster> master;
+        quint64 openedFor = 0;  // the settings' generation it was opened with
+        QString openedWith;     // and the password
+        for (;;) {
+            LookupRequest request;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stop || !m_requests.empty(); });
+                if (m_stop)
+                    break;
+                request = std::move(m_requests.front());
+                m_requests.erase(m_requests.begin());
+            }
+            LookupAnswer answer;
+            answer.id = request.id;
+            if (!master || !master->isOpen() || openedFor != request.generation
+                || openedWith != request.connection.password) {
+                master = std::make_unique<ProductMaster>();
+                answer.opened = master->open(request.connection);
+                openedFor = request.generation;
+                openedWith = request.connection.password;
+                if (!answer.opened.usable()) {
+                    master.reset();
+                    answer.failure = answer.opened.message;
+                }
+            }
+            if (master) {
+                answer.product = master->find(request.jan);
+                // A server gone away or a lock held past the short wait: made anew next time.
+                if (!answer.product && !master->lastError().isEmpty()) {
+                    answer.failure = master->lastError();
+                    master.reset();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_answers.push_back(std::move(answer));
+                m_answeredUpTo = request.id;
+            }
+            m_changed.notify_all();
+            m_answered();
+        }
+        master.reset();
+    }
+
+private:
+    std::function<void()> m_answered;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<LookupRequest> m_requests;
+    std::vector<LookupAnswer> m_answers;
+    quint64 m_answeredUpTo = 0;
+    bool m_stop = false;
+};
+
 ProductMasterSession::ProductMasterSession(Dialogs &dialogs)
-    : m_dialogs(dialogs), m_settings(loadProductSettings())
+    : m_dialogs(dialogs), m_settings(loadProductSettings()), m_receiver(std::make_unique<QObject>())
 {
+    m_slowTimer = new QTimer(m_receiver.get());
+    m_slowTimer->setSingleShot(true);
+    m_slowTimer->setInterval(kLookupWaitMs);
+    QObject::connect(m_slowTimer, &QTimer::timeout, m_receiver.get(), [this] { lookupIsSlow(); });
 }
 
-ProductMasterSession::~ProductMasterSession() = default;
+ProductMasterSession::~ProductMasterSession()
+{
+    // Before the receiver the thread's answers are posted to.
+    m_thread.reset();
+}
+
+void ProductMasterSession::showState()
+{
+    if (m_status)
+        m_status(unreachable() ? kMasterUnreachable : m_slow ? kMasterSlow : QString());
+}
 
 void ProductMasterSession::setStatusReport(StatusReport report)
 {
     m_status = std::move(report);
-    if (m_status)
-        m_status(unreachable() ? kMasterUnreachable : QString());
+    showState();
 }
 
 void ProductMasterSession::useSettings(const ProductSettings &settings)
@@ -44,7 +175,15 @@ void ProductMasterSession::useSettings(const ProductSettings &settings)
     m_settings = settings;
     m_master.reset();
     m_declined = false;
+    // What was asked of the old settings is no answer for the new.
+    ++m_generation;
+    m_queue.clear();
+    m_lookupSent = false;
+    m_slowTimer->stop();
+    const bool wasSlow = std::exchange(m_slow, false);
     reached();
+    if (wasSlow)
+        showState();
 }
 
 qint64 ProductMasterSession::now() const { return m_clock ? m_clock() : steadyNow(); }
@@ -58,8 +197,7 @@ void ProductMasterSession::failed(const QString &reason, Use)
     // out of reach is asked less and less often, so typing does not pay for it at every JAN.
     const qint64 pause = std::min(kLongestRetryMs, kFirstRetryMs << std::min(m_failures - 1, 4));
     m_retryAt = now() + pause;
-    if (m_status)
-        m_status(kMasterUnreachable);
+    showState();
 }
 
 void ProductMasterSession::reached()
@@ -67,8 +205,8 @@ void ProductMasterSession::reached()
     const bool wasUnreachable = unreachable();
     m_failures = 0;
     m_lastReason.clear();
-    if (wasUnreachable && m_status)
-        m_status(QString());
+    if (wasUnreachable)
+        showState();
 }
 
 ProductMaster *ProductMasterSession::reach(Use use)
@@ -85,7 +223,7 @@ ProductMaster *ProductMasterSession::reach(Use use)
     }
     // A lookup does not knock again before the pause is over, nor ask for a password the clerk
     // declined: a command the clerk chose does both.
-    if (use == Use::Lookup && ((unreachable() && now() < m_retryAt) || m_declined))
+    if (use == Use::Lookup && !mayLookUp())
         return nullptr;
     m_master = std::make_unique<ProductMaster>();
     MasterConnection connection = m_settings.connection;
@@ -149,6 +287,132 @@ std::optional<Product> ProductMasterSession::lookup(const QString &jan)
     else
         reached();
     return found;
+}
+
+bool ProductMasterSession::mayLookUp() const
+{
+    return !(unreachable() && now() < m_retryAt) && !m_declined;
+}
+
+bool ProductMasterSession::lookupLater(const QString &jan,
+                                       std::function<void(const Product &)> found)
+{
+    if (!m_settings.enabled || !isValidJan(jan) || !mayLookUp())
+        return false;
+    // Typing creates no master, as for lookup().
+    if (m_settings.connection.engine == MasterEngine::SQLite
+        && !QFileInfo::exists(m_settings.connection.sqlitePath.isEmpty()
+                                  ? defaultMasterPath()
+                                  : m_settings.connection.sqlitePath))
+        return false;
+    if (!m_thread) {
+        QObject *receiver = m_receiver.get();
+        m_thread = std::make_unique<LookupThread>([this, receiver] {
+            QMetaObject::invokeMethod(
+                receiver, [this] { takeLookupAnswers(); }, Qt::QueuedConnection);
+        });
+        m_thread->start();
+    }
+    m_queue.push_back({++m_lastLookupId, jan, std::move(found), 0});
+    sendNextLookup();
+    return true;
+}
+
+void ProductMasterSession::sendNextLookup()
+{
+    while (!m_lookupSent && !m_queue.empty()) {
+        // Asked before a failure whose pause still runs: nothing to knock at.
+        if (!m_settings.enabled || !mayLookUp()) {
+            m_queue.pop_front();
+            continue;
+        }
+        LookupRequest request;
+        request.id = m_queue.front().id;
+        request.generation = m_generation;
+        request.connection = m_settings.connection;
+        request.connection.password = m_password;
+        request.connection.busyTimeoutMs =
+            std::min(kLookupWaitMs, m_settings.connection.busyTimeoutMs);
+        request.jan = m_queue.front().jan;
+        m_thread->ask(std::move(request));
+        m_lookupSent = true;
+        m_slowTimer->start();
+    }
+}
+
+void ProductMasterSession::lookupIsSlow()
+{
+    if (!m_lookupSent || m_slow)
+        return;
+    m_slow = true;
+    showState();
+}
+
+void ProductMasterSession::takeLookupAnswers()
+{
+    // A password question runs the event loop, which may bring the next answer's notice: the
+    // answers are taken here, once, in order.
+    if (m_takingAnswers)
+        return;
+    m_takingAnswers = true;
+    for (std::vector<LookupAnswer> answers = m_thread->takeAnswers(); !answers.empty();
+         answers = m_thread->takeAnswers()) {
+        for (LookupAnswer &answer : answers) {
+            if (!m_lookupSent || m_queue.empty() || m_queue.front().id != answer.id)
+                continue;  // asked of settings since replaced
+            m_lookupSent = false;
+            m_slowTimer->stop();
+            const bool wasSlow = std::exchange(m_slow, false);
+            AskedLookup &asked = m_queue.front();
+            if (answer.opened.status == MasterOpenStatus::PasswordNeeded) {
+                // As lookup() does: two tries, then a command asks again.
+                std::optional<QString> password;
+                if (asked.passwordsAsked < 2 && m_askPassword)
+                    password = m_askPassword(answer.opened.message);
+                if (password) {
+                    ++asked.passwordsAsked;
+                    m_password = *password;
+                    m_declined = false;
+                    asked.id = ++m_lastLookupId;
+                    sendNextLookup();
+                    continue;
+                }
+                if (asked.passwordsAsked < 2)
+                    m_declined = true;
+                else
+                    failed(answer.opened.message, Use::Lookup);
+            } else if (!answer.failure.isEmpty()) {
+                failed(answer.failure, Use::Lookup);
+            } else {
+                reached();
+                // A file moved aside and made anew is news once, whatever use opened it.
+                if (!answer.opened.message.isEmpty())
+                    m_dialogs.showMessage(answer.opened.message, kMasterTitle,
+                                          MessageIcon::Information);
+            }
+            if (wasSlow)
+                showState();
+            const std::function<void(const Product &)> found = std::move(asked.found);
+            m_queue.pop_front();
+            sendNextLookup();
+            if (answer.product && found)
+                found(*answer.product);
+        }
+    }
+    m_takingAnswers = false;
+}
+
+void ProductMasterSession::waitForLookups()
+{
+    if (m_takingAnswers)
+        return;
+    while (!m_queue.empty()) {
+        sendNextLookup();
+        if (!m_lookupSent)
+            break;
+        m_thread->waitForAnswer(m_queue.front().id);
+        takeLookupAnswers();
+    }
 }
 
 void ProductMasterSession::recordLabels(const LabelSheet &sheet, const TypedForJan &typed)

@@ -2,22 +2,29 @@
 // The window's way to the product master: opened on first use with the saved settings, tried
 // again after a failure (at the next use, after a short pause), its state said in the status
 // bar while it cannot reach its data, the server password asked for when libpq has none and
-// kept in memory only.
+// kept in memory only. The JAN box's lookups run on a thread of their own, so that typing never
+// waits for the master; the commands the clerk chose wait for it, with their own dialogs.
 
 #include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
 #include "sheet/LabelSheet.h"
 
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class Dialogs;
+class LookupThread;
+class QObject;
+class QTimer;
 
 // What the status bar says while the master cannot reach its data.
 inline const QString kMasterUnreachable =
     QStringLiteral("商品マスタに接続できません（再試行します）");
+// What it says while a lookup of the JAN box has waited longer than typing may be held up.
+inline const QString kMasterSlow = QStringLiteral("商品マスタの応答が遅れています");
 
 class ProductMasterSession {
 public:
@@ -28,7 +35,8 @@ public:
     // Milliseconds of a steady clock; tests pass their own.
     using Clock = std::function<qint64()>;
 
-    // The longest a lookup while the clerk types waits for another program's lock.
+    // The longest a lookup while the clerk types waits for another program's lock; the JAN
+    // box's answer slower than this is said in the status bar.
     static constexpr int kLookupWaitMs = 100;
     // The pause after a failure before a lookup tries again: doubled after each failure.
     static constexpr qint64 kFirstRetryMs = 2000;
@@ -57,6 +65,20 @@ public:
     // Never waits long for a lock; a failure is said in the status bar, not in a message, and
     // the master is tried again at a lookup after the pause.
     std::optional<Product> lookup(const QString &jan);
+    // The JAN box's lookup, asked of a thread of the session's own with a connection of its own,
+    // so that neither a lock nor a server that does not answer, nor the reconnect after a
+    // failure, holds up typing. found runs on this thread, from the event loop, once the answer
+    // comes, and only with a product the master knows. Each lookup waits for the one before it;
+    // those asked while a failure's pause runs are let go. A failure is said in the status bar
+    // as for lookup(), an answer slower than kLookupWaitMs as kMasterSlow until it comes; a
+    // password is asked for here, on this thread. False when nothing was asked (the master off,
+    // an invalid JAN, no master file yet, the pause after a failure, a password declined).
+    bool lookupLater(const QString &jan, std::function<void(const Product &)> found);
+    // Lookups asked and not answered yet.
+    int lookupsPending() const { return int(m_queue.size()); }
+    // Waits until the thread has answered every lookup asked, and hands the answers out now, as
+    // the event loop would: for tests, which wait for nothing else.
+    void waitForLookups();
     // Whether the clerk typed or changed label n's texts for the JAN it has now.
     using TypedForJan = std::function<bool(int label)>;
     // Saving or printing the sheet: a label with a valid JAN the master does not know adds it;
@@ -73,6 +95,19 @@ private:
     void failed(const QString &reason, Use use);
     void reached();
     qint64 now() const;
+    void showState();
+    // Whether a lookup may knock at the master now.
+    bool mayLookUp() const;
+    void sendNextLookup();
+    void takeLookupAnswers();
+    void lookupIsSlow();
+
+    struct AskedLookup {
+        quint64 id = 0;
+        QString jan;
+        std::function<void(const Product &)> found;
+        int passwordsAsked = 0;
+    };
 
     Dialogs &m_dialogs;
     ProductSettings m_settings;
@@ -86,4 +121,15 @@ private:
     PasswordQuestion m_askPassword;
     StatusReport m_status;
     Clock m_clock;
+
+    // The JAN box's lookups: the first one is with the thread while m_lookupSent.
+    std::deque<AskedLookup> m_queue;
+    bool m_lookupSent = false;
+    bool m_slow = false;           // the one with the thread has taken longer than kLookupWaitMs
+    bool m_takingAnswers = false;  // a password question within may run the event loop
+    quint64 m_lastLookupId = 0;
+    quint64 m_generation = 0;             // of the settings: an answer for older ones is let go
+    std::unique_ptr<QObject> m_receiver;  // the answers' way back to this thread
+    QTimer *m_slowTimer = nullptr;        // the receiver's
+    std::unique_ptr<LookupThread> m_thread;
 };

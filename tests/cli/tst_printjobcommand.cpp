@@ -109,6 +109,7 @@ private slots:
     void salePatternChosen();
     void exitStatuses_data();
     void exitStatuses();
+    void janListSaysWhatItLeftOut();
     void fullDiskLeavesTheOldPdf();
     void twoProcessesRecordAtOnce();
 
@@ -477,6 +478,33 @@ void TestPrintJobCommand::exitStatuses()
     // Nothing but the PDF: no temporary left behind.
     QCOMPARE(QDir(m_work).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
              QStringList{});
+}
+
+void TestPrintJobCommand::janListSaysWhatItLeftOut()
+{
+    const QString list = m_work + QStringLiteral("/list.csv");
+    writeText(list, productList());
+    QCOMPARE(run({QStringLiteral("--import-products"), list}).status, 0);
+    const QString unknown = QStringLiteral("4901234567894");
+    writeText(m_work + QStringLiteral("/jans.txt"), sampleJan(6) + u'\n' + unknown + u'\n');
+    const QString pdf = m_work + QStringLiteral("/job.pdf");
+    const QStringList job{QStringLiteral("--print-pdf"), pdf, QStringLiteral("--from-master"),
+                          QStringLiteral("--jans=jans.txt"), QStringLiteral("--mark-printed")};
+
+    // The known JAN prints; the unknown one is named, not dropped without a word.
+    Run r = run(job);
+    QCOMPARE(r.status, kExitPrinted);
+    QCOMPARE(r.err.mid(1, 2),
+             (QStringList{QStringLiteral("JAN リストの 1 件は選ばれませんでした。"),
+                          unknown + QStringLiteral(": 商品マスタにありません")}));
+
+    // Printed and recorded, the known one no longer waits: the same list prints nothing, and
+    // says why for each.
+    r = run(job);
+    QCOMPARE(r.status, kExitNothingChosen);
+    QCOMPARE(r.err.mid(1), (QStringList{QStringLiteral("JAN リストの 2 件は選ばれませんでした。"),
+                                        sampleJan(6) + QStringLiteral(": 印刷待ちではありません"),
+                                        unknown + QStringLiteral(": 商品マスタにありません")}));
 }
 
 void TestPrintJobCommand::fullDiskLeavesTheOldPdf()

@@ -48,16 +48,20 @@ struct EntryHarness {
         const auto stateChanged = [this] { m_stateChanged = true; };
         QObject::connect(&document, &SheetDocument::patternChanged, stateChanged);
         QObject::connect(&document, &SheetDocument::originChanged, stateChanged);
+        const auto showInBoxes = [this] { showCurrentLabelInBoxes(view, sheet, view.focus); };
+        QObject::connect(&document, &SheetDocument::recordsChanged, showInBoxes);
+        QObject::connect(&document, &SheetDocument::currentLabelChanged, showInBoxes);
         QObject::connect(&document, &SheetDocument::fileChanged,
                          [this] { view.setCaption(windowCaption(sheet.title)); });
     }
     EntryHarness(const EntryHarness &) = delete;
     EntryHarness &operator=(const EntryHarness &) = delete;
 
-    // As the window is shown: the sheet as it is now starts the history, Text1 takes the focus
-    // and the label is shown.
+    // As the window's Load and its showing leave it: the boxes show the current label, the sheet
+    // as it is now starts the history, Text1 takes the focus and the label is shown.
     void open()
     {
+        loadEntryBoxes(view, sheet);
         document.markOpened();
         document.startHistory();
         view.moveFocusToJanBox();

@@ -5,6 +5,7 @@
 
 #include "EntryWindowDriver.h"
 #include "SampleJans.h"
+#include "ScriptedProductDialogs.h"
 #include "startup/Startup.h"
 #include "window/ProductMasterSession.h"
 
@@ -17,6 +18,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +154,40 @@ private:
     int m_port = 0;
 };
 
+// A server on a loopback port that takes every connection and never says a word: the kernel
+// completes the connection, nothing is ever read or written. close() resets what it holds and
+// refuses the next ones, as a host that has gone away.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::listen(m_fd, 16) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+            close();
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(); }
+    int port() const { return m_port; }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 ProductSettings sqliteSettings(const QString &path)
 {
     ProductSettings s;
@@ -175,6 +214,13 @@ struct Session {
     void pauseIsOver() { clock += ProductMasterSession::kLongestRetryMs; }
 };
 
+LabelRecord janOnly(const QString &jan)
+{
+    LabelRecord r;
+    r.jan = jan;
+    return r;
+}
+
 LabelSheet sheetWith(const Product &p)
 {
     LabelSheet sheet;
@@ -192,6 +238,8 @@ private slots:
     void lockedFileIsSaidAndTriedAgain();
     void serverStoppedAndStartedMidSession();
     void windowSaysSoInStatusBarAndCommands();
+    void janBoxNeverWaitsForAServerThatDoesNotAnswer();
+    void passwordIsAskedOnTheWindowsThread();
 
 private:
     QTemporaryDir m_dir;
@@ -253,6 +301,34 @@ void TestMasterSession::lockedFileIsSaidAndTriedAgain()
     QCOMPARE(s.session.openMaster()->busyTimeout(), 300);
     QVERIFY(s.session.lookup(kTea));
     QCOMPARE(s.session.openMaster()->busyTimeout(), ProductMasterSession::kLookupWaitMs);
+
+    // The JAN box's lookup on its own thread and connection behaves the same: the lock is said
+    // in the status bar, within the pause nothing is asked, after it the product comes.
+    Writer again(path);
+    QVERIFY(again.held());
+    int answers = 0;
+    const auto count = [&answers](const Product &) { ++answers; };
+    QVERIFY(s.session.lookupLater(kTea, count));
+    QCOMPARE(s.session.lookupsPending(), 1);
+    s.session.waitForLookups();
+    QCOMPARE(s.session.lookupsPending(), 0);
+    QCOMPARE(answers, 0);
+    QCOMPARE(s.status, kMasterUnreachable);
+    QVERIFY(!s.session.lookupLater(kTea, count));
+    again.release();
+    s.pauseIsOver();
+    QThread *answeredOn = nullptr;
+    QString maker;
+    QVERIFY(s.session.lookupLater(kTea, [&](const Product &p) {
+        answeredOn = QThread::currentThread();
+        maker = p.maker;
+    }));
+    s.session.waitForLookups();
+    // Handed out on the window's thread, never on the one that looked it up.
+    QCOMPARE(answeredOn, qApp->thread());
+    QCOMPARE(maker, QStringLiteral("伊藤園"));
+    QCOMPARE(s.status, QString());
+    QCOMPARE(s.dialogs.asked.size(), 2);
 }
 
 void TestMasterSession::serverStoppedAndStartedMidSession()
@@ -313,6 +389,7 @@ void TestMasterSession::windowSaysSoInStatusBarAndCommands()
     QVERIFY(state->text().isEmpty());
 
     d.typeAndEnter(kTea);
+    d.form.products().waitForLookups();
     QCOMPARE(record(d.form.sheet(), 1).maker, QString());
     QCOMPARE(state->text(), kMasterUnreachable);
     QVERIFY(d.dialogs.asked.isEmpty());
@@ -331,6 +408,120 @@ void TestMasterSession::windowSaysSoInStatusBarAndCommands()
     writer.release();
     QVERIFY(d.form.products().master());
     QVERIFY(state->text().isEmpty());
+}
+
+// A server that takes the connection and never answers (a host whose database hangs): Enter in
+// the JAN box moves on at once with the fill still to come, the status bar says the master is
+// slow once typing would have been held up, and the clerk goes on typing labels. Before the
+// lookup had a thread of its own, the key press returned only after libpq's connect timeout,
+// with the master already reported out of reach.
+void TestMasterSession::janBoxNeverWaitsForAServerThatDoesNotAnswer()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+    SilentListener silent;
+    QVERIFY(silent.port() > 0);
+    EntryWindowDriver d;
+    ProductSettings settings = d.form.products().settings();
+    settings.connection.engine = MasterEngine::PostgreSQL;
+    settings.connection.host = QStringLiteral("127.0.0.1");
+    settings.connection.port = silent.port();
+    settings.connection.database = QStringLiteral("shop");
+    settings.connection.user = QStringLiteral("clerk");
+    d.form.products().useSettings(settings);
+    auto *state = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ状態"));
+    QVERIFY(state->text().isEmpty());
+
+    d.typeAndEnter(kTea);
+    // Back from the key press with the question still out: nothing has been waited for.
+    QCOMPARE(d.form.products().lookupsPending(), 1);
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+    QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
+    QVERIFY2(state->text().isEmpty(), qPrintable(state->text()));
+    QVERIFY(!d.form.products().unreachable());
+    QTRY_COMPARE(state->text(), kMasterSlow);
+
+    // Typing goes on, into this label and the next, while the server keeps silent.
+    for (const QString &typed :
+         {QStringLiteral("ミルタ"), QStringLiteral("りんごジュース"), QStringLiteral("1L"),
+          QStringLiteral("A-12"), QStringLiteral("198")})
+        d.typeAndEnter(typed);
+    d.typeAndEnter(sampleJan(1));
+    QCOMPARE(d.form.sheet().current, 2);
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+    QCOMPARE(d.form.products().lookupsPending(), 2);
+    QCOMPARE(state->text(), kMasterSlow);
+
+    // The host goes away: the master is out of reach, said in the status bar and nowhere else;
+    // the lookup asked after the first waits for the pause instead of knocking again.
+    silent.close();
+    d.form.products().waitForLookups();
+    QCOMPARE(d.form.products().lookupsPending(), 0);
+    QCOMPARE(state->text(), kMasterUnreachable);
+    QVERIFY(d.dialogs.asked.isEmpty());
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("ミルタ"));
+    QCOMPARE(record(d.form.sheet(), 1).price, QStringLiteral("198"));
+    QCOMPARE(record(d.form.sheet(), 2), janOnly(sampleJan(1)));
+    for (const QString &typed :
+         {QStringLiteral("m"), QStringLiteral("n"), QString(), QString(), QStringLiteral("1")})
+        d.typeAndEnter(typed);
+    d.typeAndEnter(sampleJan(2));
+    QCOMPARE(d.form.products().lookupsPending(), 0);
+    QCOMPARE(d.form.sheet().current, 3);
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+}
+
+// A server that wants a password: the JAN box's lookup, answered on the master's own thread,
+// asks for it through the window's product dialogs on the window's thread, twice at most, and
+// the fill comes once the right one is given.
+void TestMasterSession::passwordIsAskedOnTheWindowsThread()
+{
+    if (qEnvironmentVariableIsEmpty("SHELFLABELS_TEST_PGPWUSER"))
+        QSKIP("No password role on a test server: ./test.sh starts one and sets "
+              "SHELFLABELS_TEST_PGPWUSER and SHELFLABELS_TEST_PGPASSWORD");
+    const QString right = qEnvironmentVariable("SHELFLABELS_TEST_PGPASSWORD");
+    ProductSettings settings;
+    settings.connection.engine = MasterEngine::PostgreSQL;
+    settings.connection.host = qEnvironmentVariable("SHELFLABELS_TEST_PGHOST");
+    settings.connection.port = qEnvironmentVariableIntValue("SHELFLABELS_TEST_PGPORT");
+    settings.connection.user = qEnvironmentVariable("SHELFLABELS_TEST_PGPWUSER");
+    settings.connection.database = settings.connection.user;
+    {
+        ProductMaster master;
+        MasterConnection withPassword = settings.connection;
+        withPassword.password = right;
+        const MasterOpenResult opened = master.open(withPassword);
+        QVERIFY2(opened.usable(), qPrintable(opened.message));
+        QVERIFY(master.store(tea()));
+    }
+
+    class ThreadNotingDialogs : public ScriptedProductDialogs {
+    public:
+        QList<QThread *> askedOn;
+        std::optional<QString> askPassword(const QString &prompt) override
+        {
+            askedOn.append(QThread::currentThread());
+            return ScriptedProductDialogs::askPassword(prompt);
+        }
+    };
+    EntryWindowDriver d;
+    auto owned = std::make_unique<ThreadNotingDialogs>();
+    ThreadNotingDialogs &dialogs = *owned;
+    d.form.setProductDialogs(std::move(owned));
+    d.form.products().useSettings(settings);
+    dialogs.passwordAnswers = {right + QStringLiteral("x"), right};
+
+    d.typeAndEnter(kTea);
+    QVERIFY(dialogs.shown.isEmpty());  // asked from the answer, not in the key press
+    d.form.products().waitForLookups();
+    QCOMPARE(dialogs.shown, (QStringList{QStringLiteral("password"), QStringLiteral("password")}));
+    QCOMPARE(dialogs.askedOn, (QList<QThread *>{qApp->thread(), qApp->thread()}));
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+    auto *state = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ状態"));
+    QVERIFY(state->text().isEmpty());
+    // The command that follows uses the password given.
+    QVERIFY(d.form.products().master());
+    QCOMPARE(dialogs.shown.size(), 2);
 }
 
 QTEST_MAIN(TestMasterSession)

@@ -55,6 +55,13 @@ Product tea()
     return p;
 }
 
+// The JAN typed and Enter, and the master's answer taken as the event loop would take it.
+void typeJanAndFill(EntryWindowDriver &d, const QString &jan)
+{
+    d.typeAndEnter(jan);
+    d.form.products().waitForLookups();
+}
+
 // The master of the driver's window.
 void storeInMaster(EntryWindowDriver &d, const QList<Product> &products)
 {
@@ -114,6 +121,8 @@ private slots:
     void undoTakesBackAFillAndItsNotice();
     void typedTextIsNeverReplaced();
     void unknownJanFillsNothing();
+    void lateAnswerNeverFillsTheWrongLabel_data();
+    void lateAnswerNeverFillsTheWrongLabel();
     void searchPutsTheProductOnTheLabel();
     void productDialogsAreScriptable();
     void taxRateChangeFromTheMenu();
@@ -148,7 +157,7 @@ void TestProductWindow::janBoxFillsAnEmptyLabel()
     EntryWindowDriver d;
     storeInMaster(d, {tea()});
     // Typed with a wrong last digit: the completed code is what the master is asked for.
-    d.typeAndEnter(QStringLiteral("4901234567890"));
+    typeJanAndFill(d, QStringLiteral("4901234567890"));
     QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
     QCOMPARE(d.text(EntryBox::Maker), QStringLiteral("伊藤園"));
     QCOMPARE(d.text(EntryBox::Lot), QStringLiteral("L1"));
@@ -181,7 +190,7 @@ void TestProductWindow::fillShowsOnThePreview()
 {
     EntryWindowDriver d;
     storeInMaster(d, {tea()});
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     QCOMPARE(record(d.form.sheet(), 1).productName, QStringLiteral("おーいお茶"));
     const QImage shown = d.form.picture().image();
     QVERIFY(!d.form.picture().lastRedraw().lastWasWhole());
@@ -204,7 +213,7 @@ void TestProductWindow::undoTakesBackAFillAndItsNotice()
 {
     EntryWindowDriver d;
     storeInMaster(d, {tea()});
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     auto *notice = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ案内"));
     QCOMPARE(notice->text(), QStringLiteral("商品マスタから入力しました"));
     d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
@@ -220,7 +229,7 @@ void TestProductWindow::typedTextIsNeverReplaced()
     storeInMaster(d, {tea()});
     record(d.form.sheet(), 3).price = QStringLiteral("100");
     d.showLabel(3);
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     QCOMPARE(record(d.form.sheet(), 3).maker, QString());
     QCOMPARE(record(d.form.sheet(), 3).price, QStringLiteral("100"));
     QVERIFY(d.form.findChild<QLabel *>(QStringLiteral("商品マスタ案内"))->text().isEmpty());
@@ -229,10 +238,78 @@ void TestProductWindow::typedTextIsNeverReplaced()
 void TestProductWindow::unknownJanFillsNothing()
 {
     EntryWindowDriver d;
-    d.typeAndEnter(kTea);  // no master at all yet
+    typeJanAndFill(d, kTea);  // no master at all yet
     QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
     // Typing alone creates no master file.
     QVERIFY(!QFileInfo::exists(d.form.products().settings().connection.sqlitePath));
+}
+
+// The master answers from a thread of its own: whatever the clerk did before the answer came
+// decides whether it still fills. The answer is taken only at waitForLookups, so each case has
+// done its part first.
+void TestProductWindow::lateAnswerNeverFillsTheWrongLabel_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("nothing: the label is filled") << QString() << true;
+    QTest::newRow("went on through an empty maker box") << QStringLiteral("enter") << true;
+    QTest::newRow("typing into the maker box") << QStringLiteral("type") << false;
+    QTest::newRow("typed and rubbed out") << QStringLiteral("rub out") << false;
+    QTest::newRow("another label shown") << QStringLiteral("label") << false;
+    QTest::newRow("the JAN undone") << QStringLiteral("undo") << false;
+    QTest::newRow("another JAN typed, not stored") << QStringLiteral("jan") << false;
+}
+
+void TestProductWindow::lateAnswerNeverFillsTheWrongLabel()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, filled);
+    EntryWindowDriver d;
+    storeInMaster(d, {tea()});
+    d.typeAndEnter(kTea);
+    // Enter has moved on at once: the fill is still to come.
+    QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+    QCOMPARE(d.form.products().lookupsPending(), 1);
+    QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
+    if (meanwhile == QLatin1String("enter")) {
+        d.enter();
+    } else if (meanwhile == QLatin1String("type")) {
+        d.type(QStringLiteral("ミ"));
+    } else if (meanwhile == QLatin1String("rub out")) {
+        d.type(QStringLiteral("m"));
+        QTest::keyClick(d.focusedBox(), Qt::Key_Backspace);
+    } else if (meanwhile == QLatin1String("label")) {
+        d.showLabel(2);
+    } else if (meanwhile == QLatin1String("undo")) {
+        d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
+    } else if (meanwhile == QLatin1String("jan")) {
+        d.form.moveFocusTo(EntryBox::Jan);
+        d.focusedBox()->clear();
+        d.type(sampleJan(7));
+    }
+    d.form.products().waitForLookups();
+    QCOMPARE(d.form.products().lookupsPending(), 0);
+    auto *notice = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ案内"));
+    for (int n = 2; n <= kLabelCount; ++n)
+        QCOMPARE(record(d.form.sheet(), n), LabelRecord());
+    if (!filled) {
+        QCOMPARE(record(d.form.sheet(), 1).maker, QString());
+        QCOMPARE(record(d.form.sheet(), 1).price, QString());
+        QVERIFY(notice->text().isEmpty());
+        if (meanwhile == QLatin1String("type"))
+            QCOMPARE(d.text(EntryBox::Maker), QStringLiteral("ミ"));
+        return;
+    }
+    QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
+    QCOMPARE(record(d.form.sheet(), 1).price, QStringLiteral("217"));
+    QCOMPARE(d.text(EntryBox::ProductName), QStringLiteral("おーいお茶"));
+    QCOMPARE(notice->text(), QStringLiteral("商品マスタから入力しました"));
+    // The box the focus is in shows the fill selected, and one undo still takes back the JAN
+    // and the fill together.
+    QCOMPARE(d.focusedBox()->selectedText(), d.focusedBox()->text());
+    QVERIFY(!d.focusedBox()->text().isEmpty());
+    d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1), LabelRecord());
 }
 
 void TestProductWindow::searchPutsTheProductOnTheLabel()
@@ -340,9 +417,13 @@ void TestProductWindow::savingAndPrintingWriteTheMaster()
     Product listed = tea();
     EntryWindowDriver d;
     storeInMaster(d, {listed});
-    d.typeLabel({QStringLiteral("4901234567890"), QStringLiteral("ミルタ"),
-                 QStringLiteral("りんごジュース"), QStringLiteral("1L"), QStringLiteral("A-12"),
-                 QStringLiteral("198")});
+    // Filled from the master, then typed over.
+    typeJanAndFill(d, QStringLiteral("4901234567890"));
+    QCOMPARE(d.form.box(EntryBox::Maker)->selectedText(), QStringLiteral("伊藤園"));
+    for (const QString &typed :
+         {QStringLiteral("ミルタ"), QStringLiteral("りんごジュース"), QStringLiteral("1L"),
+          QStringLiteral("A-12"), QStringLiteral("198")})
+        d.typeAndEnter(typed);
     d.typeLabel({QStringLiteral("12345"),
                  QStringLiteral("x"),
                  QStringLiteral("y"),
@@ -474,7 +555,7 @@ void TestProductWindow::switchedOffMasterIsNeitherReadNorWritten()
         QVERIFY(master.open(on.connection).usable());
         QVERIFY(master.store(tea()));
     }
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     QCOMPARE(record(d.form.sheet(), 1), janOnly(kTea));
     d.typeLabel({{}, QStringLiteral("m"), QStringLiteral("別の品名"), {}, {}, QStringLiteral("1")});
     d.dialogs.saveAnswers.append(m_dir.filePath(QStringLiteral("case%1/off.csv").arg(m_case)));
@@ -538,7 +619,7 @@ void TestProductWindow::janOnlyLabelFromFileIsNotFilled()
     // The JAN typed again is the clerk's: filled.
     d.form.moveFocusTo(EntryBox::Jan);
     d.focusedBox()->clear();
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
 }
 
@@ -552,11 +633,11 @@ void TestProductWindow::changedJanNeverOverwritesAnotherProduct()
     other.price = QStringLiteral("300");
     storeInMaster(d, {tea(), other});
     // Filled for tea, then the JAN changed to the other product's: the texts stay tea's.
-    d.typeAndEnter(kTea);
+    typeJanAndFill(d, kTea);
     QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
     d.form.moveFocusTo(EntryBox::Jan);
     d.focusedBox()->clear();
-    d.typeAndEnter(other.jan);
+    typeJanAndFill(d, other.jan);
     QCOMPARE(record(d.form.sheet(), 1).jan, other.jan);
     QCOMPARE(record(d.form.sheet(), 1).maker, QStringLiteral("伊藤園"));
     const QString path = m_dir.filePath(QStringLiteral("case%1/changed.csv").arg(m_case));
