@@ -70,6 +70,9 @@ public:
     void setToday(const QDate &today) { m_today = today; }
     // What the labels print beyond the six, from the master; none when nothing does.
     std::optional<LabelExtras> labelExtras();
+    // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
+    // every label's as the sale pattern prints it.
+    std::optional<LabelExtras> previewExtras();
     LabelSheet &sheet();
     const LabelSheet &sheet() const;
     LayoutPattern &pattern();
@@ -216,7 +219,7 @@ private:
     void installPriceCommands();
     void loadPricePatternStep();
     void refreshPriceStateTexts();
-    void saveSalePatternFromWindow();
+    QWidget *buildEditedPatternChoice(QWidget *parent);
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
@@ -278,6 +281,10 @@ private:
     // What the preview last drew with: its options point here until the next redraw.
     std::optional<LabelExtras> m_previewExtras;
     QComboBox *m_printPattern = nullptr;
+    QComboBox *m_editedPattern = nullptr;  // 編集するパターン
+    QPushButton *m_saveSalePattern = nullptr;
+    // The sale pattern as its files hold it, once read or saved: what closing compares with.
+    std::optional<SalePattern> m_saleOnDisk;
     QComboBox *m_taxMark = nullptr;
     QCheckBox *m_taxLegend = nullptr;
     QCheckBox *m_saleBadge = nullptr;

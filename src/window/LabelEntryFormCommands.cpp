@@ -67,9 +67,9 @@ void LabelEntryForm::showLabelOnSheet()
     // Drawn once the picture is next looked at: a second redraw before then takes the place of
     // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_zoom);
-    m_previewExtras = labelExtras();
+    m_previewExtras = previewExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
+    m_picture->redrawSheet(sheet(), m_document->editedPattern(), geometry(), options);
     redrawCheckMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
@@ -278,7 +278,7 @@ void LabelEntryForm::connectCommands()
         if (savePatternFile(pattern(), geometry(), *this))
             savePricePatternFile(m_document->prices(), *this);
     });
-    onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
+    onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_document->editedPattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
         const char *name;
@@ -310,6 +310,7 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("C_印刷の補正"),
            [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
 
+    // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {
         const LabelElement e = row.element;
         const auto name = [](const char *n) { return QString::fromUtf8(n); };
@@ -319,18 +320,21 @@ void LabelEntryForm::connectCommands()
         };
         if (row.colourButton)
             onClick(
-                name(row.colourButton), [this, e] { chooseElementColour(pattern(), *this, e); },
+                name(row.colourButton),
+                [this, e] { chooseElementColour(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の色"));
         if (row.fontButton)
             onClick(
-                name(row.fontButton), [this, e] { chooseElementFont(pattern(), *this, e); },
+                name(row.fontButton),
+                [this, e] { chooseElementFont(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"のフォント"));
         onClick(
-            name(row.showToggle), [this, e] { toggleShown(pattern(), *this, e); },
+            name(row.showToggle), [this, e] { toggleShown(m_document->editedPattern(), *this, e); },
             ClickKind::Command, step(u"の表示"));
         if (row.underlineToggle)
             onClick(
-                name(row.underlineToggle), [this, e] { toggleUnderline(pattern(), *this, e); },
+                name(row.underlineToggle),
+                [this, e] { toggleUnderline(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の下線"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
@@ -339,7 +343,10 @@ void LabelEntryForm::connectCommands()
             {row.down, NudgeDirection::Down}};
         for (const auto &[button, direction] : nudges)
             onClick(
-                name(button), [this, e, d = direction] { nudgeElement(pattern(), *this, e, d); },
+                name(button),
+                [this, e, d = direction] {
+                    nudgeElement(m_document->editedPattern(), *this, e, d);
+                },
                 ClickKind::Command, step(u"の位置"));
     }
 
