@@ -172,26 +172,52 @@ QString leftParity(qint16 d)
 
 QString eanModules(const QString &complete)
 {
-    const auto digit = [&complete](qsizetype i) { return digitValue(complete[i]).value_or(0); };
-    QString m = kQuietZone + kStartGuard;
+    // Written straight into one buffer: built up from the pattern functions' strings it took
+    // as long as drawing the symbol, and the check before printing draws every symbol again.
+    constexpr qsizetype kEan13Length = 113;
+    std::array<char16_t, kEan13Length> out{};
+    qsizetype at = 0;
+    const auto put = [&out, &at](const QString &part) {
+        for (const QChar c : part)
+            out[std::size_t(at++)] = c.unicode();
+    };
+    // The 7 modules of digit d from its row of kDigitPatterns: from 0 the L pattern, from 8 the
+    // G pattern; swapped, the L pattern with every module swapped (set C).
+    const auto digitModules = [&out, &at](qint16 d, qsizetype from, bool swapped) {
+        const char16_t *row = kDigitPatterns[std::size_t(d >= 1 && d <= 9 ? d : 0)] + from;
+        for (qsizetype k = 0; k < 7; ++k)
+            out[std::size_t(at++)] = swapped ? (row[k] == u'0' ? u'1' : u'0') : row[k];
+    };
+    const auto digit = [&complete](qsizetype i) {
+        return qint16(digitValue(complete[i]).value_or(0));
+    };
+    put(kQuietZone);
+    put(kStartGuard);
     if (complete.size() == 8) {
         for (qsizetype i = 0; i < 4; ++i)
-            m += leftPattern(digit(i));
-        m += kCentreGuard;
+            digitModules(digit(i), 0, false);
+        put(kCentreGuard);
         for (qsizetype i = 4; i < 8; ++i)
-            m += rightPattern(digit(i));
+            digitModules(digit(i), 0, true);
     } else {
-        // The first digit has no bars of its own: it is carried by the parity of the left half.
-        const QString parity = leftParity(complete.isEmpty() ? qint16(0) : digit(0));
+        // The first digit has no bars of its own: it is carried by the parity of the left half,
+        // the last six bits of its pair in kParityTable, the first of them for digit 2.
+        const qint16 first = complete.isEmpty() ? qint16(0) : digit(0);
+        const auto hexValue = [](char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; };
+        const int parity =
+            hexValue(kParityTable[2 * first]) * 16 + hexValue(kParityTable[2 * first + 1]);
         for (qsizetype i = 1; i < 7; ++i) {
             const qint16 d = i < complete.size() ? digit(i) : qint16(0);
-            m += parity[i - 1] == u'E' ? evenPattern(d) : leftPattern(d);
+            const bool even = (parity >> (6 - i)) & 1;
+            digitModules(d, even ? 8 : 0, false);
         }
-        m += kCentreGuard;
+        put(kCentreGuard);
         for (qsizetype i = 7; i < 13; ++i)
-            m += rightPattern(i < complete.size() ? digit(i) : qint16(0));
+            digitModules(i < complete.size() ? digit(i) : qint16(0), 0, true);
     }
-    return m + kEndGuard + kQuietZone;
+    put(kEndGuard);
+    put(kQuietZone);
+    return QString(reinterpret_cast<const QChar *>(out.data()), at);
 }
 
 int widerModulePixels(const DrawingSurface &surface, const QString &text, double left, double right,

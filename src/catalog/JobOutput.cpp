@@ -65,10 +65,14 @@ PreflightReport preflightJob(
     PreflightReport all;
     JobPages pages(job);
     LabelSheet sheet;
+    // The job's sheets share their fonts and many of their texts.
+    PreflightMemo memo;
     while (pages.next(sheet)) {
         const std::optional<LabelExtras> pageExtras = extras.forPage(sheet);
         PreflightOptions checked = options;
         checked.extras = pageExtras ? &*pageExtras : nullptr;
+        if (!checked.memo)
+            checked.memo = &memo;
         PreflightReport one = preflightSheet(sheet, pattern, geometry, allLabels(), checked);
         if (moreChecks)
             moreChecks(one, sheet);

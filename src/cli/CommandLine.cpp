@@ -515,6 +515,7 @@ private:
             lock.unlock();
             PreflightOptions options = m_options;
             options.extras = page.extras ? &*page.extras : nullptr;
+            options.memo = &m_memo;
             PreflightReport report =
                 preflightSheet(page.sheet, page.pattern, page.geometry, m_labels, options);
             // Only this thread appends, and reports() reads them once it has joined.
@@ -529,6 +530,7 @@ private:
     QList<PreflightReport> m_reports;
     LabelSelection m_labels;
     PreflightOptions m_options;
+    PreflightMemo m_memo;  // of the checking thread alone
     bool m_started = false;
     bool m_done = false;
     std::thread m_thread;

@@ -118,3 +118,54 @@ bool savePricePatternFile(const PricePattern &pattern, EntryView &view,
         return fail(*error);
     return true;
 }
+
+void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
+                     const LayoutPattern &regular, const PricePattern &prices, EntryView &view,
+                     const PatternFileLocation &location)
+{
+    if (editing.open)
+        return;
+    QString note = kSalePatternOpenNote;
+    if (!editing.pattern) {
+        SalePattern read;
+        const PricePatternLoad loaded = loadSalePattern(read, regular, prices, location);
+        if (loaded.status == PatternLoadStatus::Read)
+            onDisk = read;
+        else if (loaded.status == PatternLoadStatus::Missing)
+            note = kSalePatternCopyNote;
+        else
+            view.dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
+        editing.pattern = read;
+    }
+    editing.open = true;
+    view.showStatus(note);
+    view.moveFocusToJanBox();
+}
+
+void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &onDisk,
+                      EntryView &view)
+{
+    if (!editing.open)
+        return;
+    editing.open = false;
+    view.showStatus(editing.pattern == onDisk ? kSalePatternBackNote : kSalePatternUnsavedNote);
+    view.moveFocusToJanBox();
+}
+
+bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern> &onDisk,
+                           EntryView &view, const PatternFileLocation &location)
+{
+    if (!editing.open || !editing.pattern)
+        return false;
+    Dialogs &dialogs = view.dialogs();
+    if (!dialogs.askYesNo(kSaveSalePatternQuestion, QString(), MessageIcon::None, false))
+        return false;
+    if (const std::optional<QString> error = saveSalePattern(*editing.pattern, location)) {
+        dialogs.showMessage(QStringLiteral("特売パターンを保存できませんでした。\n%1").arg(*error),
+                            kErrorTitle, MessageIcon::Critical);
+        return false;
+    }
+    onDisk = editing.pattern;
+    view.showStatus(kSalePatternSavedNote);
+    return true;
+}

@@ -244,28 +244,45 @@ PricePatternLoad readPricePatternFile(const QString &path, PricePattern &pattern
     return result;
 }
 
-std::optional<QString> writePricePatternFile(const QString &path, const PricePattern &pattern)
+std::optional<QByteArray> pricePatternBytes(const PricePattern &pattern, QString &problem)
 {
     // QSettings writes where it likes and reports little: the file is made in a private
-    // folder, checked, and then put in its place whole as every file of the program is.
+    // folder, checked, and its bytes then written as every file of the program is.
     QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return QStringLiteral("一時フォルダを作れませんでした。");
+    if (!scratch.isValid()) {
+        problem = QStringLiteral("一時フォルダを作れませんでした。");
+        return std::nullopt;
+    }
     const QString made = scratch.filePath(kPriceExtraFileName);
     {
         QSettings ini(made, QSettings::IniFormat);
         writeInto(ini, pattern);
         ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return QStringLiteral("設定ファイルを作れませんでした。");
+        if (ini.status() != QSettings::NoError) {
+            problem = QStringLiteral("設定ファイルを作れませんでした。");
+            return std::nullopt;
+        }
     }
     QFile file(made);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return QStringLiteral("設定ファイルを作れませんでした。");
-    return writeFileAtomically(path, bytes);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        problem = QStringLiteral("設定ファイルを作れませんでした。");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<QString> writePricePatternFile(const QString &path, const PricePattern &pattern)
+{
+    QString problem;
+    const std::optional<QByteArray> bytes = pricePatternBytes(pattern, problem);
+    if (!bytes)
+        return problem;
+    return writeFileAtomically(path, *bytes);
 }
 
 PricePatternLoad loadPricePattern(PricePattern &pattern, const PatternFileLocation &location)
@@ -341,9 +358,13 @@ std::optional<QString> saveSalePattern(const SalePattern &sale, const PatternFil
     if (location.configDir.isEmpty() || !QDir().mkpath(location.configDir))
         return QStringLiteral("設定フォルダ「%1」を作れませんでした。")
             .arg(QDir::toNativeSeparators(location.configDir));
-    if (std::optional<QString> error = writeFileAtomically(salePatternSavePath(location), *bytes))
-        return error;
-    return writePricePatternFile(saleExtraSavePath(location), sale.prices);
+    QString problem;
+    const std::optional<QByteArray> extra = pricePatternBytes(sale.prices, problem);
+    if (!extra)
+        return problem;
+    // The two files are read together: both are written before either replaces its old one.
+    return writeFilesAtomically(
+        {{salePatternSavePath(location), *bytes}, {saleExtraSavePath(location), *extra}});
 }
 
 QString printPatternChoiceName(PrintPatternChoice choice)

@@ -63,6 +63,8 @@ struct PricePatternLoad {
 // Reads the companion file at path into pattern; a missing file leaves the defaults (all
 // four hidden, no text shrinking), a damaged one too, with a message. Never taken in part.
 PricePatternLoad readPricePatternFile(const QString &path, PricePattern &pattern);
+// The companion file's bytes; none, with the problem, when they could not be made.
+std::optional<QByteArray> pricePatternBytes(const PricePattern &pattern, QString &problem);
 // Writes the file whole or not at all; empty on success, otherwise the message.
 std::optional<QString> writePricePatternFile(const QString &path, const PricePattern &pattern);
 
@@ -100,7 +102,8 @@ QString saleExtraSavePath(const PatternFileLocation &location);
 PricePatternLoad
 loadSalePattern(SalePattern &sale, const LayoutPattern &regular, const PricePattern &prices,
                 const PatternFileLocation &location = defaultPatternFileLocation());
-// Both files of the sale pattern; empty on success, otherwise the message.
+// Both files of the sale pattern, together or not at all: a failure leaves both old files as
+// they were. Empty on success, otherwise the message.
 std::optional<QString>
 saveSalePattern(const SalePattern &sale,
                 const PatternFileLocation &location = defaultPatternFileLocation());

@@ -311,6 +311,76 @@ private:
     std::map<int, Row> m_rows;
 };
 
+// Resolution at which two texts whose boxes meet are drawn to see whether their glyphs do: a
+// small price's box takes in the spaces around its digits and a neighbour's tail, the glyphs
+// seldom. At 200 dpi a stroke of a 6 pt text still shows and the price's glyphs stay small
+// enough for Qt's glyph cache; at 300 dpi they were drawn as outlines, and the check of a sheet
+// whose specs and lots touch its prices took twice as long.
+constexpr int kOverlapDpi = 200;
+
+// Pictures at kOverlapDpi that texts are drawn alone into to see where their glyphs lie, each
+// kept with a painter that has the text's font: a painter begun on a new picture for every
+// text, and the font handed to it (which Qt looks up again in its font cache, under the lock
+// the drawing of the pages takes too), cost about as much as drawing the text. A picture is
+// larger than asked for at times; only its top-left corner of the size asked for is cleared
+// and read, and what a text draws there does not depend on the picture's size.
+class TextPictures {
+public:
+    struct Picture {
+        QFont font;
+        int slot = 0;
+        QImage image;
+        std::unique_ptr<QPainter> painter;  // drawing on image, which stays put in the list
+        double ascent = 0;                  // of the font at kOverlapDpi
+    };
+
+    // A picture for texts in font at least width × height, the top-left width × height
+    // cleared, its painter set to draw the text in black. The two texts of a pair are drawn
+    // into pictures of two slots, 0 and 1, as their fonts may be the same.
+    Picture &clean(const QFont &font, int slot, int width, int height)
+    {
+        auto found = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture &p) {
+            return p.slot == slot && p.font == font;
+        });
+        if (found != m_pictures.end()
+            && (found->image.width() < width || found->image.height() < height)) {
+            width = std::max(width, found->image.width());
+            height = std::max(height, found->image.height());
+            m_pictures.erase(found);
+            found = m_pictures.end();
+        }
+        if (found == m_pictures.end()) {
+            // Only pictures of the same slot go: the other text of the pair is in the other.
+            if (std::count_if(m_pictures.cbegin(), m_pictures.cend(),
+                              [slot](const Picture &p) { return p.slot == slot; })
+                >= kMaxPicturesPerSlot)
+                m_pictures.remove_if([slot](const Picture &p) { return p.slot == slot; });
+            Picture &p = m_pictures.emplace_back();
+            p.font = font;
+            p.slot = slot;
+            p.image = QImage(width, height, QImage::Format_Alpha8);
+            const int dotsPerMetre = int(std::lround(kOverlapDpi / 0.0254));
+            p.image.setDotsPerMeterX(dotsPerMetre);
+            p.image.setDotsPerMeterY(dotsPerMetre);
+            p.image.fill(0);
+            p.painter = std::make_unique<QPainter>(&p.image);
+            p.painter->setFont(font);
+            p.painter->setPen(Qt::black);
+            p.ascent = QFontMetricsF(font, &p.image).ascent();
+            return p;
+        }
+        QPainter &painter = *found->painter;
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, width, height), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return *found;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kMaxPicturesPerSlot = 32;
+    std::list<Picture> m_pictures;
+};
+
 // The symbol of a label drawn at the printer's resolution with the rest of the label, read back
 // one pixel row at a time between left and right (mm on the page). Each row is drawn on its own:
 // the renderer's drawing outside a one-row picture is clipped away, so a row costs a fraction of
@@ -436,6 +506,35 @@ struct MeasuredFont {
 
 QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text);
 
+// Bounds on what a memo keeps: a job's pattern has a handful of fonts, and a text measured is
+// a few dozen bytes, so a job of any length stays within a few megabytes.
+constexpr std::size_t kMaxKeptFonts = 64;
+constexpr qsizetype kMaxKeptTexts = 8192;
+
+}  // namespace
+
+struct PreflightMemo::Kept {
+    explicit Kept(int resolution) : dpi(resolution), rows(resolution) {}
+
+    int dpi;
+    // A handful per sheet, one per element style at most; kept by node so that they stay put.
+    std::list<MeasuredFont> fonts;
+    RowPictures rows;
+    TextPictures pictures;
+};
+
+PreflightMemo::PreflightMemo() = default;
+PreflightMemo::~PreflightMemo() = default;
+
+PreflightMemo::Kept &PreflightMemo::at(int dpi)
+{
+    if (!m_kept || m_kept->dpi != dpi)
+        m_kept = std::make_unique<Kept>(dpi);
+    return *m_kept;
+}
+
+namespace {
+
 // What one label inks on the page: its cell, its symbol with the quiet zones, its texts.
 struct NamedInk {
     QString name;
@@ -443,48 +542,36 @@ struct NamedInk {
     DrawnText drawn;
 };
 
-// Resolution at which two texts whose boxes meet are drawn to see whether their glyphs do: a
-// small price's box takes in the spaces around its digits and a neighbour's tail, the glyphs
-// seldom. At 200 dpi a stroke of a 6 pt text still shows and the price's glyphs stay small
-// enough for Qt's glyph cache; at 300 dpi they were drawn as outlines, and the check of a sheet
-// whose specs and lots touch its prices took twice as long.
-constexpr int kOverlapDpi = 200;
-
 // The text drawn alone into a picture of area (mm on the page) at kOverlapDpi, as the printer
-// surface draws it.
-QImage textPicture(const DrawnText &t, const QRectF &area)
+// surface draws it: the picture's top-left area.
+const QImage &textPicture(TextPictures &pictures, int slot, const DrawnText &t, const QRectF &area,
+                          int width, int height)
 {
     const double pixelsPerMm = kOverlapDpi / kMmPerInch;
-    QImage picture(std::max(1, int(std::ceil(area.width() * pixelsPerMm))),
-                   std::max(1, int(std::ceil(area.height() * pixelsPerMm))), QImage::Format_Alpha8);
-    const int dotsPerMetre = int(std::lround(kOverlapDpi / 0.0254));
-    picture.setDotsPerMeterX(dotsPerMetre);
-    picture.setDotsPerMeterY(dotsPerMetre);
-    picture.fill(0);
-    QPainter painter(&picture);
-    painter.setFont(t.font);
-    painter.setPen(Qt::black);
-    const QFontMetricsF metrics(t.font, &picture);
-    painter.drawText(QPointF((t.topLeft.x() - area.left()) * pixelsPerMm,
-                             (t.topLeft.y() - area.top()) * pixelsPerMm + metrics.ascent()),
-                     t.text);
-    return picture;
+    TextPictures::Picture &picture = pictures.clean(t.font, slot, width, height);
+    picture.painter->drawText(QPointF((t.topLeft.x() - area.left()) * pixelsPerMm,
+                                      (t.topLeft.y() - area.top()) * pixelsPerMm + picture.ascent),
+                              t.text);
+    return picture.image;
 }
 
 // Whether two texts put ink on one spot: their boxes meet and, drawn where they print, some
 // pixel holds more than a trace of both.
-bool glyphsTouch(const NamedInk &a, const NamedInk &b)
+bool glyphsTouch(TextPictures &pictures, const NamedInk &a, const NamedInk &b)
 {
     if (!overlaps(a.ink, b.ink))
         return false;
     const QRectF area = a.ink.intersected(b.ink);
-    const QImage first = textPicture(a.drawn, area);
-    const QImage second = textPicture(b.drawn, area);
+    const double pixelsPerMm = kOverlapDpi / kMmPerInch;
+    const int width = std::max(1, int(std::ceil(area.width() * pixelsPerMm)));
+    const int height = std::max(1, int(std::ceil(area.height() * pixelsPerMm)));
+    const QImage &first = textPicture(pictures, 0, a.drawn, area, width, height);
+    const QImage &second = textPicture(pictures, 1, b.drawn, area, width, height);
     constexpr int kInkLevel = 96;  // of 255: antialiased edges touching do not count
-    for (int y = 0; y < first.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar *p = first.constScanLine(y);
         const uchar *q = second.constScanLine(y);
-        for (int x = 0; x < first.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (p[x] >= kInkLevel && q[x] >= kInkLevel)
                 return true;
     }
@@ -501,7 +588,8 @@ struct LabelInk {
 // Ink of one label that reaches into another label's cell over the other's symbol or texts (a
 // large price running into the label below), reported on the label it lands on. Labels are
 // drawn alone for every other check, so nothing else sees it.
-void checkNeighbourInk(const std::array<LabelInk, kLabelCount> &inks, PreflightReport &report)
+void checkNeighbourInk(TextPictures &pictures, const std::array<LabelInk, kLabelCount> &inks,
+                       PreflightReport &report)
 {
     for (int a = 1; a <= kLabelCount; ++a) {
         const LabelInk &from = inks[std::size_t(a - 1)];
@@ -519,7 +607,7 @@ void checkNeighbourInk(const std::array<LabelInk, kLabelCount> &inks, PreflightR
                 if (!symbol.isNull() && overlaps(t.ink, symbol))
                     hit.append(QStringLiteral("バーコード"));
                 for (const NamedInk &own : onto.texts)
-                    if (!hit.contains(own.name) && glyphsTouch(t, own))
+                    if (!hit.contains(own.name) && glyphsTouch(pictures, t, own))
                         hit.append(own.name);
                 if (!hit.isEmpty())
                     report.problems.append(
@@ -558,9 +646,12 @@ struct LabelChecker {
         shown.removeIf([this](LabelElement e) { return !isShown(pattern, e); });
         return shown;
     }();
-    // A handful per sheet, one per element style at most; kept by node so that they stay put.
-    std::list<MeasuredFont> fonts{};
-    RowPictures rows{options.dpi};
+    // The fonts and pictures of the sheets before, or this sheet's own.
+    std::unique_ptr<PreflightMemo> ownMemo =
+        options.memo ? nullptr : std::make_unique<PreflightMemo>();
+    PreflightMemo::Kept &kept = (options.memo ? options.memo : ownMemo.get())->at(options.dpi);
+    std::list<MeasuredFont> &fonts = kept.fonts;
+    RowPictures &rows = kept.rows;
 
     void add(int n, PreflightCheck check, const QString &text)
     {
@@ -573,6 +664,8 @@ struct LabelChecker {
         for (MeasuredFont &m : fonts)
             if (m.given == font)
                 return m;
+        if (fonts.size() >= kMaxKeptFonts)
+            fonts.clear();
         return fonts.emplace_back(font, reference);
     }
 
@@ -586,6 +679,7 @@ struct LabelChecker {
             // sheet of that pattern would be.
             PreflightOptions saleOptions = options;
             saleOptions.extras = &*sale;
+            saleOptions.memo = options.memo ? options.memo : ownMemo.get();
             LabelChecker checker{sheet, options.extras->sale->layout, geometry, saleOptions,
                                  report};
             checker.check(n);
@@ -720,6 +814,8 @@ struct LabelChecker {
         // the measuring and the reading back use, not from one more at the screen's.
         auto missing = font.undrawable.constFind(t.text);
         if (missing == font.undrawable.cend()) {
+            if (font.undrawable.size() >= kMaxKeptTexts)
+                font.undrawable.clear();
             if (!font.raw)
                 font.raw = QRawFont::fromFont(font.font);
             missing = font.undrawable.insert(t.text, undrawableIn(font.font, *font.raw, t.text));
@@ -730,9 +826,12 @@ struct LabelChecker {
                     "%1の「%2」はフォント「%3」で印刷できない文字です（四角で印刷されます）")
                     .arg(name, shownCharacters(*missing), t.font.family()));
         auto measure = font.inks.constFind(t.text);
-        if (measure == font.inks.cend())
+        if (measure == font.inks.cend()) {
+            if (font.inks.size() >= kMaxKeptTexts)
+                font.inks.clear();
             measure =
                 font.inks.insert(t.text, inkOfText(font.metrics, font.font.underline(), t.text));
+        }
         const QRectF ink = placeInk(*measure, t.topLeft, options.dpi);
         if (ink.isNull())
             return {};
@@ -770,7 +869,7 @@ struct LabelChecker {
     {
         for (qsizetype i = 0; i < ink.texts.size(); ++i)
             for (qsizetype j = i + 1; j < ink.texts.size(); ++j)
-                if (glyphsTouch(ink.texts.at(i), ink.texts.at(j)))
+                if (glyphsTouch(kept.pictures, ink.texts.at(i), ink.texts.at(j)))
                     add(n, PreflightCheck::TextOverText,
                         QStringLiteral("%1と%2が重なって印刷されます")
                             .arg(ink.texts.at(i).name, ink.texts.at(j).name));
@@ -1075,7 +1174,7 @@ PreflightReport preflightSheet(const LabelSheet &sheet, const LayoutPattern &pat
     for (int n = 1; n <= kLabelCount; ++n)
         if (labels[std::size_t(n - 1)])
             checker.check(n);
-    checkNeighbourInk(checker.inks, report);
+    checkNeighbourInk(checker.kept.pictures, checker.inks, report);
     // A neighbour's ink is found once all are checked: back into label order.
     std::stable_sort(report.problems.begin(), report.problems.end(),
                      [](const PreflightProblem &a, const PreflightProblem &b) {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QFont;
@@ -49,12 +50,34 @@ struct PreflightReport {
     QStringList lines() const;
 };
 
+// What the checks on one thread keep from one sheet to the next: the fonts at the printer's
+// resolution and what their texts measure, and the pictures the symbols are read back on. The
+// sheets of a job share their pattern and most of their texts, and a font built anew for each
+// sheet is looked up under Qt's font lock, which the drawing of the pages waits for meanwhile.
+// Used by one thread at a time; it holds nothing any check's finding depends on.
+class PreflightMemo {
+public:
+    PreflightMemo();
+    ~PreflightMemo();
+    PreflightMemo(const PreflightMemo &) = delete;
+    PreflightMemo &operator=(const PreflightMemo &) = delete;
+
+    struct Kept;
+    // What is kept for checks at dpi; what was kept for another resolution is let go.
+    Kept &at(int dpi);
+
+private:
+    std::unique_ptr<Kept> m_kept;
+};
+
 struct PreflightOptions {
     int dpi = 600;              // the printer's resolution, where bars and texts are measured
     bool decode = true;         // draw each symbol at that resolution and read it back
     bool widerModules = false;  // the setting that widens modules below 0.264 mm
     // The price elements and prices the labels print with, as drawSheet takes them.
     const LabelExtras *extras = nullptr;
+    // Kept from the sheets checked before on this thread; none: the sheet is checked afresh.
+    PreflightMemo *memo = nullptr;
 };
 
 // Every check on the labels that will print (the selected ones with a product name, and

@@ -25,6 +25,7 @@ bool PainterSurface::finish()
         ended = m_painter->end();
         m_painter.reset();
         forgetPainterText();
+        m_painterHasFont = false;
     }
     return ended;
 }
@@ -244,9 +245,18 @@ void PainterSurface::printText(const QString &text)
         // Paper keeps Qt's own text drawing: the PDF and the printer get exactly what they
         // always got. A long text is cut where the preview cuts it, past the page's edge: a
         // sheet of 10,000-character texts otherwise embedded every glyph of them.
+        // The font and the pen are handed over only when they change: each font handed to the
+        // painter is looked up again in Qt's font cache, under the lock the checks before
+        // printing take on their thread, and every pen is written into the page again.
         QPainter &p = painter();
-        p.setFont(m_font);
-        p.setPen(resolve(m_foreColour));
+        if (!m_painterHasFont) {
+            p.setFont(m_font);
+            m_painterHasFont = true;
+        }
+        if (m_painterTextColour != m_foreColour) {
+            p.setPen(resolve(m_foreColour));
+            m_painterTextColour = m_foreColour;
+        }
         p.drawText(topLeft + QPointF(0, metrics.ascent),
                    visiblePart(text, topLeft.x(), metrics.height));
     } else {
@@ -289,6 +299,7 @@ void PainterSurface::setFontName(const QString &face)
     m_face = face;
     setFontFace(m_font, face);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 void PainterSurface::setFontSize(double points)
@@ -298,6 +309,7 @@ void PainterSurface::setFontSize(double points)
         return;
     m_font.setPointSizeF(points);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 void PainterSurface::setFontBold(bool on)
@@ -306,6 +318,7 @@ void PainterSurface::setFontBold(bool on)
         return;
     m_font.setBold(on);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 void PainterSurface::setFontItalic(bool on)
@@ -314,6 +327,7 @@ void PainterSurface::setFontItalic(bool on)
         return;
     m_font.setItalic(on);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 void PainterSurface::setFontUnderline(bool on)
@@ -322,6 +336,7 @@ void PainterSurface::setFontUnderline(bool on)
         return;
     m_font.setUnderline(on);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 void PainterSurface::setFontStretch(int percent)
@@ -334,6 +349,7 @@ void PainterSurface::setFontStretch(int percent)
         return;
     m_font.setStretch(stretch);
     m_fontCache = nullptr;
+    m_painterHasFont = false;
 }
 
 bool PainterSurface::inked(const QRectF &deviceRect)

@@ -163,6 +163,7 @@ private:
     FontCache *m_fontCache = nullptr;                             // of m_font; none until asked
     const FontCache *m_painterFont = nullptr;   // whose font the painter has, when a text set it
     std::optional<Colour> m_painterTextColour;  // the painter's pen, when a text set it
-    qsizetype m_shapedCount = 0;                // texts kept, over all fonts
+    bool m_painterHasFont = false;  // on paper: the painter has m_font, which a text set
+    qsizetype m_shapedCount = 0;    // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
 };

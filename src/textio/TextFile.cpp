@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 TextFileContent readShiftJisFile(const QString &path)
 {
@@ -114,17 +115,44 @@ QString randomPart()
     }
 }
 
-}  // namespace
+// A file written beside the one it replaces and flushed, not yet put in its place.
+struct StagedFile {
+    QString path;       // as the caller named it, for the messages
+    QString temporary;  // the name it was written under
+    QString target;     // the file it replaces
+    int fd = -1;
+    struct stat created {};
 
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    const QString target = fileToReplace(path);
-    const auto failure = [&](const QString &reason) {
+    QString failure(const QString &reason) const
+    {
         return QStringLiteral("「%1」に書き込めませんでした。\n%2")
             .arg(QDir::toNativeSeparators(path), reason);
-    };
+    }
+    bool stillOurs() const
+    {
+        struct stat named {};
+        return ::lstat(QFile::encodeName(temporary).constData(), &named) == 0
+               && named.st_dev == created.st_dev && named.st_ino == created.st_ino;
+    }
+    // Gives the written file up; the old one stays as it was.
+    QString abandon(const QString &reason)
+    {
+        ::close(fd);
+        fd = -1;
+        if (stillOurs())
+            ::unlink(QFile::encodeName(temporary).constData());
+        return failure(reason);
+    }
+};
+
+// Writes bytes to a temporary beside path and flushes them; empty on success, otherwise the
+// message, with nothing left behind.
+std::optional<QString> stage(const QString &path, const QByteArray &bytes, StagedFile &staged)
+{
+    staged.path = path;
+    staged.target = fileToReplace(path);
     // An earlier save of this file killed before its rename left its temporary here.
-    const QFileInfo info(target);
+    const QFileInfo info(staged.target);
     const QString fileName = info.fileName();
     removeLeftovers(info.absolutePath(),
                     [&](const QString &name) { return isSaveLeftoverOf(name, fileName); });
@@ -133,48 +161,73 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     // file) and written through the descriptor of that creation alone; every write reaches the
     // system at once, so that its refusal (a full disk, a file size limit) is seen there.
     struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + QLatin1Char('.') + randomPart();
-        fd = ::open(QFile::encodeName(temporary).constData(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return failure(qt_error_string(errno));
+    const bool replacing = ::stat(QFile::encodeName(staged.target).constData(), &old) == 0;
+    for (int attempt = 0; attempt < 100 && staged.fd < 0; ++attempt) {
+        staged.temporary = staged.target + QLatin1Char('.') + randomPart();
+        staged.fd = ::open(QFile::encodeName(staged.temporary).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (staged.fd < 0 && errno != EEXIST)
+            return staged.failure(qt_error_string(errno));
     }
-    if (fd < 0)
-        return failure(qt_error_string(EEXIST));
-    struct stat created {};
-    ::fstat(fd, &created);
-    const auto stillOurs = [&] {
-        struct stat named {};
-        return ::lstat(QFile::encodeName(temporary).constData(), &named) == 0
-               && named.st_dev == created.st_dev && named.st_ino == created.st_ino;
-    };
-    const auto abandon = [&](const QString &reason) {
-        ::close(fd);
-        if (stillOurs())
-            ::unlink(QFile::encodeName(temporary).constData());
-        return failure(reason);
-    };
+    if (staged.fd < 0)
+        return staged.failure(qt_error_string(EEXIST));
+    ::fstat(staged.fd, &staged.created);
     // The replaced file's permissions stay with its name.
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return abandon(qt_error_string(errno));
+    if (replacing && ::fchmod(staged.fd, old.st_mode & 07777) != 0)
+        return staged.abandon(qt_error_string(errno));
     QString reason;
-    if (!writeAll(fd, bytes, reason))
-        return abandon(reason);
+    if (!writeAll(staged.fd, bytes, reason))
+        return staged.abandon(reason);
     // On disk before it takes the old file's place: a power cut must not leave an empty file.
-    if (::fsync(fd) != 0)
-        return abandon(qt_error_string(errno));
+    if (::fsync(staged.fd) != 0)
+        return staged.abandon(qt_error_string(errno));
+    return std::nullopt;
+}
+
+// The staged file takes the old one's place.
+std::optional<QString> putInPlace(StagedFile &staged)
+{
     // Held open to the rename, so that no other program takes it for a leftover meanwhile.
     pauseBeforeRenameForTesting();
-    if (!stillOurs())
-        return abandon(QStringLiteral("一時ファイルが別のファイルに置き換えられました。"));
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
+    if (!staged.stillOurs())
+        return staged.abandon(QStringLiteral("一時ファイルが別のファイルに置き換えられました。"));
+    if (::rename(QFile::encodeName(staged.temporary).constData(),
+                 QFile::encodeName(staged.target).constData())
         != 0)
-        return abandon(qt_error_string(errno));
-    ::close(fd);
+        return staged.abandon(qt_error_string(errno));
+    ::close(staged.fd);
+    staged.fd = -1;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    StagedFile staged;
+    if (std::optional<QString> error = stage(path, bytes, staged))
+        return error;
+    return putInPlace(staged);
+}
+
+std::optional<QString> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files)
+{
+    // Every file written and flushed before any takes its place: what a full disk refuses
+    // leaves each old file, so that files read together never come from two saves.
+    std::vector<StagedFile> staged(std::size_t(files.size()));
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (std::optional<QString> error =
+                stage(files[qsizetype(i)].first, files[qsizetype(i)].second, staged[i])) {
+            for (std::size_t k = 0; k < i; ++k)
+                staged[k].abandon(QString());
+            return error;
+        }
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        if (std::optional<QString> error = putInPlace(staged[i])) {
+            for (std::size_t k = i + 1; k < staged.size(); ++k)
+                staged[k].abandon(QString());
+            return error;
+        }
     return std::nullopt;
 }
 

@@ -3,8 +3,10 @@
 // writing through a temporary so that a failure leaves the previous file as it was.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // Far more than any pattern or label file holds (those are a few KiB); anything larger is not
 // one of them and is refused rather than read into memory.
@@ -24,6 +26,11 @@ TextFileContent readShiftJisFile(const QString &path);
 // Replaces or creates path with bytes, atomically. Empty on success, otherwise a Japanese
 // message naming the file and the reason, ready to show.
 std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Replaces or creates several files that are read together: each is written and flushed beside
+// its old one first, and only then do they take their places, so that a failure while writing
+// (a full disk) leaves every old file as it was. Empty on success, otherwise the message.
+std::optional<QString> writeFilesAtomically(const QList<std::pair<QString, QByteArray>> &files);
 
 // For tests, a stand-in for a full disk: while one lives, every file the program writes fails
 // as a full disk makes it fail, once `allowed` bytes of that file have been written.

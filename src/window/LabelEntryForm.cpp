@@ -254,6 +254,7 @@ QWidget *LabelEntryForm::buildRecordCommands()
     m_borderButton = makeButton("縁取", kBorderOffText, panel);
     v->addWidget(m_borderButton);
     v->addWidget(buildPrintPosition());
+    v->addWidget(buildEditedPatternChoice(panel));
     v->addStretch(1);
     return panel;
 }
@@ -631,13 +632,15 @@ QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
 
 void LabelEntryForm::refreshStateTexts()
 {
+    // The panels show the pattern they edit; the print position is the sheet's whatever they edit.
+    const LayoutPattern &edited = m_document->editedPattern();
     for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
-        const ElementStyle &style = pattern().style(kElementPanels[i].element);
+        const ElementStyle &style = edited.style(kElementPanels[i].element);
         m_showToggles[i]->setText(style.shown);
         if (m_underlineToggles[i])
             m_underlineToggles[i]->setText(style.underline);
     }
-    m_borderButton->setText(pattern().borderOn);
+    m_borderButton->setText(edited.borderOn);
     refreshPriceStateTexts();
     m_zoomButton->setText(zoomButtonText(m_zoom));
     refreshFontTips();

@@ -2,6 +2,8 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
+#include "catalog/TypedLabels.h"
+#include "document/CheckMarks.h"
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
@@ -20,7 +22,6 @@
 
 #include <QDate>
 #include <QMainWindow>
-#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
@@ -69,6 +70,9 @@ public:
     void setToday(const QDate &today) { m_today = today; }
     // What the labels print beyond the six, from the master; none when nothing does.
     std::optional<LabelExtras> labelExtras();
+    // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
+    // every label's as the sale pattern prints it.
+    std::optional<LabelExtras> previewExtras();
     LabelSheet &sheet();
     const LabelSheet &sheet() const;
     LayoutPattern &pattern();
@@ -215,7 +219,7 @@ private:
     void installPriceCommands();
     void loadPricePatternStep();
     void refreshPriceStateTexts();
-    void saveSalePatternFromWindow();
+    QWidget *buildEditedPatternChoice(QWidget *parent);
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
@@ -223,11 +227,6 @@ private:
     // The master's answer to the JAN box, applied only where it still belongs.
     void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
     quint64 m_lastFillKey = 0;  // each fill's step key
-    // Label texts the clerk typed, each with the JAN it was typed for (see typedKey): what a
-    // save or print may change in the master.
-    static QString typedKey(const LabelRecord &r);
-    bool typedForItsJan(const LabelSheet &labels, int n) const;
-    QSet<QString> m_typedForJan;
     void searchProducts();
     void importProductList();
     void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
@@ -282,19 +281,19 @@ private:
     // What the preview last drew with: its options point here until the next redraw.
     std::optional<LabelExtras> m_previewExtras;
     QComboBox *m_printPattern = nullptr;
+    QComboBox *m_editedPattern = nullptr;  // 編集するパターン
+    QPushButton *m_saveSalePattern = nullptr;
+    // The sale pattern as its files hold it, once read or saved: what closing compares with.
+    std::optional<SalePattern> m_saleOnDisk;
     QComboBox *m_taxMark = nullptr;
     QCheckBox *m_taxLegend = nullptr;
     QCheckBox *m_saleBadge = nullptr;
     std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
-    // The labels a print cancelled at its list of problems named, marked on the preview until
-    // the labels, the pattern or the print position change from what was checked.
-    struct ProblemMarks {
-        QList<int> labels;
-        std::array<LabelRecord, kLabelCount> records;
-        LayoutPattern pattern;
-        double originX = 0, originY = 0;
-    };
-    std::optional<ProblemMarks> m_problemMarks;
-    void redrawProblemMarks();
+    // The labels the last print check named, marked on the preview until the sheet changes.
+    CheckMarks m_checkMarks;
+    void redrawCheckMarks();
+    // Label texts the clerk typed: what a save or print may change in the master.
+    TypedLabels m_typed;
+    bool typedForItsJan(int n) const { return m_typed.typedForItsJan(record(sheet(), n)); }
 };

@@ -52,20 +52,7 @@ void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
     if (which == EntryBox::Jan && typed)
         fillFromMaster();
     if (which != EntryBox::Jan && typed)
-        m_typedForJan.insert(typedKey(record(sheet(), label)));
-}
-
-QString LabelEntryForm::typedKey(const LabelRecord &r)
-{
-    // The label's JAN with its texts: a JAN changed afterwards makes another key, so texts
-    // typed for one product never count as typed for the next.
-    return QStringList{normaliseJan(r.jan), r.maker, r.productName, r.spec, r.lot, r.price}.join(
-        QChar(0x1F));
-}
-
-bool LabelEntryForm::typedForItsJan(const LabelSheet &labels, int n) const
-{
-    return m_typedForJan.contains(typedKey(record(labels, n)));
+        m_typed.noteTyped(record(sheet(), label));
 }
 
 void LabelEntryForm::showPreview()
@@ -80,10 +67,10 @@ void LabelEntryForm::showLabelOnSheet()
     // Drawn once the picture is next looked at: a second redraw before then takes the place of
     // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_zoom);
-    m_previewExtras = labelExtras();
+    m_previewExtras = previewExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
-    m_picture->redrawSheet(sheet(), pattern(), geometry(), options);
-    redrawProblemMarks();
+    m_picture->redrawSheet(sheet(), m_document->editedPattern(), geometry(), options);
+    redrawCheckMarks();
     // The font command ends here, as do the other commands that change a style.
     refreshFontTips();
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
@@ -128,17 +115,11 @@ void LabelEntryForm::connectDocument()
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
 }
 
-void LabelEntryForm::redrawProblemMarks()
+void LabelEntryForm::redrawCheckMarks()
 {
-    if (!m_problemMarks)
-        return;
-    const ProblemMarks &m = *m_problemMarks;
-    if (m.records != sheet().records || !(m.pattern == pattern()) || m.originX != geometry().originX
-        || m.originY != geometry().originY) {
-        m_problemMarks.reset();
-        return;
-    }
-    markLabels(previewSurface(), previewGeometry(), m.labels);
+    const QList<int> labels = m_checkMarks.labelsToMark(*m_document);
+    if (!labels.isEmpty())
+        markLabels(previewSurface(), previewGeometry(), labels);
 }
 
 QPrinter &LabelEntryForm::printer()
@@ -264,14 +245,10 @@ void LabelEntryForm::connectCommands()
         refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
-                                     [this](int n) { return typedForItsJan(sheet(), n); });
+                                     [this](int n) { return typedForItsJan(n); });
         // The print's own closing redraw has cleared the marks the clerk has yet to look at.
-        m_problemMarks.reset();
-        if (!outcome.marked.isEmpty()) {
-            m_problemMarks = ProblemMarks{outcome.marked, sheet().records, pattern(),
-                                          geometry().originX, geometry().originY};
-            redrawProblemMarks();
-        }
+        m_checkMarks.set(outcome.marked, *m_document);
+        redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
@@ -301,7 +278,7 @@ void LabelEntryForm::connectCommands()
         if (savePatternFile(pattern(), geometry(), *this))
             savePricePatternFile(m_document->prices(), *this);
     });
-    onClick(QStringLiteral("縁取"), [this] { toggleBorder(pattern(), *this); });
+    onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_document->editedPattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
         const char *name;
@@ -333,6 +310,7 @@ void LabelEntryForm::connectCommands()
     onMenu(QStringLiteral("C_印刷の補正"),
            [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
 
+    // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {
         const LabelElement e = row.element;
         const auto name = [](const char *n) { return QString::fromUtf8(n); };
@@ -342,18 +320,21 @@ void LabelEntryForm::connectCommands()
         };
         if (row.colourButton)
             onClick(
-                name(row.colourButton), [this, e] { chooseElementColour(pattern(), *this, e); },
+                name(row.colourButton),
+                [this, e] { chooseElementColour(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の色"));
         if (row.fontButton)
             onClick(
-                name(row.fontButton), [this, e] { chooseElementFont(pattern(), *this, e); },
+                name(row.fontButton),
+                [this, e] { chooseElementFont(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"のフォント"));
         onClick(
-            name(row.showToggle), [this, e] { toggleShown(pattern(), *this, e); },
+            name(row.showToggle), [this, e] { toggleShown(m_document->editedPattern(), *this, e); },
             ClickKind::Command, step(u"の表示"));
         if (row.underlineToggle)
             onClick(
-                name(row.underlineToggle), [this, e] { toggleUnderline(pattern(), *this, e); },
+                name(row.underlineToggle),
+                [this, e] { toggleUnderline(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の下線"));
         const std::pair<const char *, NudgeDirection> nudges[] = {
             {row.up, NudgeDirection::Up},
@@ -362,7 +343,10 @@ void LabelEntryForm::connectCommands()
             {row.down, NudgeDirection::Down}};
         for (const auto &[button, direction] : nudges)
             onClick(
-                name(button), [this, e, d = direction] { nudgeElement(pattern(), *this, e, d); },
+                name(button),
+                [this, e, d = direction] {
+                    nudgeElement(m_document->editedPattern(), *this, e, d);
+                },
                 ClickKind::Command, step(u"の位置"));
     }
 

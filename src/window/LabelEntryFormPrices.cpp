@@ -1,5 +1,6 @@
 // The price elements' part of the entry window: the four panels, the 枠に合わせて縮小 boxes, the
-// choice of pattern a print uses, and the extras the preview and the print draw with.
+// choice of pattern a print uses, the choice of the pattern the panels edit (the pattern or the
+// sale pattern), and the extras the preview and the print draw with.
 
 #include "catalog/PrintExtras.h"
 #include "pattern/PriceCommands.h"
@@ -52,7 +53,7 @@ QWidget *LabelEntryForm::buildPriceColumn()
     for (const PrintPatternChoice c : {PrintPatternChoice::Regular, PrintPatternChoice::Sale})
         m_printPattern->addItem(printPatternChoiceName(c), int(c));
     choiceRow->addWidget(m_printPattern);
-    choiceRow->addWidget(panelButton("特売パターン保存", kSaveSalePatternCaption, choice));
+    choiceRow->addStretch(1);
     v->addWidget(choice);
 
     for (const PriceElementPanelRow &row : kPriceElementPanels) {
@@ -133,6 +134,27 @@ QWidget *LabelEntryForm::buildPriceColumn()
     return panel;
 }
 
+QWidget *LabelEntryForm::buildEditedPatternChoice(QWidget *parent)
+{
+    // Beside the commands, above both pages of panels: the clerk sees which pattern every panel
+    // changes, and saves the sale pattern where it is chosen.
+    auto *frame = new QGroupBox(kEditedPatternCaption, parent);
+    frame->setObjectName(kEditedPatternCaption + QStringLiteral("枠"));
+    auto *h = new QHBoxLayout(frame);
+    h->setContentsMargins(4, 0, 4, 2);
+    h->setSpacing(3);
+    m_editedPattern = new QComboBox(frame);
+    m_editedPattern->setObjectName(kEditedPatternCaption);
+    m_editedPattern->setAccessibleName(kEditedPatternCaption);
+    m_editedPattern->addItem(printPatternChoiceName(PrintPatternChoice::Regular), false);
+    m_editedPattern->addItem(printPatternChoiceName(PrintPatternChoice::Sale), true);
+    h->addWidget(m_editedPattern);
+    m_saveSalePattern = panelButton("特売パターン保存", kSaveSalePatternCaption, frame);
+    m_saveSalePattern->setEnabled(false);
+    h->addWidget(m_saveSalePattern);
+    return frame;
+}
+
 void LabelEntryForm::installPriceCommands()
 {
     // The price elements of the pattern being edited: the sale pattern's while it is open.
@@ -193,13 +215,29 @@ void LabelEntryForm::installPriceCommands()
         });
     }
     connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
+    connect(m_editedPattern, &QComboBox::activated, this, [this, runAsClick] {
+        SaleEditing &editing = m_document->saleEditing();
+        if (m_editedPattern->currentData().toBool())
+            runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"), [this, &editing] {
+                openSalePattern(editing, m_saleOnDisk, pattern(), m_document->prices(), *this);
+            });
+        else
+            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"),
+                       [this, &editing] { closeSalePattern(editing, m_saleOnDisk, *this); });
+        // A refused opening leaves the choice where it was.
+        refreshPriceStateTexts();
+    });
     onClick(
-        QStringLiteral("特売パターン保存"), [this] { saveSalePatternFromWindow(); },
+        QStringLiteral("特売パターン保存"),
+        [this] { saveEditedSalePattern(m_document->saleEditing(), m_saleOnDisk, *this); },
         ClickKind::Command, QStringLiteral("特売パターンの保存"));
 }
 
 void LabelEntryForm::loadPricePatternStep()
 {
+    // The Load starts with the pattern: the sale pattern is read again when it is next opened.
+    m_document->saleEditing() = SaleEditing{};
+    m_saleOnDisk.reset();
     const PricePatternLoad loaded = loadPricePattern(m_document->prices());
     if (loaded.status == PatternLoadStatus::Damaged)
         m_startupNotice = m_startupNotice.isEmpty()
@@ -217,6 +255,13 @@ void LabelEntryForm::refreshPriceStateTexts()
     m_saleBadge->setChecked(prices.saleBadge);
     for (const FitBoxRow &row : kFitBoxes)
         m_fitBoxes[std::size_t(row.element)]->setChecked(prices.fits(row.element));
+    const bool sale = m_document->saleEditing().open;
+    m_editedPattern->setCurrentIndex(sale ? 1 : 0);
+    m_saveSalePattern->setEnabled(sale);
+    // What these save or restore is the pattern, which the panels do not show meanwhile.
+    for (const QString &name : {QStringLiteral("pt保存"), QStringLiteral("デフォルト")})
+        if (auto *b = findChild<QPushButton *>(name))
+            b->setEnabled(!sale);
 }
 
 PrintPatternChoice LabelEntryForm::printPatternChoice() const
@@ -233,11 +278,17 @@ std::optional<LabelExtras> LabelEntryForm::labelExtras()
 {
     std::optional<SalePattern> sale;
     if (printPatternChoice() == PrintPatternChoice::Sale) {
-        sale.emplace();
-        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
-        if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
-            m_saleNoticeShown = loaded.message;
-            dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
+        // The sale pattern as the window holds it once opened, changes and all, as the
+        // pattern prints with its changes; else as its files hold it.
+        sale = m_document->saleEditing().pattern;
+        if (!sale) {
+            sale.emplace();
+            const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
+            if (loaded.status == PatternLoadStatus::Damaged
+                && m_saleNoticeShown != loaded.message) {
+                m_saleNoticeShown = loaded.message;
+                dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
+            }
         }
     }
     return printExtras(
@@ -246,15 +297,15 @@ std::optional<LabelExtras> LabelEntryForm::labelExtras()
         m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
 }
 
-void LabelEntryForm::saveSalePatternFromWindow()
+std::optional<LabelExtras> LabelEntryForm::previewExtras()
 {
-    if (!dialogs().askYesNo(kSaveSalePatternQuestion, QString(), MessageIcon::None, false))
-        return;
-    SalePattern sale{pattern(), m_document->prices()};
-    // A sale pattern prints the sale: its 特売 element is shown whatever this pattern does.
-    sale.prices.style(PriceElement::Sale).shown = kShownText;
-    if (const std::optional<QString> error = saveSalePattern(sale))
-        dialogs().showMessage(
-            QStringLiteral("特売パターンを保存できませんでした。\n%1").arg(*error), kErrorTitle,
-            MessageIcon::Critical);
+    const SaleEditing &editing = m_document->saleEditing();
+    if (!editing.open || !editing.pattern)
+        return labelExtras();
+    // The sale pattern being edited: every label as it would print with it, its price elements
+    // those of the sale pattern.
+    return printExtras(
+        sheet(), editing.pattern->prices, std::nullopt,
+        [this](const QString &jan) { return m_products->lookup(jan); },
+        m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
 }

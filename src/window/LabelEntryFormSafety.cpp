@@ -128,7 +128,7 @@ bool LabelEntryForm::saveAndRecord(const std::function<bool()> &save)
     if (!save())
         return false;
     m_document->markSaved();
-    m_products->recordLabels(sheet(), [this](int n) { return typedForItsJan(sheet(), n); });
+    m_products->recordLabels(sheet(), [this](int n) { return typedForItsJan(n); });
     return true;
 }
 

@@ -86,7 +86,8 @@ void LabelEntryForm::refreshFontTips()
         QPushButton *button = m_fontButtons[i];
         if (!button)
             continue;
-        const QString tip = fontDescription(pattern().style(kElementPanels[i].element));
+        const QString tip =
+            fontDescription(m_document->editedPattern().style(kElementPanels[i].element));
         button->setToolTip(tip);
         button->setAccessibleDescription(tip);
     }

@@ -2,6 +2,7 @@
 // The four price elements' panels differ only in names, as the eight's do: one table builds and
 // connects them. The texts that shrink to fit have one box each, named after their panel.
 
+#include "pattern/PriceCommands.h"
 #include "pattern/PricePattern.h"
 
 struct PriceElementPanelRow {
@@ -46,4 +47,5 @@ inline const QString kFitCaption = QStringLiteral("枠に合わせて縮小");
 inline const QString kPricePageText = QStringLiteral("価格表示");
 inline const QString kElementPageText = QStringLiteral("ラベルの要素");
 inline const QString kSaveSalePatternCaption = QStringLiteral("特売パターン保存");
-inline const QString kSaveSalePatternQuestion = QStringLiteral("特売パターンとして保存しますか？");
+// The choice of the pattern the panels edit, above both pages.
+inline const QString kEditedPatternCaption = QStringLiteral("編集するパターン");

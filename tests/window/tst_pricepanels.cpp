@@ -200,6 +200,9 @@ void TestPricePanels::salePatternSavedFromTheWindow()
 {
     EntryWindowDriver d;
     d.form.pattern().style(LabelElement::Maker).offsetX = 2;
+    // Saved from the sale pattern being edited, which starts as the pattern's copy.
+    QTest::keyClick(d.form.findChild<QComboBox *>(QStringLiteral("編集するパターン")),
+                    Qt::Key_Down);
     d.dialogs.yesNoAnswers = {true};
     d.click("特売パターン保存");
     SalePattern read;
