@@ -629,28 +629,3 @@ const LayoutPattern &LabelEntryForm::pattern() const { return m_document->patter
 SheetGeometry &LabelEntryForm::geometry() { return m_document->origin(); }
 QString &LabelEntryForm::savePath() { return m_document->savePath(); }
 QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
-
-void LabelEntryForm::refreshStateTexts()
-{
-    // The panels show the pattern they edit; the print position is the sheet's whatever they edit.
-    const LayoutPattern &edited = m_document->editedPattern();
-    for (std::size_t i = 0; i < std::size(kElementPanels); ++i) {
-        const ElementStyle &style = edited.style(kElementPanels[i].element);
-        m_showToggles[i]->setText(style.shown);
-        if (m_underlineToggles[i])
-            m_underlineToggles[i]->setText(style.underline);
-    }
-    m_borderButton->setText(edited.borderOn);
-    refreshPriceStateTexts();
-    m_zoomButton->setText(zoomButtonText(m_zoom));
-    refreshFontTips();
-    if (m_adjustX->text() != pattern().adjustX)
-        m_adjustX->setText(pattern().adjustX);
-    if (m_adjustY->text() != pattern().adjustY)
-        m_adjustY->setText(pattern().adjustY);
-    const QString printer = calibratedPrinter();
-    m_origin->setText(printPositionCaption(geometry(), printer));
-    const PrinterCalibration position = printerPosition(geometry(), printer);
-    m_positionX->setText(QString::number(position.originX, 'f', 1));
-    m_positionY->setText(QString::number(position.originY, 'f', 1));
-}

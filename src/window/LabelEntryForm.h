@@ -175,7 +175,8 @@ private:
     bool keepChangesBeforeReplacing();
     void undoOrRedo(bool undo);
     void connectCommands();
-    // The window's reactions to what the document says has changed.
+    // What the window shows of the document (LabelEntryFormShow.cpp): its reactions to what the
+    // document says has changed.
     void connectDocument();
     // The sheet on the preview as it is now, the problem marks over it, the current label's frame
     // and counter, the label scrolled into view: the window's only way to show the sheet.

@@ -84,18 +84,6 @@ void LabelEntryForm::setCaption(const QString &caption)
 
 bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedChanges(); }
 
-void LabelEntryForm::stepEnded()
-{
-    // The document's signals only ask for the redraw while it commits: however many of them
-    // there are, the sheet is drawn once, here.
-    m_committing = true;
-    m_document->commit();
-    m_committing = false;
-    // The one redraw of the step, whatever asked for it.
-    if (m_previewWanted)
-        showLabelOnSheet();
-}
-
 void LabelEntryForm::undoOrRedo(bool undo)
 {
     // Typing of the box's own that is not stored yet goes back first, as in any text box.
@@ -111,10 +99,9 @@ void LabelEntryForm::undoOrRedo(bool undo)
         }
     }
     m_focusControl->runMenuCommand([this, undo] {
-        // The document's signals show what came back; the boxes show the label before the
-        // focus moves, so no box stores an old text over it.
+        // The document's signals show what came back, the boxes too, before the focus moves, so
+        // no box stores an old text over it.
         undo ? m_document->undo() : m_document->redo();
-        loadEntryBoxes();
         // Whatever the master put in is undone or redone as typing is: the notice no longer
         // speaks of the boxes shown.
         m_productNotice->clear();
@@ -173,10 +160,8 @@ void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
 {
     m_focusControl->runMenuCommand([this, &contents] {
         m_document->nameStep(QStringLiteral("復元"));
+        // Title, boxes, state texts and the sheet follow from what the document says changed.
         m_document->restoreRecovery(contents);
-        setCaption(windowCaption(sheet().title));
-        loadEntryBoxes();
-        refreshStateTexts();
         endInJanBox();
     });
 }

@@ -45,6 +45,7 @@ private slots:
     void undoPutsBackAndTells();
     void printPositionIsNoChangeOfTheSheet();
     void recoveryFollowsTheSavedState();
+    void saleEditingLeavesThePattern();
 };
 
 void TestSheetDocument::commitTellsWhatChanged_data()
@@ -70,6 +71,19 @@ void TestSheetDocument::commitTellsWhatChanged_data()
         d.origin().originX += 1;
         d.pattern().adjustX = QStringLiteral("1");
     }) << QStringLiteral("印字位置") << list({0, 1, 1, 0, 0});
+    // The price elements and the sale pattern are the pattern's too, though no label file
+    // holds them.
+    QTest::newRow("a price element") << Change([](SheetDocument &d) {
+        d.nameStep(QStringLiteral("特売の文字"));
+        d.editedPrices().saleBadge = false;
+    }) << QStringLiteral("特売の文字")
+                                     << list({0, 1, 0, 0, 0});
+    QTest::newRow("the sale pattern opened") << Change([](SheetDocument &d) {
+        d.nameStep(QStringLiteral("特売パターンを開く"));
+        d.saleEditing() = {defaultSalePattern(d.pattern(), d.prices()), true};
+        d.editedPattern().style(LabelElement::Maker).offsetX = 4;
+    }) << QStringLiteral("特売パターンを開く")
+                                             << list({0, 1, 0, 0, 0});
     QTest::newRow("another label shown") << Change([](SheetDocument &d) { d.sheet().current = 7; })
                                          << QString() << list({0, 0, 0, 1, 0});
     QTest::newRow("a save as") << Change([](SheetDocument &d) {
@@ -183,6 +197,34 @@ void TestSheetDocument::recoveryFollowsTheSavedState()
     document.letGo();
     typed.clear();
     QVERIFY(document.recoveryNoLongerNeeded());
+}
+
+// While the sale pattern is open the edited pattern is the sale pattern's: the sheet's own pattern
+// and price elements, and so its saved state, stay as they were; undo closes it again.
+void TestSheetDocument::saleEditingLeavesThePattern()
+{
+    SheetDocument document;
+    fillLabels(document.sheet(), 1, 5);
+    document.markOpened();
+    document.startHistory();
+    const LayoutPattern pattern = document.pattern();
+    const PricePattern prices = document.prices();
+    document.saleEditing() = {defaultSalePattern(pattern, prices), true};
+    document.commit();
+    QVERIFY(&document.editedPattern() == &document.saleEditing().pattern->layout);
+    document.editedPattern().style(LabelElement::Price).offsetY = 3;
+    document.editedPrices().style(PriceElement::UnitPrice).shown = kShownText;
+    document.commit();
+    QVERIFY(document.pattern() == pattern);
+    QVERIFY(document.prices() == prices);
+    QVERIFY(!document.hasUnsavedChanges());
+    QCOMPARE(document.saleEditing().pattern->layout.style(LabelElement::Price).offsetY, qint16(3));
+    document.undo();
+    QCOMPARE(document.saleEditing().pattern->layout.style(LabelElement::Price).offsetY,
+             defaultSalePattern(pattern, prices).layout.style(LabelElement::Price).offsetY);
+    document.undo();
+    QVERIFY(!document.saleEditing().open);
+    QVERIFY(&document.editedPattern() == &document.pattern());
 }
 
 QTEST_MAIN(TestSheetDocument)

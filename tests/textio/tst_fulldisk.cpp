@@ -45,6 +45,8 @@ private slots:
     void fileSizeLimitKeepsOldFile();
     void failingWriteKeepsOldFile_data();
     void failingWriteKeepsOldFile();
+    void filesWrittenTogetherKeepEveryOldFile_data();
+    void filesWrittenTogetherKeepEveryOldFile();
 };
 
 void TestFullDisk::fileSizeLimitKeepsOldFile_data()
@@ -127,6 +129,63 @@ void TestFullDisk::failingWriteKeepsOldFile()
     // Once the disk has room again, the same write goes through.
     QVERIFY(!writeFileAtomically(path, sampleBytes(newSize)));
     QCOMPARE(fileBytes(path), sampleBytes(newSize));
+}
+
+void TestFullDisk::filesWrittenTogetherKeepEveryOldFile_data()
+{
+    QTest::addColumn<bool>("kernelLimit");  // the file size limit in a child, else the seam
+    QTest::addColumn<bool>("secondFile");   // the first file fits, the second does not
+    QTest::newRow("first refused") << false << false;
+    QTest::newRow("second refused") << false << true;
+    QTest::newRow("second refused by the file size limit") << true << true;
+}
+
+// Two files read together: when the disk refuses either, neither old file is replaced, and no
+// temporary is left; with room, both are replaced.
+void TestFullDisk::filesWrittenTogetherKeepEveryOldFile()
+{
+    QFETCH(bool, kernelLimit);
+    QFETCH(bool, secondFile);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("sale-data.txt"));
+    const QString second = dir.filePath(QStringLiteral("sale-pattern-extra.ini"));
+    const QByteArray oldFirst = sampleBytes(300), oldSecond = sampleBytes(400);
+    QVERIFY(!writeFilesAtomically({{first, oldFirst}, {second, oldSecond}}));
+    const QList<std::pair<QString, QByteArray>> files{{first, sampleBytes(500)},
+                                                      {second, sampleBytes(3000)}};
+    const qint64 allowed = secondFile ? 1000 : 100;
+    if (kernelLimit) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit rl{rlim_t(allowed), rlim_t(allowed)};
+            setrlimit(RLIMIT_FSIZE, &rl);
+            const std::optional<QString> failure = writeFilesAtomically(files);
+            _exit(failure && failure->contains(QDir::toNativeSeparators(second))
+                      ? ReportedFailure
+                      : (failure ? WrongMessage : ReportedSuccess));
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), int(ReportedFailure));
+    } else {
+        const FullDiskForTesting full(allowed);
+        const std::optional<QString> failure = writeFilesAtomically(files);
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(QDir::toNativeSeparators(secondFile ? second : first)),
+                 qPrintable(*failure));
+    }
+    QCOMPARE(fileBytes(first), oldFirst);
+    QCOMPARE(fileBytes(second), oldSecond);
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("sale-data.txt"), QStringLiteral("sale-pattern-extra.ini")}));
+
+    QVERIFY(!writeFilesAtomically(files));
+    QCOMPARE(fileBytes(first), files[0].second);
+    QCOMPARE(fileBytes(second), files[1].second);
 }
 
 QTEST_GUILESS_MAIN(TestFullDisk)
