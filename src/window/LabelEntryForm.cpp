@@ -11,6 +11,7 @@
 #include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
+#include "window/WindowFonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,12 +68,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
     return b;
 }
 
-QFont gothic(double points)
-{
-    QFont f(kGothic);
-    f.setPointSizeF(points);
-    return f;
-}
+QFont gothic(double points) { return windowFont(kGothic, points); }
 
 }  // namespace
 

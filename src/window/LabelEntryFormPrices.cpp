@@ -8,6 +8,7 @@
 #include "window/LabelEntryForm.h"
 #include "window/PriceElementPanels.h"
 #include "window/ProductMasterSession.h"
+#include "window/WindowFonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,9 +109,7 @@ QWidget *LabelEntryForm::buildPriceColumn()
         }
         h->addLayout(toggles, 1);
         QPushButton *f = panelButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
-        QFont gothic(QStringLiteral("ＭＳ Ｐゴシック"));
-        gothic.setPointSizeF(8.25);
-        f->setFont(gothic);
+        f->setFont(windowFont(QStringLiteral("ＭＳ Ｐゴシック"), 8.25));
         h->addWidget(f);
         v->addWidget(frame);
     }

@@ -3,6 +3,7 @@
 #include "surface/SheetGeometry.h"
 #include "view/Dialogs.h"
 #include "window/HelpWindow.h"
+#include "window/WindowFonts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -55,7 +57,7 @@ QSize twipsToPixels(const QSize &twips)
 QFont launcherFont()
 {
     // Mapped to IPA P Gothic at start like the other Windows faces.
-    return QFont(QStringLiteral("MS UI Gothic"), 9);
+    return windowFont(QStringLiteral("MS UI Gothic"), 9);
 }
 
 QString chooseManualAddress(const QString &configured, const QStringList &candidatePaths)
@@ -99,6 +101,23 @@ QString defaultManualAddress()
                                manualCandidatePaths(QCoreApplication::applicationDirPath()));
 }
 
+namespace {
+
+// The picture for a screen of that many device pixels to the pixel. An icon holding both
+// files gives each screen the sharp one, but reads and unpacks both as it is made, most of the
+// start-up window's work; a plain screen gets the one file drawn for it, the one the icon gives.
+QPixmap sheetPicture(const QSize &size, qreal devicePixelRatio)
+{
+    if (devicePixelRatio == 1.0) {
+        QPixmap plain(QStringLiteral(":/images/sheet.png"), "PNG");
+        if (plain.size() == size)
+            return plain;
+    }
+    return QIcon(QStringLiteral(":/images/sheet.png")).pixmap(size, devicePixelRatio);
+}
+
+}  // namespace
+
 LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_openEntryWindow(std::move(openEntryWindow))
 {
@@ -127,9 +146,7 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
     picture->setObjectName(QStringLiteral("Picture1"));
     const QSize pictureSize = twipsToPixels(QSize(9615, 6375));
     picture->setGeometry(QRect(twipsToPixels(QPoint(240, 480)), pictureSize));
-    // Through an icon, so a screen of two device pixels to the pixel gets the sharp picture.
-    picture->setPixmap(QIcon(QStringLiteral(":/images/sheet.png"))
-                           .pixmap(pictureSize, qGuiApp->devicePixelRatio()));
+    picture->setPixmap(sheetPicture(pictureSize, qGuiApp->devicePixelRatio()));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);

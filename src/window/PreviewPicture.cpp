@@ -21,11 +21,15 @@ void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRat
     m_redraw.forget();
     m_surface.reset();
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    m_image = QImage(QSize(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio)),
-                     QImage::Format_RGB32);
-    m_image.setDevicePixelRatio(ratio);
-    m_image.setDotsPerMeterX(kScreenDotsPerMetre);
-    m_image.setDotsPerMeterY(kScreenDotsPerMetre);
+    const QSize pixels(int(logicalSize.width() * ratio), int(logicalSize.height() * ratio));
+    // The same page again (the window's first load) keeps its memory: only its colour starts
+    // afresh.
+    if (m_image.size() != pixels || m_image.devicePixelRatio() != ratio) {
+        m_image = QImage(pixels, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.setDotsPerMeterX(kScreenDotsPerMetre);
+        m_image.setDotsPerMeterY(kScreenDotsPerMetre);
+    }
     m_image.fill(Qt::white);
     m_surface = std::make_unique<PainterSurface>(&m_image, false);
     setFixedSize(logicalSize);

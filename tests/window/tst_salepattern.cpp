@@ -179,6 +179,19 @@ void TestSalePattern::editedBesideThePattern()
     QCOMPARE(fileBytes(patternFileSavePath(location)), dataTxt);
     QCOMPARE(fileBytes(priceExtraSavePath(location)), extra);
     QVERIFY(!QFileInfo::exists(salePatternSavePath(location)));
+
+    // The label file saved while the sale pattern is edited holds the sheet's own pattern.
+    const QString regularFile = m_dir.filePath(QStringLiteral("regular-%1.csv").arg(m_case));
+    const QString whileSale = m_dir.filePath(QStringLiteral("while-sale-%1.csv").arg(m_case));
+    d.dialogs.saveAnswers = {regularFile};
+    d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
+    chooseEdited(d, true);
+    d.click("maker_下");
+    QVERIFY(!d.form.hasUnsavedChanges());
+    d.dialogs.saveAnswers = {whileSale};
+    d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
+    QVERIFY(!fileBytes(regularFile).isEmpty());
+    QCOMPARE(fileBytes(whileSale), fileBytes(regularFile));
 }
 
 // Saved from the window, the sale pattern is what the next print with 特売 draws for a product
