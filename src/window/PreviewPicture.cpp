@@ -53,6 +53,7 @@ const QImage &PreviewPicture::image()
 void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                                  const SheetGeometry &origin, const DrawOptions &options)
 {
+    ++m_redrawsAsked;
     m_waiting = [this, sheet, pattern, origin, options](PainterSurface &s) {
         m_redraw.draw(s, sheet, pattern, origin, options);
     };
