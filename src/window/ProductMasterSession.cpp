@@ -174,6 +174,7 @@ void ProductMasterSession::useSettings(const ProductSettings &settings)
 {
     m_settings = settings;
     m_master.reset();
+    m_masterSuspect = false;
     m_declined = false;
     // What was asked of the old settings is no answer for the new.
     ++m_generation;
@@ -188,9 +189,12 @@ void ProductMasterSession::useSettings(const ProductSettings &settings)
 
 qint64 ProductMasterSession::now() const { return m_clock ? m_clock() : steadyNow(); }
 
-void ProductMasterSession::failed(const QString &reason, Use)
+void ProductMasterSession::failed(const QString &reason, Use use)
 {
-    m_master.reset();
+    if (use == Use::Thread)
+        m_masterSuspect = true;
+    else
+        m_master.reset();
     m_lastReason = reason;
     ++m_failures;
     // A lock or a server that restarts is usually gone within seconds; a master that stays
@@ -213,6 +217,8 @@ ProductMaster *ProductMasterSession::reach(Use use)
 {
     if (!m_settings.enabled)
         return nullptr;
+    if (use == Use::Command && std::exchange(m_masterSuspect, false))
+        m_master.reset();
     const int wait = use == Use::Lookup
                          ? std::min(kLookupWaitMs, m_settings.connection.busyTimeoutMs)
                          : m_settings.connection.busyTimeoutMs;
@@ -363,26 +369,29 @@ void ProductMasterSession::takeLookupAnswers()
             m_lookupSent = false;
             m_slowTimer->stop();
             const bool wasSlow = std::exchange(m_slow, false);
-            AskedLookup &asked = m_queue.front();
             if (answer.opened.status == MasterOpenStatus::PasswordNeeded) {
                 // As lookup() does: two tries, then a command asks again.
+                const int asked = m_queue.front().passwordsAsked;
                 std::optional<QString> password;
-                if (asked.passwordsAsked < 2 && m_askPassword)
+                if (asked < 2 && m_askPassword)
                     password = m_askPassword(answer.opened.message);
+                // The question's own event loop may have seen the settings replaced.
+                if (m_queue.empty() || m_queue.front().id != answer.id)
+                    continue;
                 if (password) {
-                    ++asked.passwordsAsked;
+                    m_queue.front().passwordsAsked = asked + 1;
                     m_password = *password;
                     m_declined = false;
-                    asked.id = ++m_lastLookupId;
+                    m_queue.front().id = ++m_lastLookupId;
                     sendNextLookup();
                     continue;
                 }
-                if (asked.passwordsAsked < 2)
+                if (asked < 2)
                     m_declined = true;
                 else
-                    failed(answer.opened.message, Use::Lookup);
+                    failed(answer.opened.message, Use::Thread);
             } else if (!answer.failure.isEmpty()) {
-                failed(answer.failure, Use::Lookup);
+                failed(answer.failure, Use::Thread);
             } else {
                 reached();
                 // A file moved aside and made anew is news once, whatever use opened it.
@@ -392,7 +401,9 @@ void ProductMasterSession::takeLookupAnswers()
             }
             if (wasSlow)
                 showState();
-            const std::function<void(const Product &)> found = std::move(asked.found);
+            if (m_queue.empty() || m_queue.front().id != answer.id)
+                continue;  // the message's event loop saw the settings replaced
+            const std::function<void(const Product &)> found = std::move(m_queue.front().found);
             m_queue.pop_front();
             sendNextLookup();
             if (answer.product && found)

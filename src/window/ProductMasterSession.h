@@ -90,7 +90,8 @@ public:
     void recordLabels(const LabelSheet &sheet, const TypedForJan &typed = {});
 
 private:
-    enum class Use { Command, Lookup };
+    // Lookup: the synchronous lookup(); Thread: the lookup thread's connection failed.
+    enum class Use { Command, Lookup, Thread };
     ProductMaster *reach(Use use);
     void failed(const QString &reason, Use use);
     void reached();
@@ -112,7 +113,10 @@ private:
     Dialogs &m_dialogs;
     ProductSettings m_settings;
     std::unique_ptr<ProductMaster> m_master;
-    int m_failures = 0;       // in a row, since the master was last reached
+    int m_failures = 0;  // in a row, since the master was last reached
+    // The lookup thread failed: the window's connection is made anew at the next command, not
+    // under one that may hold it through a dialog's event loop.
+    bool m_masterSuspect = false;
     QString m_lastReason;     // why it was not reached, for the next command's message
     int m_wait = -1;          // what the open master's statements wait for a lock, ms
     qint64 m_retryAt = 0;     // a lookup tries again from then on

@@ -239,6 +239,7 @@ private slots:
     void serverStoppedAndStartedMidSession();
     void windowSaysSoInStatusBarAndCommands();
     void janBoxNeverWaitsForAServerThatDoesNotAnswer();
+    void lookupFailureLeavesACommandsMasterAlone();
     void passwordIsAskedOnTheWindowsThread();
 
 private:
@@ -469,6 +470,53 @@ void TestMasterSession::janBoxNeverWaitsForAServerThatDoesNotAnswer()
     QCOMPARE(d.form.products().lookupsPending(), 0);
     QCOMPARE(d.form.sheet().current, 3);
     QCOMPARE(d.form.logicalFocus(), EntryBox::Maker);
+}
+
+// The lookup thread's answer may come while a command holds the window's master through a
+// dialog's event loop (商品検索): its failure is said, and the command's master stays until the
+// next command makes it anew.
+void TestMasterSession::lookupFailureLeavesACommandsMasterAlone()
+{
+    EntryWindowDriver d;
+    ProductSettings settings = d.form.products().settings();
+    settings.connection.busyTimeoutMs = 300;
+    d.form.products().useSettings(settings);
+    {
+        ProductMaster master;
+        QVERIFY(master.open(settings.connection).usable());
+        QVERIFY(master.store(tea()));
+    }
+    QVERIFY(d.form.products().master());
+    Writer writer(settings.connection.sqlitePath);
+    QVERIFY(writer.held());
+
+    class AnswerWithin : public ScriptedProductDialogs {
+    public:
+        std::function<void(ProductMaster &)> during;
+        std::optional<Product> searchProduct(ProductMaster &master, TaxRounding rounding) override
+        {
+            during(master);
+            return ScriptedProductDialogs::searchProduct(master, rounding);
+        }
+    };
+    auto owned = std::make_unique<AnswerWithin>();
+    bool stillHeld = false;
+    QString status;
+    auto *state = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ状態"));
+    owned->during = [&](ProductMaster &master) {
+        d.form.products().waitForLookups();
+        status = state->text();
+        stillHeld = d.form.products().openMaster() == &master && master.isOpen();
+    };
+    d.form.setProductDialogs(std::move(owned));
+    d.typeAndEnter(kTea);
+    QCOMPARE(d.form.products().lookupsPending(), 1);
+    d.click("商品検索");
+    QCOMPARE(status, kMasterUnreachable);
+    QVERIFY(stillHeld);
+    writer.release();
+    QVERIFY(d.form.products().master());
+    QVERIFY(d.form.products().master()->find(kTea));
 }
 
 // A server that wants a password: the JAN box's lookup, answered on the master's own thread,
