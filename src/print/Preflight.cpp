@@ -506,10 +506,13 @@ struct MeasuredFont {
 
 QString undrawableIn(const QFont &font, const QRawFont &raw, const QString &text);
 
-// Bounds on what a memo keeps: a job's pattern has a handful of fonts, and a text measured is
-// a few dozen bytes, so a job of any length stays within a few megabytes.
+// Bounds on what a memo keeps: a job's pattern has a handful of fonts, and a text measured
+// takes about a hundred bytes with its hash entry. Texts that come again (makers, names, specs)
+// are a few hundred per font; JANs, lots and prices seldom come again and only fill a font's
+// table until it is emptied: with 8,192 a job of 1,000 sheets peaked 6.6 MiB higher than one
+// sheet, with 1,024 under 2 MiB.
 constexpr std::size_t kMaxKeptFonts = 64;
-constexpr qsizetype kMaxKeptTexts = 8192;
+constexpr qsizetype kMaxKeptTexts = 1024;
 
 }  // namespace
 
