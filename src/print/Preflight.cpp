@@ -519,6 +519,9 @@ struct PreflightMemo::Kept {
     int dpi;
     // A handful per sheet, one per element style at most; kept by node so that they stay put.
     std::list<MeasuredFont> fonts;
+    // The character maps, one per face: the map is the face's at every size, and each raw font
+    // is a font engine of its own, built with the system's font configuration.
+    QList<std::pair<QFont, QRawFont>> faces;
     RowPictures rows;
     TextPictures pictures;
 };
@@ -669,6 +672,20 @@ struct LabelChecker {
         return fonts.emplace_back(font, reference);
     }
 
+    // The raw font of the face font is drawn in, for its character map.
+    QRawFont rawFace(const QFont &font)
+    {
+        QFont face = font;
+        face.setPointSizeF(12);
+        face.setUnderline(false);
+        for (const auto &[known, raw] : kept.faces)
+            if (known == face)
+                return raw;
+        if (kept.faces.size() >= qsizetype(kMaxKeptFonts))
+            kept.faces.clear();
+        return kept.faces.emplaceBack(face, QRawFont::fromFont(font)).second;
+    }
+
     // What each checked label inks, for the check of its neighbours' ink.
     std::array<LabelInk, kLabelCount> inks{};
 
@@ -817,7 +834,7 @@ struct LabelChecker {
             if (font.undrawable.size() >= kMaxKeptTexts)
                 font.undrawable.clear();
             if (!font.raw)
-                font.raw = QRawFont::fromFont(font.font);
+                font.raw = rawFace(font.font);
             missing = font.undrawable.insert(t.text, undrawableIn(font.font, *font.raw, t.text));
         }
         if (!missing->isEmpty())

@@ -1,6 +1,7 @@
 #include "window/PreviewPicture.h"
 
 #include <QMouseEvent>
+#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -11,7 +12,9 @@ constexpr int kScreenDotsPerMetre = 3780;  // 96 dpi: the picture's millimetres 
 PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setPageSize(QSize(794, 1123), 1.0);
+    // A4 at the screen's 96 dpi, the page the entry window's first load sets, which then keeps
+    // this picture's memory.
+    setPageSize(QPageSize(QPageSize::A4).sizePixels(96), 1.0);
 }
 
 void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
@@ -53,6 +56,7 @@ const QImage &PreviewPicture::image()
 void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                                  const SheetGeometry &origin, const DrawOptions &options)
 {
+    ++m_redrawsAsked;
     m_waiting = [this, sheet, pattern, origin, options](PainterSurface &s) {
         m_redraw.draw(s, sheet, pattern, origin, options);
     };

@@ -29,6 +29,8 @@ public:
     void redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                      const SheetGeometry &origin, const DrawOptions &options);
     const PreviewRedraw &lastRedraw() const { return m_redraw; }
+    // How many redraws of the sheet were asked for so far (the window asks once a step).
+    int redrawsAsked() const { return m_redrawsAsked; }
 
     // Logical pixels of the widget to a millimetre of its surface.
     double pixelsPerMillimetre() const;
@@ -47,4 +49,5 @@ private:
     std::function<void(double, double)> m_pressHandler;
     std::function<void(PainterSurface &)> m_waiting;
     PreviewRedraw m_redraw;
+    int m_redrawsAsked = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -33,18 +34,30 @@ QString fileDialogStartFolder()
     return QDir::homePath();
 }
 
+namespace {
+
+// Writes the value unless the file holds it already: a write locks the file and writes it
+// anew, each waiting for the disk, on the way to the window's first paint and its end, and
+// a clerk mostly opens files of the same folder and leaves the windows where they were.
+void keep(const QString &key, const QVariant &value)
+{
+    QSettings settings(programSettingsFile(), QSettings::IniFormat);
+    if (settings.value(key) != value)
+        settings.setValue(key, value);
+}
+
+}  // namespace
+
 void rememberFileFolder(const QString &filePath)
 {
     if (filePath.isEmpty())
         return;
-    QSettings settings(programSettingsFile(), QSettings::IniFormat);
-    settings.setValue(kFolderKey, QFileInfo(filePath).absolutePath());
+    keep(kFolderKey, QFileInfo(filePath).absolutePath());
 }
 
 void saveWindowPlacement(const QWidget &window)
 {
-    QSettings settings(programSettingsFile(), QSettings::IniFormat);
-    settings.setValue(placementKey(window), window.saveGeometry());
+    keep(placementKey(window), window.saveGeometry());
 }
 
 bool restoreWindowPlacement(QWidget &window)

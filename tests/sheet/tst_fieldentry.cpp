@@ -38,6 +38,8 @@ private slots:
     void recallFillsEachBoxFromItsField_data();
     void recallFillsEachBoxFromItsField();
     void recallButtonFollowsFocus();
+    void boxesFollowTheDocument_data();
+    void boxesFollowTheDocument();
 };
 
 void TestFieldEntry::clerksRun()
@@ -283,6 +285,46 @@ void TestFieldEntry::recallButtonFollowsFocus()
     h.view.moveFocusTo(EntryBox::ProductName);  // leaving the price box ends in the JAN box
     QVERIFY(!h.view.recallEnabled);
     QVERIFY(h.view.focus == EntryBox::Jan);
+}
+
+void TestFieldEntry::boxesFollowTheDocument_data()
+{
+    QTest::addColumn<EntryBox>("focus");
+    QTest::addColumn<bool>("typed");  // the focused box holds typing not stored yet
+    QTest::newRow("JAN box looked at") << EntryBox::Jan << false;
+    QTest::newRow("maker box looked at") << EntryBox::Maker << false;
+    QTest::newRow("product name being typed") << EntryBox::ProductName << true;
+    QTest::newRow("price being typed") << EntryBox::Price << true;
+}
+
+void TestFieldEntry::boxesFollowTheDocument()
+{
+    // The label changes behind the boxes (the master's answer arriving, say): every box shows
+    // it, but for typing the clerk has not stored yet, which nothing may overwrite. No focus
+    // move is needed for it.
+    QFETCH(EntryBox, focus);
+    QFETCH(bool, typed);
+    EntryHarness h;
+    record(h.sheet, 1) = sampleRecord(1);
+    h.open();
+    h.view.moveFocusTo(focus);
+    if (typed)
+        h.view.boxes[focus] = QStringLiteral("typed");
+    const int runs = h.view.janFocusRuns;
+    const int selections = h.view.selections;
+
+    record(h.sheet, 1) = sampleRecord(5);
+    h.document.commit();
+
+    const LabelRecord &now = record(h.sheet, 1);
+    for (EntryBox box : {EntryBox::Jan, EntryBox::Maker, EntryBox::ProductName, EntryBox::Spec,
+                         EntryBox::Lot, EntryBox::Price})
+        QCOMPARE(h.view.boxText(box),
+                 box == focus && typed ? QStringLiteral("typed") : recordField(now, box));
+    // Set anew, the focused box has its text selected, so that the next key replaces it.
+    QCOMPARE(h.view.selections - selections, typed ? 0 : 1);
+    QCOMPARE(h.view.janFocusRuns, runs);
+    QVERIFY(h.view.focus == focus);
 }
 
 QTEST_GUILESS_MAIN(TestFieldEntry)

@@ -52,8 +52,6 @@ void FakeEntryView::rerunJanBoxFocus()
     ++janFocusRuns;
     if (onJanFocus)
         onJanFocus();
-    else
-        loadEntryBoxes();
 }
 
 void FakeEntryView::showPreview()
@@ -62,10 +60,4 @@ void FakeEntryView::showPreview()
     if (onPreview)
         onPreview();
     moveFocusToJanBox();
-}
-
-void FakeEntryView::loadEntryBoxes()
-{
-    if (sheet)
-        ::loadEntryBoxes(*this, *sheet);
 }

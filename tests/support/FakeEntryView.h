@@ -68,7 +68,6 @@ public:
         return boxes.value(box) != setTexts.value(box);
     }
     void selectBoxText(EntryBox) override { ++selections; }
-    void loadEntryBoxes();
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }

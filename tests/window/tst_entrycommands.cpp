@@ -18,6 +18,8 @@ private slots:
     void copyWithoutProductNameAboveDoesNothing();
     void copyByMnemonicFromMakerBox();
     void typingGoesOnAfterMnemonicWithNothingToCopy();
+    void oneRedrawPerStep_data();
+    void oneRedrawPerStep();
 
 private:
     QTemporaryDir m_config;
@@ -53,8 +55,13 @@ void TestEntryCommands::buttons()
         w.dialogs.yesNoAnswers = {*c.answer};
     w.form.picture().surface().clear();  // so that the redraw shows
     const QImage cleared = w.form.picture().image();
+    const int redraws = w.form.picture().redrawsAsked();
 
     w.click(c.button);
+    // Drawn once for what the command changed, and not at all for a command that changed
+    // nothing.
+    const bool changed = c.before != c.after || c.current != c.currentAfter;
+    QCOMPARE(w.form.picture().redrawsAsked() - redraws, changed ? 1 : 0);
 
     QCOMPARE(sampleNumbers(w.form.sheet()), c.after);
     QCOMPARE(w.form.sheet().current, qint16(c.currentAfter));
@@ -112,6 +119,38 @@ void TestEntryCommands::typingGoesOnAfterMnemonicWithNothingToCopy()
     QTest::keyClicks(maker, QStringLiteral("C"));
     QTest::keyClick(maker, Qt::Key_Return);
     QCOMPARE(record(w.form.sheet(), 8).maker, QStringLiteral("ABC"));
+}
+
+void TestEntryCommands::oneRedrawPerStep_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter in the price box") << QStringLiteral("price");
+    QTest::newRow("a pattern toggle") << QStringLiteral("jan表示");
+    QTest::newRow("the zoom") << QStringLiteral("倍率");
+    QTest::newRow("a price element toggle") << QStringLiteral("本体価格表示");
+}
+
+void TestEntryCommands::oneRedrawPerStep()
+{
+    // However many things a step changes (the price box changes the record and the current
+    // label, a toggle the pattern and its state texts), the sheet is drawn once as it ends.
+    QFETCH(QString, how);
+    EntryWindowDriver w;
+    const int redraws = w.form.picture().redrawsAsked();
+    if (how == QStringLiteral("price")) {
+        w.enterUntil(EntryBox::Price);
+        const int before = w.form.picture().redrawsAsked();
+        QCOMPARE(before, redraws);  // nothing changed on the way
+        w.typeAndEnter(QStringLiteral("198"));
+        QCOMPARE(w.form.sheet().current, qint16(2));
+    } else {
+        if (how == QStringLiteral("本体価格表示"))
+            w.click("価格表示切替");
+        QPushButton *button = w.form.findChild<QPushButton *>(how);
+        QVERIFY2(button, qPrintable(how));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCOMPARE(w.form.picture().redrawsAsked() - redraws, 1);
 }
 
 QTEST_MAIN(TestEntryCommands)
