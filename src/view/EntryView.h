@@ -1,6 +1,8 @@
 #pragma once
-// What the commands may ask of the label entry window. The window owns the values; commands
-// work on them and tell the window through this what to show.
+// What the commands may ask of the label entry window: its dialogs, the box texts, where the
+// focus ends. What a command changes in the document the window shows from the document's
+// signals; only the print commands, whose printer settings the document does not hold, still
+// ask for a redraw or the state texts here.
 
 #include <QString>
 
@@ -17,19 +19,20 @@ public:
 
     virtual Dialogs &dialogs() = 0;
 
-    // Moves the logical focus into the JAN box; its focus handling (redraw, frame, counter,
-    // boxes) runs unless it already has the focus.
+    // Moves the logical focus into the JAN box; its focus handling (前候補 off, the code
+    // selected) runs unless it already has the focus.
     virtual void moveFocusToJanBox() = 0;
     // The one way a command that changed the sheet or the current label ends: in the JAN box,
-    // whose focus handling (redraw, frame, counter, boxes) then runs once after the change,
-    // wherever the focus was as the command began. The window notes that before it runs a
+    // whose focus handling then runs once after the change, wherever the focus was as the
+    // command began. The window notes that before it runs a
     // command, so no command asks where the focus is.
     virtual void endInJanBox() = 0;
-    // Asks for the sheet on the preview picture with the current label's frame (the window draws
-    // it once, when the running step ends), then moves the focus to Text1.
+    // The print commands: asks for the sheet on the preview picture with the current label's
+    // frame (the window draws it once, when the running step ends), then moves the focus to
+    // Text1.
     virtual void showPreview() = 0;
 
-    // The preview picture, for drawing that is not the renderer's (the current-label frame).
+    // The preview picture, for the print check's marks while its question is open.
     virtual DrawingSurface &previewSurface() = 0;
 
     virtual QString boxText(EntryBox box) const = 0;
@@ -41,7 +44,7 @@ public:
     virtual void selectBoxText(EntryBox box) = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 
-    // Buttons and boxes that show state texts of the pattern and the zoom show them anew.
+    // The print commands: the state texts shown anew (the printer's own position).
     virtual void refreshStateTexts() = 0;
     // A note in the status bar that needs no answer, such as what the check before printing
     // found that does not change the print.
