@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmark programs RUNS times (default 11) and prints, for each figure, the median,
-# the lowest and the highest of the runs' "msecs per iteration", as a Markdown table.
+# the lowest and the highest of the runs' "msecs per iteration", as a Markdown table; a pair
+# function's median of its pairs (its last figure on its line) is tabulated the same way.
 #   bench/figures.sh [BUILD_DIR] [RUNS] [PROGRAM...]   (default: every bench_* program)
 set -euo pipefail
 build=${1:-build}
@@ -21,7 +22,11 @@ for run in $(seq "$runs"); do
     { "$program" 2>/dev/null || true; } | awk -v name="$(basename "$program")" '
       /^RESULT : / { figure = $0; sub(/^RESULT : [^:]*::/, "", figure); sub(/\(\):/, " ", figure);
                      sub(/:$/, "", figure); gsub(/"/, "", figure); next }
-      figure != "" && /msecs per iteration/ { gsub(/,/, "", $1); print name "\t" figure "\t" $1; figure = "" }'
+      figure != "" && /msecs per iteration/ { gsub(/,/, "", $1); print name "\t" figure "\t" $1; figure = "" }
+      /^QINFO *: .* median [0-9.]+$/ {
+        # A pair function'"'"'s own line: "... export / floor median 1.173" as a figure of its own.
+        line = $0; sub(/^QINFO *: [^:]*::/, "", line); row = line; sub(/\) .*/, ")", row)
+        ratio = line; sub(/.* median /, "", ratio); print name "\t" row " pair median" "\t" ratio }'
   done
 done >"$results"
 echo "| figure | median (ms) | min–max (ms) | runs |"

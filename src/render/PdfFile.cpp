@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,11 +247,38 @@ bool PdfReplacement::stillOurs() const
     return named.st_dev == m_device && named.st_ino == m_inode;
 }
 
+namespace {
+
+// Whether folder holds a name a PDF export to fileName leaves when it is killed. Looked through
+// unsorted and by the bare names: the sorted listing of a folder of a thousand label files took
+// an export as long as its checks.
+bool mayHoldPdfLeftover(const QString &folder, const QString &fileName)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return true;  // let the removal look for itself
+    bool found = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        // Every such name begins with a dot.
+        if (entry->d_name[0] == '.'
+            && isPdfLeftoverOf(QFile::decodeName(entry->d_name), fileName)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
 std::optional<QString> PdfReplacement::create()
 {
     const QFileInfo target(m_target);
-    removeLeftovers(target.dir().path(),
-                    [&](const QString &name) { return isPdfLeftoverOf(name, target.fileName()); });
+    if (mayHoldPdfLeftover(target.dir().path(), target.fileName()))
+        removeLeftovers(target.dir().path(), [&](const QString &name) {
+            return isPdfLeftoverOf(name, target.fileName());
+        });
     // A name of its own in the target's folder, so that the rename never crosses file systems;
     // created anew (never an existing file, never through a link) with the permissions a new
     // file gets, and kept open: nothing opens it by name again.
