@@ -21,10 +21,14 @@ double &along(PrinterCalibration &c, PrintAxis axis)
 
 double boundOf(PrintAxis axis) { return axis == PrintAxis::X ? kMaxOriginXMm : kMaxOriginYMm; }
 
-void showPosition(EntryView &view)
+// A printer's own position is a setting, not the sheet's: the document cannot say it changed,
+// so the state texts are asked for here (and a typed position is shown as the one it made). The
+// preview shows the sheet where the pattern puts it, whatever the printer: a change of the
+// pattern's own position reaches it through the document.
+void showPrinterPosition(EntryView &view)
 {
     view.refreshStateTexts();
-    view.showPreview();
+    view.moveFocusToJanBox();
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ void stepPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
     // Kept to the hundredth it is stored in, so that steps of 0.1 add up to what they show.
     along(c, axis) = roundHalfEven(moved * 100) / 100.0;
     setPrinterCalibration(printer, c);
-    showPosition(view);
+    showPrinterPosition(view);
 }
 
 void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
@@ -91,7 +95,7 @@ void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
         along(c, axis) = mm;
         setPrinterCalibration(printer, c);
     }
-    showPosition(view);
+    showPrinterPosition(view);
 }
 
 void correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer)
@@ -130,5 +134,5 @@ void correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QStr
     c.scaleX = x;
     c.scaleY = y;
     setPrinterCalibration(printer, c);
-    showPosition(view);
+    showPrinterPosition(view);
 }

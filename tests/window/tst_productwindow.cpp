@@ -251,19 +251,24 @@ void TestProductWindow::lateAnswerNeverFillsTheWrongLabel_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<bool>("filled");
-    QTest::newRow("nothing: the label is filled") << QString() << true;
-    QTest::newRow("went on through an empty maker box") << QStringLiteral("enter") << true;
-    QTest::newRow("typing into the maker box") << QStringLiteral("type") << false;
-    QTest::newRow("typed and rubbed out") << QStringLiteral("rub out") << false;
-    QTest::newRow("another label shown") << QStringLiteral("label") << false;
-    QTest::newRow("the JAN undone") << QStringLiteral("undo") << false;
-    QTest::newRow("another JAN typed, not stored") << QStringLiteral("jan") << false;
+    // Whether the fill is still one undo step with the JAN: not after a step of another kind.
+    QTest::addColumn<bool>("oneStep");
+    QTest::newRow("nothing: the label is filled") << QString() << true << true;
+    QTest::newRow("went on through an empty maker box") << QStringLiteral("enter") << true << true;
+    QTest::newRow("a step of another kind between")
+        << QStringLiteral("show toggle") << true << false;
+    QTest::newRow("typing into the maker box") << QStringLiteral("type") << false << false;
+    QTest::newRow("typed and rubbed out") << QStringLiteral("rub out") << false << false;
+    QTest::newRow("another label shown") << QStringLiteral("label") << false << false;
+    QTest::newRow("the JAN undone") << QStringLiteral("undo") << false << false;
+    QTest::newRow("another JAN typed, not stored") << QStringLiteral("jan") << false << false;
 }
 
 void TestProductWindow::lateAnswerNeverFillsTheWrongLabel()
 {
     QFETCH(QString, meanwhile);
     QFETCH(bool, filled);
+    QFETCH(bool, oneStep);
     EntryWindowDriver d;
     storeInMaster(d, {tea()});
     d.typeAndEnter(kTea);
@@ -278,6 +283,8 @@ void TestProductWindow::lateAnswerNeverFillsTheWrongLabel()
     } else if (meanwhile == QLatin1String("rub out")) {
         d.type(QStringLiteral("m"));
         QTest::keyClick(d.focusedBox(), Qt::Key_Backspace);
+    } else if (meanwhile == QLatin1String("show toggle")) {
+        d.click("品名表示");
     } else if (meanwhile == QLatin1String("label")) {
         d.showLabel(2);
     } else if (meanwhile == QLatin1String("undo")) {
@@ -305,11 +312,17 @@ void TestProductWindow::lateAnswerNeverFillsTheWrongLabel()
     QCOMPARE(d.text(EntryBox::ProductName), QStringLiteral("おーいお茶"));
     QCOMPARE(notice->text(), QStringLiteral("商品マスタから入力しました"));
     // The box the focus is in shows the fill selected, and one undo still takes back the JAN
-    // and the fill together.
-    QCOMPARE(d.focusedBox()->selectedText(), d.focusedBox()->text());
-    QVERIFY(!d.focusedBox()->text().isEmpty());
+    // and the fill together; after a step between, the fill is a step of its own.
+    QLineEdit *focused = d.focusedBox();
+    QVERIFY(focused);
+    QCOMPARE(focused->selectedText(), focused->text());
+    QVERIFY(!focused->text().isEmpty());
+    const LayoutPattern pattern = d.form.pattern();
+    // In a box the fill put its text in: the box has no typing of its own for undo to take first.
+    d.form.moveFocusTo(EntryBox::Maker);
     d.form.findChild<QAction *>(QStringLiteral("元に戻す"))->trigger();
-    QCOMPARE(record(d.form.sheet(), 1), LabelRecord());
+    QCOMPARE(record(d.form.sheet(), 1), oneStep ? LabelRecord() : janOnly(kTea));
+    QVERIFY(d.form.pattern() == pattern);
 }
 
 void TestProductWindow::searchPutsTheProductOnTheLabel()
