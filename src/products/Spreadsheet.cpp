@@ -47,7 +47,6 @@ std::unique_ptr<Workbook> openWorkbook(const QString &path, QString *problem)
     }
     switch (workbookFormatOfFile(path)) {
     case WorkbookFormat::Xlsx:
-        return openZipWorkbook(path, why);
     case WorkbookFormat::Ods:
         return openZipWorkbook(path, why);
     case WorkbookFormat::Xls:

@@ -105,7 +105,7 @@ std::optional<int> parseTaxRate(const QString &text)
     value += digits.toLongLong();
     if (!percent && whole.toLongLong() == 0 && value > 0)
         value *= 100;  // a fraction of one, as spreadsheets keep a percent cell
-    if (value % 10000 != 0 || value > 100 * 10000)
+    if (value % 10000 != 0 || value > qint64(100) * 10000)
         return std::nullopt;
     return int(value / 10000);
 }

@@ -53,15 +53,15 @@ bool lockedCompoundFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    static const QByteArray package =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(u"EncryptedPackage"), 16 * 2);
+    static const QByteArray package = QByteArray::fromRawData(
+        reinterpret_cast<const char *>(u"EncryptedPackage"), qsizetype(16) * 2);
     static const QByteArray globalsBof("\x09\x08\x10\x00\x00\x06\x05\x00", 8);
     static const QByteArray filePass("\x2F\x00", 2);
     constexpr qsizetype kBofRecord = 20;
     QByteArray carry;
     bool bofSeen = false;
     while (!file.atEnd()) {
-        const QByteArray chunk = carry + file.read(1024 * 1024);
+        const QByteArray chunk = carry + file.read(qint64(1024) * 1024);
         if (chunk.size() == carry.size())
             break;
         if (chunk.contains(package))

@@ -44,7 +44,7 @@ public:
         const bool xmlWhole = !m_xml.hasError() || (!readToEnd && !m_failed);
         if (readToEnd) {
             // What is left after the document's end must still pass the zip's checksum.
-            while (!m_file.atEnd() && m_file.read(64 * 1024).size() > 0) {
+            while (!m_file.atEnd() && m_file.read(qint64(64) * 1024).size() > 0) {
             }
         }
         m_read = m_file.pos();
@@ -507,7 +507,7 @@ public:
     qint64 total() const override { return m_entry.size(); }
 
 private:
-    static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr qint64 kChunk = qint64(64) * 1024;
 
     void parseMore()
     {
@@ -885,9 +885,9 @@ public:
             }
             if (!xml.isStartElement())
                 continue;
-            if (xml.namespaceUri() != kTableNs) {
-                xml.skipCurrentElement();
-            } else if (xml.name() == QLatin1String("table-row")) {
+            // Anything but rows and the groups that hold rows is passed over whole.
+            const bool tableNs = xml.namespaceUri() == kTableNs;
+            if (tableNs && xml.name() == QLatin1String("table-row")) {
                 const qint64 repeat =
                     std::max<qint64>(1, xml.attributes()
                                             .value(kTableNs, QLatin1String("number-rows-repeated"))
@@ -912,9 +912,10 @@ public:
                     m_copies = repeat - 1;
                 }
                 return true;
-            } else if (xml.name() == QLatin1String("table-header-rows")
-                       || xml.name() == QLatin1String("table-rows")
-                       || xml.name() == QLatin1String("table-row-group")) {
+            } else if (tableNs
+                       && (xml.name() == QLatin1String("table-header-rows")
+                           || xml.name() == QLatin1String("table-rows")
+                           || xml.name() == QLatin1String("table-row-group"))) {
                 ++m_depth;
             } else {
                 xml.skipCurrentElement();

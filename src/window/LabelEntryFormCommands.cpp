@@ -175,15 +175,15 @@ void LabelEntryForm::connectCommands()
         if (cancelled)
             return;
         const PrintOutcome outcome =
-            printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
+            printSheet(*m_document, previewGeometry(), printer(), printerDialog(), *this,
                        chosen.labels, extras ? &*extras : nullptr);
+        // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
+        showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
                                      [this](int n) { return typedForItsJan(n); });
-        // The print's own closing redraw has cleared the marks the clerk has yet to look at.
-        m_checkMarks.set(outcome.marked, *m_document);
         redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);

@@ -356,7 +356,7 @@ void LabelEntryForm::editProductSettings()
     const std::optional<ProductSettings> edited =
         productDialogs().editSettings(m_products->settings());
     if (edited && !(*edited == m_products->settings())) {
-        const ProductSettings chosen = *edited;
+        const ProductSettings &chosen = *edited;
         if (const std::optional<QString> problem = saveProductSettings(chosen))
             m_dialogs->showMessage(*problem, kErrorTitle, MessageIcon::Critical);
         m_products->useSettings(chosen);

@@ -31,7 +31,8 @@ ImportPreviewAnswer QtImportPreview::confirm(const ImportPreview &preview)
         sheets->setObjectName(QStringLiteral("シートの選択"));
         sheets->setAccessibleName(QStringLiteral("シート"));
         sheets->addItems(preview.sheetNames);
-        sheets->setCurrentIndex(std::max<qsizetype>(0, preview.sheetNames.indexOf(preview.sheet)));
+        sheets->setCurrentIndex(
+            int(std::max<qsizetype>(0, preview.sheetNames.indexOf(preview.sheet))));
         sheetLayout->addWidget(sheets);
         layout->addWidget(sheetBox);
         QObject::connect(sheets, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
