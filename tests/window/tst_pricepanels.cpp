@@ -262,8 +262,11 @@ void TestPricePanels::previewDrawsWhatTheMasterAnswered()
     }
     d.form.setToday(kToday);
     d.click("本体価格表示");
+    // The clerk on label 3: the command stores its boxes there, not over the two filled.
+    d.showLabel(3);
     fillTwoLabels(d.form.sheet());
-    d.form.showPreview();
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1).jan, kJan);
     const int drawn = d.form.picture().redrawsAsked();
     // Drawn without the prices, both JANs asked.
     QCOMPARE(d.form.products().lookupsPending(), 2);
@@ -282,7 +285,7 @@ void TestPricePanels::previewDrawsWhatTheMasterAnswered()
     const QImage known = previewWith(d, knowing(tofu));
     QVERIFY(known != unknown);
     QVERIFY(d.form.picture().image() == known);
-    d.form.showPreview();
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
     QCOMPARE(d.form.products().lookupsPending(), 0);
     QVERIFY(d.form.picture().image() == known);
 
@@ -321,14 +324,16 @@ void TestPricePanels::previewNeverWaitsForASilentMaster()
     d.form.setToday(kToday);
     d.click("本体価格表示");
     d.click("税率表示切替");
+    // The clerk on label 3: the command stores its boxes there, not over the two filled.
+    d.showLabel(3);
     fillTwoLabels(d.form.sheet());
-    d.form.showPreview();
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
     QCOMPARE(d.form.products().lookupsPending(), 2);
     QVERIFY(!d.form.products().unreachable());
     QVERIFY(d.form.picture().image() == previewWith(d, {}));
     QVERIFY(d.dialogs.asked.isEmpty());
     // Another redraw asks nothing twice.
-    d.form.showPreview();
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
     QCOMPARE(d.form.products().lookupsPending(), 2);
 
     d.form.setPrintAnswerWait(0);
