@@ -122,7 +122,7 @@ public:
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
     void setCounterText(const QString &text);
-    void refreshStateTexts() override;
+    void refreshStateTexts();
     void showStatus(const QString &text) override;
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
