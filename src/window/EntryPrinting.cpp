@@ -53,8 +53,11 @@ std::optional<PrintOutcome> EntryPrinting::print(SheetDocument &document, EntryV
     }
     if (systemIsSilent(view.dialogs()))
         return std::nullopt;
+    bool cancelled = false;
     const std::optional<LabelExtras> extras =
-        request.extras ? request.extras() : std::optional<LabelExtras>();
+        request.extras ? request.extras(&cancelled) : std::optional<LabelExtras>();
+    if (cancelled)
+        return std::nullopt;
     const PrintOutcome outcome = printSheet(document, request.preview, printer(), dialog(), view,
                                             chosen.labels, extras ? &*extras : nullptr);
     if (outcome.result == PrintResult::Printed && request.record)

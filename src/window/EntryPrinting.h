@@ -25,8 +25,8 @@ struct EntryPrintRequest {
     // The preview's geometry (origin and zoom), where the check's marks go.
     SheetGeometry preview;
     // What the labels print beyond the six; asked only once the print is going to the printer
-    // dialog (it may read the master).
-    std::function<std::optional<LabelExtras>()> extras;
+    // dialog (it may wait for the master and ask the clerk, who may cancel the print there).
+    std::function<std::optional<LabelExtras>(bool *cancelled)> extras;
     // The labels that printed, the others blank, for the master to learn.
     std::function<void(const LabelSheet &printed)> record;
 };
@@ -51,8 +51,9 @@ public:
     static bool systemIsSilent(Dialogs &dialogs);
 
     // 印刷 on the document: a range that cannot be read is named before the printer dialog
-    // opens; a silent print system is told; otherwise printSheet, and what printed goes to the
-    // master. None when the printer was never asked (the window then has nothing to show anew).
+    // opens; a silent print system is told; the extras may cancel; otherwise printSheet, and
+    // what printed goes to the master. None when the printer was never asked (the window then
+    // has nothing to show anew).
     std::optional<PrintOutcome> print(SheetDocument &document, EntryView &view,
                                       const EntryPrintRequest &request);
 

@@ -8,6 +8,7 @@
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/PrintPositionCommands.h"
+#include "print/PrinterDialog.h"
 #include "print/TestPage.h"
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
@@ -141,7 +142,7 @@ void LabelEntryForm::connectCommands()
     const auto print = [this] {
         const EntryPrintRequest request{
             LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-            previewGeometry(), [this] { return labelExtras(); },
+            previewGeometry(), [this](bool *cancelled) { return labelExtras(cancelled); },
             [this](const LabelSheet &printed) {
                 m_products->recordLabels(printed, [this](int n) { return typedForItsJan(n); });
             }};
