@@ -1,9 +1,8 @@
 #pragma once
 // What the commands may ask of the label entry window: its dialogs, the box texts, where the
 // focus ends. What a command changes in the document, the print check's marks and notices
-// included, the window shows from the document's signals; only the print-position commands,
-// whose printer settings the document does not hold, still ask for the state texts here, and
-// the sale pattern's commands, below the document, for their notes in the status bar.
+// included, the window shows from the document's signals; the sale pattern's commands, below
+// the document, still ask for their notes in the status bar.
 
 #include <QString>
 
@@ -36,8 +35,6 @@ public:
     virtual void selectBoxText(EntryBox box) = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 
-    // The print commands: the state texts shown anew (the printer's own position).
-    virtual void refreshStateTexts() = 0;
     // A note in the status bar that needs no answer, such as what the check before printing
     // found that does not change the print.
     virtual void showStatus(const QString &text) = 0;

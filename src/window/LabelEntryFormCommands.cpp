@@ -170,7 +170,10 @@ void LabelEntryForm::connectCommands()
         }
         if (printSystemIsSilent())
             return;
-        const std::optional<LabelExtras> extras = labelExtras();
+        bool cancelled = false;
+        const std::optional<LabelExtras> extras = labelExtras(&cancelled);
+        if (cancelled)
+            return;
         const PrintOutcome outcome =
             printSheet(*m_document, previewGeometry(), printer(), printerDialog(), *this,
                        chosen.labels, extras ? &*extras : nullptr);
@@ -229,8 +232,9 @@ void LabelEntryForm::connectCommands()
             [this, axis = p.axis, step = p.step] {
                 // A tenth of a millimetre with Shift, for the last of a calibration.
                 const bool fine = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-                stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
-                             fine ? 0.1 : 1.0);
+                if (stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
+                                 fine ? 0.1 : 1.0))
+                    refreshStateTexts();
             },
             ClickKind::Command, QStringLiteral("印字位置"));
     for (const auto &[edit, axis] :
@@ -238,10 +242,14 @@ void LabelEntryForm::connectCommands()
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
             m_focusControl->runMenuCommand(named(QStringLiteral("印字位置"), [this, edit, axis] {
                 typePosition(pattern(), geometry(), *this, calibratedPrinter(), axis, edit->text());
+                // The position as it is now, not as typed: rounded, or a refused text undone.
+                refreshStateTexts();
             }));
         });
-    onMenu(QStringLiteral("C_印刷の補正"),
-           [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
+    onMenu(QStringLiteral("C_印刷の補正"), [this] {
+        if (correctPrintScale(geometry(), *this, calibratedPrinter()))
+            refreshStateTexts();
+    });
 
     // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {

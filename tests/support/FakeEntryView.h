@@ -25,7 +25,6 @@ public:
     QString caption;
     QString counter;
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
-    int refreshes = 0;
     int selections = 0;
     // What showStatus put in the status bar, and the document's notices shown there, in order.
     QStringList statuses;
@@ -68,7 +67,6 @@ public:
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }
-    void refreshStateTexts() override { ++refreshes; }
     void showStatus(const QString &text) override { statuses.append(text); }
 
 private:
