@@ -3,6 +3,7 @@
 
 #include "FakeEntryView.h"
 #include "ScriptedPrinterDialog.h"
+#include "document/SheetDocument.h"
 #include "pattern/FontFaces.h"
 #include "pattern/PatternDefaults.h"
 #include "print/PrintCommands.h"
@@ -141,10 +142,13 @@ void BenchRender::printSheetToPdf600()
     };
     const std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     SheetGeometry g = m_geometry;
+    SheetDocument document;
+    document.sheet() = m_sheet;
+    document.pattern() = m_pattern;
     QBENCHMARK
     {
         view.focus.reset();
-        printSheet(m_sheet, m_pattern, g, *printer, dialog, view);
+        printSheet(document, g, *printer, dialog, view);
     }
     QVERIFY(QFileInfo(pdf).size() > 0);
 }

@@ -202,7 +202,7 @@ QString eanModules(const QString &complete)
     } else {
         // The first digit has no bars of its own: it is carried by the parity of the left half,
         // the last six bits of its pair in kParityTable, the first of them for digit 2.
-        const qint16 first = complete.isEmpty() ? qint16(0) : digit(0);
+        const qsizetype first = complete.isEmpty() ? 0 : digit(0);
         const auto hexValue = [](char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; };
         const int parity =
             hexValue(kParityTable[2 * first]) * 16 + hexValue(kParityTable[2 * first + 1]);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -451,10 +452,11 @@ namespace {
 // the checks cost about what the drawing costs, and a PDF the checks forbid is simply not
 // written. One thread, not one per core: Qt takes one lock for each font a text is shaped with,
 // and more threads only queued at it (a hundred pages took longer on 15 cores than on 2).
-// The checks start once the first page is drawn: before that both threads would wait for
-// fontconfig and for each new font at that lock, and a one-page export then checks its page
-// while the PDF's fonts are embedded. Pages wait for their check in a short queue, so that a
-// job of thousands of pages holds only a few sheets at a time.
+// The checks start once Qt has read the system's fonts, as the first page is drawn: started
+// before that, both threads waited for fontconfig at that lock; started only once the first
+// page was drawn, a one-page export waited for its checks at the end (a one-sheet export takes
+// 0.95-0.97 of that time, in four sets of 31 and 41 pairs). Pages wait for their check in a
+// short queue, so that a job of thousands of pages holds only a few sheets at a time.
 class BackgroundPreflight {
 public:
     BackgroundPreflight(const LabelSelection &labels, const PreflightOptions &options)
@@ -655,6 +657,10 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         stream.emplace(output.device(), command.dpi);
     bool drawn = true;
     QList<SheetDrawReport> drawReports;
+    // The fonts' configuration is read here, as the first text would read it, so that the
+    // checks can start beside the drawing of the first page.
+    (void)QFontDatabase::families();
+    preflight.start();
     for (qsizetype k = 0; k < pageCount; ++k) {
         PdfSheet page = start;
         if (k < files.size()) {
@@ -681,7 +687,6 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
             drawn = drawSheetPage(*stream, page, report, paper);
             drawReports.append(report);
         }
-        preflight.start();
     }
     if (stream)
         drawn = stream->finish() && drawn;

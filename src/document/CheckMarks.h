@@ -1,6 +1,6 @@
 #pragma once
-// The labels a print cancelled at its list of problems named: marked on the preview until the
-// labels, the pattern or the print position change from what was checked.
+// The labels the print check named, while its question is open and after a cancel there: marked
+// on the preview until the labels, the pattern or the print position change from what was checked.
 
 #include "pattern/LayoutPattern.h"
 #include "sheet/LabelSheet.h"

@@ -204,6 +204,12 @@ void SheetDocument::markOpened()
 
 void SheetDocument::letGo() { m_letGo = sheetValues(m_sheet.records, m_pattern); }
 
+void SheetDocument::markChecked(const QList<int> &labels)
+{
+    m_checkMarks.set(labels, *this);
+    emit checkMarksChanged();
+}
+
 void SheetDocument::keepRecoveryIn(RecoveryStore *store)
 {
     m_recovery = store;

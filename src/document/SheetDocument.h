@@ -4,6 +4,7 @@
 // values; commit() is the one point where a change becomes an undo step, and the document then
 // says what changed, so that the window has one reaction for each.
 
+#include "document/CheckMarks.h"
 #include "document/SheetHistory.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
@@ -97,6 +98,16 @@ public:
     // The clerk chose 保存しない for the sheet as it is now.
     void letGo();
 
+    // The labels the check before printing found with the document as it is now: marked on the
+    // preview at once (while the question about them is open) and until the labels, the pattern
+    // or the origin change. None: no marks.
+    void markChecked(const QList<int> &labels);
+    // The labels to mark now; none once the document has changed from what was checked.
+    QList<int> checkedLabels() { return m_checkMarks.labelsToMark(*this); }
+    // A note for the clerk that needs no answer (what the check found that does not change the
+    // print), shown where the window shows such notes.
+    void tell(const QString &text) { emit notice(text); }
+
     // Keeps the sheet in the store's recovery file while the program runs, written soon after
     // each change. The typing source adds what is typed but not stored to a copy of the sheet.
     void keepRecoveryIn(RecoveryStore *store);
@@ -122,6 +133,9 @@ signals:
     void savedStateChanged(bool unsaved);
     // The recovery file could not be written (the reason), or it could again (empty).
     void recoveryProblem(const QString &problem);
+    // At once, not when a step ends: the marks of markChecked changed.
+    void checkMarksChanged();
+    void notice(const QString &text);
 
 private:
     void apply(const SheetSnapshot &snapshot, qint16 label, bool files);
@@ -151,6 +165,7 @@ private:
     QByteArray m_lastRecovery;               // what the recovery file holds
     std::optional<LabelFileValues> m_letGo;  // the sheet when the clerk chose 保存しない
     std::function<void(LabelSheet &)> m_addTyping;
+    CheckMarks m_checkMarks;
 };
 
 // A box gives up the focus (Enter, Tab, a click, a command): what it shows goes into the current

@@ -1,5 +1,6 @@
 #include "print/PrintCommands.h"
 
+#include "document/SheetDocument.h"
 #include "print/Preflight.h"
 #include "print/PrintQueue.h"
 #include "print/PrintSettings.h"
@@ -180,10 +181,12 @@ QString printerKeyOf(const QPrinter &printer)
 
 }  // namespace
 
-PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
-                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                        EntryView &view, const LabelSelection &labels, const LabelExtras *extras)
+PrintOutcome printSheet(SheetDocument &document, const SheetGeometry &geometry, QPrinter &printer,
+                        PrinterDialog &dialog, EntryView &view, const LabelSelection &labels,
+                        const LabelExtras *extras)
 {
+    const LabelSheet &sheet = document.sheet();
+    const LayoutPattern &pattern = document.pattern();
     PrintOutcome outcome;
     if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
         const QString printerKey = printerKeyOf(printer);
@@ -204,7 +207,8 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
         const QString lighter = lighterFindingsLine(report);
         bool go = true;
         if (!changing.isEmpty()) {
-            markLabels(view.previewSurface(), geometry, report.labels());
+            // Shown by the window as the document tells it, before the question opens.
+            document.markChecked(report.labels());
             const PreflightChoice choice = dialog.confirmProblems(report, paper.widerModules);
             go = choice.print;
             if (!go)
@@ -221,22 +225,26 @@ PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
             if (outcome.result == PrintResult::Failed)
                 view.dialogs().showMessage(outcome.error, kErrorTitle, MessageIcon::Critical);
             else if (!lighter.isEmpty() && changing.isEmpty())
-                offerWiderModules(view, printerKey, lighter);
+                offerWiderModules(document, view.dialogs(), printerKey, lighter);
         }
     }
-    // The marks drawn for the question go with the redraw, unless the window keeps them.
-    view.showPreview();
+    // A cancel at the list leaves its marks for the clerk to look at; any other end of the
+    // command, the marks of an earlier one too, needs them no more.
+    if (outcome.marked.isEmpty())
+        document.markChecked({});
+    view.moveFocusToJanBox();
     return outcome;
 }
 
-void offerWiderModules(EntryView &view, const QString &printerKey, const QString &lighter)
+void offerWiderModules(SheetDocument &document, Dialogs &dialogs, const QString &printerKey,
+                       const QString &lighter)
 {
-    view.showStatus(lighter);
+    document.tell(lighter);
     // After the sheet is out, and once for each printer: the print itself asked nothing.
     if (widerModulesOffered(printerKey))
         return;
     setWiderModulesOffered(printerKey);
-    if (view.dialogs().askYesNo(
+    if (dialogs.askYesNo(
             lighter
                 + QStringLiteral("\n\n次からこのプリンタでは常に太くする（0.264 mm 以上のモジュール"
                                  "幅で、ラベルに収まるとき）設定にしますか？"),

@@ -10,8 +10,10 @@
 #include <memory>
 #include <optional>
 
+class Dialogs;
 class EntryView;
 class PrinterDialog;
+class SheetDocument;
 class QPrinter;
 
 enum class PrintResult { Printed, Cancelled, Failed };
@@ -58,24 +60,26 @@ PrintOutcome printPage(QPrinter &printer, const LabelSheet &sheet, const LayoutP
                        const SheetGeometry &geometry,
                        const DrawOptions &options = printerOptions());
 
-// The print command: the printer dialog; the preflight of the labels chosen at the printer's
-// resolution (on a print queue also the labels outside its printable area), and when it finds
-// anything the list of problems, the labels concerned marked on
-// the preview, to print or cancel; the chosen labels on their cells, the others blank; then the
-// focus into the JAN box. A cancel prints and changes nothing; a failed job is reported in a
-// message titled "エラー". The setting that widens narrow modules is the program's, as the
-// list's dialog leaves it. The geometry is the preview's (origin and zoom), where the marks go;
-// a printer with a calibration of its own prints at its own position and scale instead.
-// extras: what the labels print beyond the six (catalog/PrintExtras.h), checked and drawn with
-// them; none for the six alone.
-PrintOutcome printSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
-                        const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
-                        EntryView &view, const LabelSelection &labels = allLabels(),
+// The print command on the document's sheet and pattern: the printer dialog; the preflight of
+// the labels chosen at the printer's resolution (on a print queue also the labels outside its
+// printable area), and when it finds anything the list of problems, the labels concerned the
+// document's check marks while it is open (the window shows them as the document says they
+// changed), to print or cancel; the chosen labels on their cells, the others blank; then the
+// focus into the JAN box. A cancel prints and changes nothing and leaves the marks; a print
+// clears them. A failed job is reported in a message titled "エラー". The setting that widens
+// narrow modules is the program's, as the list's dialog leaves it. The geometry is the
+// preview's (origin and zoom); a printer with a calibration of its own prints at its own
+// position and scale instead. extras: what the labels print beyond the six
+// (catalog/PrintExtras.h), checked and drawn with them; none for the six alone.
+PrintOutcome printSheet(SheetDocument &document, const SheetGeometry &geometry, QPrinter &printer,
+                        PrinterDialog &dialog, EntryView &view,
+                        const LabelSelection &labels = allLabels(),
                         const LabelExtras *extras = nullptr);
 
-// What the check found that does not change the print, after a print: the line in the status
-// bar, and for a printer not asked before, once, whether it should always widen the modules.
-void offerWiderModules(EntryView &view, const QString &printerKey, const QString &lighter);
+// What the check found that does not change the print, after a print: the document's notice,
+// and for a printer not asked before, once, whether it should always widen the modules.
+void offerWiderModules(SheetDocument &document, Dialogs &dialogs, const QString &printerKey,
+                       const QString &lighter);
 
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);

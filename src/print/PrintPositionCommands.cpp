@@ -21,16 +21,6 @@ double &along(PrinterCalibration &c, PrintAxis axis)
 
 double boundOf(PrintAxis axis) { return axis == PrintAxis::X ? kMaxOriginXMm : kMaxOriginYMm; }
 
-// A printer's own position is a setting, not the sheet's: the document cannot say it changed,
-// so the state texts are asked for here (and a typed position is shown as the one it made). The
-// preview shows the sheet where the pattern puts it, whatever the printer: a change of the
-// pattern's own position reaches it through the document.
-void showPrinterPosition(EntryView &view)
-{
-    view.refreshStateTexts();
-    view.moveFocusToJanBox();
-}
-
 }  // namespace
 
 QString calibratedPrinter() { return lastPrinterSetting(); }
@@ -50,21 +40,22 @@ QString printPositionCaption(const SheetGeometry &pattern, const QString &printe
         .arg(mmText(c.originX), mmText(c.originY), printer);
 }
 
-void stepPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
+bool stepPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
                   const QString &printer, PrintAxis axis, PrintStep step, double stepMm)
 {
     if (printer.isEmpty()) {
         stepPrintPosition(pattern, geometry, view, axis, step, stepMm);
-        return;
+        return false;
     }
     PrinterCalibration c = printerPosition(geometry, printer);
     const double moved = along(c, axis) + (step == PrintStep::Plus ? stepMm : -stepMm);
     if (moved < -1e-9 || moved > boundOf(axis) + 1e-9)
-        return;
+        return false;
     // Kept to the hundredth it is stored in, so that steps of 0.1 add up to what they show.
     along(c, axis) = roundHalfEven(moved * 100) / 100.0;
     setPrinterCalibration(printer, c);
-    showPrinterPosition(view);
+    view.moveFocusToJanBox();
+    return true;
 }
 
 void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
@@ -79,7 +70,6 @@ void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
                            "（ラベル用紙の全体が用紙に収まる位置です）。")
                 .arg(mmText(bound)),
             kErrorTitle, MessageIcon::Exclamation);
-        view.refreshStateTexts();
         return;
     }
     // One decimal, as a ruler reads it.
@@ -95,22 +85,22 @@ void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
         along(c, axis) = mm;
         setPrinterCalibration(printer, c);
     }
-    showPrinterPosition(view);
+    view.moveFocusToJanBox();
 }
 
-void correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer)
+bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer)
 {
     Dialogs &dialogs = view.dialogs();
     if (printer.isEmpty()) {
         dialogs.showMessage(QStringLiteral("補正はプリンターごとに記憶します。先に「テスト印刷」で"
                                            "プリンターを選んで印刷してください。"),
                             kErrorTitle, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     const std::optional<PrintedLengths> measured =
         dialogs.askPrintedLengths(printer, kHorizontalRulerMm, kVerticalRulerMm);
     if (!measured)
-        return;
+        return false;
     PrinterCalibration c = printerPosition(pattern, printer);
     // The test page was printed with the scale the printer has now: the new one corrects what
     // is still off.
@@ -129,10 +119,11 @@ void correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QStr
                 .arg(measured->horizontal, 0, 'f', 1)
                 .arg(measured->vertical, 0, 'f', 1),
             kErrorTitle, MessageIcon::Exclamation);
-        return;
+        return false;
     }
     c.scaleX = x;
     c.scaleY = y;
     setPrinterCalibration(printer, c);
-    showPrinterPosition(view);
+    view.moveFocusToJanBox();
+    return true;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // What the commands may ask of the label entry window: its dialogs, the box texts, where the
-// focus ends. What a command changes in the document the window shows from the document's
-// signals; only the print commands, whose printer settings the document does not hold, still
-// ask for a redraw or the state texts here.
+// focus ends. What a command changes in the document, the print check's marks and notices
+// included, the window shows from the document's signals; the sale pattern's commands, below
+// the document, still ask for their notes in the status bar.
 
 #include <QString>
 
 class Dialogs;
-class DrawingSurface;
 
 // The six entry boxes, in the order Enter walks through them, named after the field each shows;
 // their widgets are Text1, Text2, Text3, Text4, Text6 and Text5 in the same order.
@@ -27,14 +26,6 @@ public:
     // command began. The window notes that before it runs a
     // command, so no command asks where the focus is.
     virtual void endInJanBox() = 0;
-    // The print commands: asks for the sheet on the preview picture with the current label's
-    // frame (the window draws it once, when the running step ends), then moves the focus to
-    // Text1.
-    virtual void showPreview() = 0;
-
-    // The preview picture, for the print check's marks while its question is open.
-    virtual DrawingSurface &previewSurface() = 0;
-
     virtual QString boxText(EntryBox box) const = 0;
     virtual void setBoxText(EntryBox box, const QString &text) = 0;
     // Whether the user has typed, pasted or otherwise changed the box's text since it was last
@@ -44,8 +35,6 @@ public:
     virtual void selectBoxText(EntryBox box) = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 
-    // The print commands: the state texts shown anew (the printer's own position).
-    virtual void refreshStateTexts() = 0;
     // A note in the status bar that needs no answer, such as what the check before printing
     // found that does not change the print.
     virtual void showStatus(const QString &text) = 0;

@@ -3,7 +3,6 @@
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
 #include "catalog/TypedLabels.h"
-#include "document/CheckMarks.h"
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
@@ -109,8 +108,6 @@ public:
     // one's.
     void moveFocusTo(EntryBox box) { m_focusControl->moveTo(box); }
     void endInJanBox() override { m_focusControl->endInJanBox(); }
-    void showPreview() override;
-    DrawingSurface &previewSurface() override;
     QString boxText(EntryBox which) const override;
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
@@ -121,7 +118,7 @@ public:
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
     void setCounterText(const QString &text);
-    void refreshStateTexts() override;
+    void refreshStateTexts();
     void showStatus(const QString &text) override;
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
@@ -183,6 +180,9 @@ private:
     void showLabelOnSheet();
     // Asks for it when the running step ends, or at once outside any.
     void showPreviewAtStepEnd();
+    // プレビュー: the sheet shown anew when the step ends, the focus into the JAN box.
+    void showPreview();
+    DrawingSurface &previewSurface();
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
     void sizePreview();
@@ -291,8 +291,7 @@ private:
     QCheckBox *m_saleBadge = nullptr;
     std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
-    // The labels the last print check named, marked on the preview until the sheet changes.
-    CheckMarks m_checkMarks;
+    // The document's check marks over the preview as it is now.
     void redrawCheckMarks();
     // Label texts the clerk typed: what a save or print may change in the master.
     TypedLabels m_typed;

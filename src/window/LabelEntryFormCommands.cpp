@@ -178,15 +178,15 @@ void LabelEntryForm::connectCommands()
             return;
         const std::optional<LabelExtras> extras = labelExtras();
         const PrintOutcome outcome =
-            printSheet(sheet(), pattern(), previewGeometry(), printer(), printerDialog(), *this,
+            printSheet(*m_document, previewGeometry(), printer(), printerDialog(), *this,
                        chosen.labels, extras ? &*extras : nullptr);
+        // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
+        showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
         if (outcome.result == PrintResult::Printed)
             m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
                                      [this](int n) { return typedForItsJan(n); });
-        // The print's own closing redraw has cleared the marks the clerk has yet to look at.
-        m_checkMarks.set(outcome.marked, *m_document);
         redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
@@ -235,8 +235,9 @@ void LabelEntryForm::connectCommands()
             [this, axis = p.axis, step = p.step] {
                 // A tenth of a millimetre with Shift, for the last of a calibration.
                 const bool fine = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-                stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
-                             fine ? 0.1 : 1.0);
+                if (stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
+                                 fine ? 0.1 : 1.0))
+                    refreshStateTexts();
             },
             ClickKind::Command, QStringLiteral("印字位置"));
     for (const auto &[edit, axis] :
@@ -244,10 +245,14 @@ void LabelEntryForm::connectCommands()
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
             m_focusControl->runMenuCommand(named(QStringLiteral("印字位置"), [this, edit, axis] {
                 typePosition(pattern(), geometry(), *this, calibratedPrinter(), axis, edit->text());
+                // The position as it is now, not as typed: rounded, or a refused text undone.
+                refreshStateTexts();
             }));
         });
-    onMenu(QStringLiteral("C_印刷の補正"),
-           [this] { correctPrintScale(geometry(), *this, calibratedPrinter()); });
+    onMenu(QStringLiteral("C_印刷の補正"), [this] {
+        if (correctPrintScale(geometry(), *this, calibratedPrinter()))
+            refreshStateTexts();
+    });
 
     // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {

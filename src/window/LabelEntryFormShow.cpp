@@ -33,6 +33,9 @@ void LabelEntryForm::connectDocument()
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
+    // At once: the print's question about the labels is open while they are marked.
+    connect(d, &SheetDocument::checkMarksChanged, this, &LabelEntryForm::redrawCheckMarks);
+    connect(d, &SheetDocument::notice, this, &LabelEntryForm::showStatus);
 }
 
 void LabelEntryForm::stepEnded()
@@ -78,7 +81,7 @@ void LabelEntryForm::showLabelOnSheet()
 
 void LabelEntryForm::redrawCheckMarks()
 {
-    const QList<int> labels = m_checkMarks.labelsToMark(*m_document);
+    const QList<int> labels = m_document->checkedLabels();
     if (!labels.isEmpty())
         markLabels(previewSurface(), previewGeometry(), labels);
 }

@@ -269,14 +269,14 @@ void TestLabelFileCommands::openCancelled()
     w.sheet.current = 5;
     const LabelSheet before = w.sheet;
     const QString caption = w.view.caption;
-    const int previews = w.view.previews;
+    const int shown = w.shown;
     // No scripted answer: the open dialog is cancelled.
     openLabelFile(w.sheet, w.pattern, w.savePath, w.view);
     QCOMPARE(w.dialogs().fileFilters.size(), 1);
     QVERIFY(w.sheet.records == before.records);
     QCOMPARE(w.sheet.current, qint16(5));
     QCOMPARE(w.view.caption, caption);
-    QCOMPARE(w.view.previews, previews);
+    QCOMPARE(w.shown, shown);
     QVERIFY(w.dialogs().asked.isEmpty());
 }
 

@@ -353,7 +353,7 @@ void TestPatternFile::savesAfterYes()
     expected.replace("\"0\",\"0\",0,0,0,", "\"0\",\"0\",1,1950,-125,");
     QCOMPARE(fileBytes(patternFileSavePath(location)), expected);
     QCOMPARE(view.scripted.asked.size(), 2);  // no message follows
-    QCOMPARE(view.previews, 0);
+    QVERIFY(view.surface.calls.isEmpty());    // nothing drawn
     QVERIFY(!view.focus);
 
     // After a restart every saved setting is back, and the sheet prints where it did.

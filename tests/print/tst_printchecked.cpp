@@ -3,6 +3,7 @@
 // the preview, and what the page then holds, read back with pdftoppm and zbarimg.
 
 #include "FakeEntryView.h"
+#include "PrintReactions.h"
 #include "PrintedPage.h"
 #include "RenderFixture.h"
 #include "ScriptedPrinterDialog.h"
@@ -30,8 +31,9 @@ QString ean13(int n)
 }
 
 struct CheckedPrint {
-    LabelSheet sheet;
-    LayoutPattern pattern;
+    SheetDocument document;
+    LabelSheet &sheet = document.sheet();
+    LayoutPattern &pattern = document.pattern();
     SheetGeometry geometry;
     std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     FakeEntryView view{&sheet};
@@ -39,6 +41,7 @@ struct CheckedPrint {
 
     CheckedPrint(const QString &pdf, int dpi)
     {
+        showPrintReactions(document, view, geometry);
         restoreDefaultPattern(pattern, geometry);
         for (int n = 1; n <= 6; ++n)
             record(sheet, n) = {ean13(n),
@@ -56,7 +59,7 @@ struct CheckedPrint {
     }
     PrintOutcome print(const LabelSelection &labels = allLabels())
     {
-        return printSheet(sheet, pattern, geometry, *printer, dialog, view, labels);
+        return printSheet(document, geometry, *printer, dialog, view, labels);
     }
     void answerProblems(bool print, bool wider = false)
     {

@@ -6,6 +6,7 @@
 #include "PrintedPage.h"
 #include "RenderFixture.h"
 #include "ScriptedPrinterDialog.h"
+#include "document/SheetDocument.h"
 #include "print/PrintCommands.h"
 
 #include <QDir>
@@ -24,8 +25,9 @@ constexpr int kRasterDpi = 300;
 int mmToRaster(double mm) { return int(mm / 25.4 * kRasterDpi); }
 
 struct PrintRun {
-    LabelSheet sheet;
-    LayoutPattern pattern = fixture::pattern();
+    SheetDocument document;
+    LabelSheet &sheet = document.sheet();
+    LayoutPattern &pattern = document.pattern();
     SheetGeometry geometry;
     std::unique_ptr<QPrinter> printer = makeSessionPrinter();
     FakeEntryView view{&sheet};
@@ -43,7 +45,8 @@ struct PrintRun {
             return true;
         };
     }
-    PrintOutcome print() { return printSheet(sheet, pattern, geometry, *printer, dialog, view); }
+    PrintRun() { pattern = fixture::pattern(); }
+    PrintOutcome print() { return printSheet(document, geometry, *printer, dialog, view); }
 };
 
 // The 30 labels: EAN-13 on odd labels, EAN-8 on even ones, then a 12-digit JAN and an empty one.

@@ -8,6 +8,7 @@
 #include "RenderFixture.h"
 #include "ScriptedPrinterDialog.h"
 #include "SilentPrintServer.h"
+#include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "print/PrintCommands.h"
 #include "print/PrintSettings.h"
@@ -198,7 +199,10 @@ QImage TestPrintQueue::printAndReceive(const QString &queue, bool testPage, cons
     if (testPage) {
         printed = printTestPage(geometry, *printer, dialog, view);
     } else {
-        const PrintOutcome outcome = printSheet(sheet, pattern, geometry, *printer, dialog, view);
+        SheetDocument document;
+        document.sheet() = sheet;
+        document.pattern() = pattern;
+        const PrintOutcome outcome = printSheet(document, geometry, *printer, dialog, view);
         printed = outcome.result == PrintResult::Printed;
     }
     if (!printed || !view.scripted.asked.isEmpty()) {
@@ -405,8 +409,10 @@ void TestPrintQueue::refusedJobsAreTold()
         qputenv("CUPS_SERVER", silent.address().toLatin1());
         cupsSetServer(nullptr);
     }
-    const PrintOutcome outcome =
-        printSheet(sheet, fixture::pattern(), geometry, *printer, dialog, view);
+    SheetDocument document;
+    document.sheet() = sheet;
+    document.pattern() = fixture::pattern();
+    const PrintOutcome outcome = printSheet(document, geometry, *printer, dialog, view);
     qputenv("CUPS_SERVER", server);
     cupsSetServer(nullptr);
     QCOMPARE(outcome.result, PrintResult::Failed);

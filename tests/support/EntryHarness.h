@@ -2,8 +2,8 @@
 // The entry handlers wired into the fake window as the real window wires them, so a test can
 // type, press Enter and click buttons and watch the sheet, the boxes and the preview. As in the
 // window, the sheet and its pattern belong to a document, and what the preview and the state
-// texts show follows from what the document says has changed when a step ends (or, for the print
-// commands, from a command asking for the preview): once a step, however many signals ask.
+// texts show follows from what the document says has changed when a step ends: once a step,
+// however many signals ask.
 
 #include "FakeEntryView.h"
 #include "SampleRecords.h"
@@ -31,6 +31,8 @@ struct EntryHarness {
     // How often the buttons' state texts were shown anew: once a step that changed the pattern
     // (its price elements included) or the origin.
     int stateRefreshes = 0;
+    // How often the print check's marks were shown anew: at once, as the document tells it.
+    int checkMarksShown = 0;
     // Runs as the sheet is redrawn, before the frame (a test that looks at what is drawn).
     std::function<void()> onRedraw;
 
@@ -51,6 +53,10 @@ struct EntryHarness {
         const auto showInBoxes = [this] { showCurrentLabelInBoxes(view, sheet, view.focus); };
         QObject::connect(&document, &SheetDocument::recordsChanged, showInBoxes);
         QObject::connect(&document, &SheetDocument::currentLabelChanged, showInBoxes);
+        QObject::connect(&document, &SheetDocument::checkMarksChanged,
+                         [this] { ++checkMarksShown; });
+        QObject::connect(&document, &SheetDocument::notice,
+                         [this](const QString &text) { view.statuses.append(text); });
         QObject::connect(&document, &SheetDocument::fileChanged,
                          [this] { view.setCaption(windowCaption(sheet.title)); });
     }
@@ -89,10 +95,6 @@ struct EntryHarness {
             m_stateChanged = false;
             ++stateRefreshes;
         }
-        if (view.previews != m_previewsAsked) {
-            m_previewsAsked = view.previews;
-            m_wanted = true;
-        }
         if (m_wanted)
             showLabelOnSheet();
     }
@@ -109,5 +111,4 @@ struct EntryHarness {
 private:
     bool m_wanted = false;
     bool m_stateChanged = false;
-    int m_previewsAsked = 0;
 };

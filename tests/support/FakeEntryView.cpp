@@ -53,11 +53,3 @@ void FakeEntryView::rerunJanBoxFocus()
     if (onJanFocus)
         onJanFocus();
 }
-
-void FakeEntryView::showPreview()
-{
-    ++previews;
-    if (onPreview)
-        onPreview();
-    moveFocusToJanBox();
-}

@@ -24,12 +24,10 @@ public:
     bool recallEnabled = false;
     QString caption;
     QString counter;
-    int previews = 0;
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
-    int refreshes = 0;
     int selections = 0;
-    QStringList statuses;              // what showStatus put in the status bar, in order
-    std::function<void()> onPreview;   // runs inside showPreview before the focus move
+    // What showStatus put in the status bar, and the document's notices shown there, in order.
+    QStringList statuses;
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
     // Run as the window's focus controller runs them: the losing box's handling first, then the
     // gaining box's (Text2 to Text6; Text1 runs onJanFocus). Leaving the price box, however,
@@ -54,8 +52,6 @@ public:
     // Runs a command as the window does: the focused box stores its text first, then it notes
     // whether the JAN box held the focus as it began, for endInJanBox.
     void runCommand(const std::function<void()> &command);
-    void showPreview() override;
-    DrawingSurface &previewSurface() override { return surface; }
     QString boxText(EntryBox box) const override { return boxes.value(box); }
     void setBoxText(EntryBox box, const QString &text) override
     {
@@ -71,7 +67,6 @@ public:
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }
-    void refreshStateTexts() override { ++refreshes; }
     void showStatus(const QString &text) override { statuses.append(text); }
 
 private:

@@ -286,12 +286,17 @@ void TestEntryPrinting::marksStayAfterCancelUntilTheSheetChanges()
     w.typeAndEnter(QStringLiteral("250"));
     QVERIFY(markedLabels(w).isEmpty());
 
-    // And a print that goes ahead leaves none.
+    // And a print that goes ahead leaves none; while its question is open they show.
     ScriptedPrinterDialog &printing = printIntoFile(w, m_config.filePath(QStringLiteral("go.pdf")));
-    printing.problemAnswer = [](const PreflightReport &, bool wider) {
+    QList<int> named, markedAtQuestion;
+    printing.problemAnswer = [&](const PreflightReport &report, bool wider) {
+        named = report.labels();
+        markedAtQuestion = markedLabels(w);
         return PreflightChoice{true, wider};
     };
     w.click("印刷");
+    QVERIFY(named.contains(1) && named.contains(3));
+    QCOMPARE(markedAtQuestion, named);
     QVERIFY(markedLabels(w).isEmpty());
 }
 
