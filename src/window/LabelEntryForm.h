@@ -67,8 +67,12 @@ public:
     void setPrintPatternChoice(PrintPatternChoice choice);
     // The day the sale periods are judged by; an invalid date: today. For tests.
     void setToday(const QDate &today) { m_today = today; }
-    // What the labels print beyond the six, from the master; none when nothing does.
-    std::optional<LabelExtras> labelExtras();
+    // What the labels print beyond the six, from the master; none when nothing does. Waits a
+    // short while for the master's answers it lacks; without them, asks whether to print so,
+    // and cancelled says the clerk chose not to.
+    std::optional<LabelExtras> labelExtras(bool *cancelled = nullptr);
+    // How long the print waits for the master's answers; for tests.
+    void setPrintAnswerWait(int ms) { m_printAnswerWaitMs = ms; }
     // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
     // every label's as the sale pattern prints it.
     std::optional<LabelExtras> previewExtras();
@@ -220,6 +224,10 @@ private:
     void installPriceCommands();
     void loadPricePatternStep();
     void refreshPriceStateTexts();
+    std::optional<SalePattern> chosenSalePattern();
+    std::optional<LabelExtras> knownExtras(const PricePattern &prices,
+                                           const std::optional<SalePattern> &sale,
+                                           QStringList &unanswered) const;
     QWidget *buildEditedPatternChoice(QWidget *parent);
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
@@ -281,6 +289,8 @@ private:
     QString m_saleNoticeShown;  // a damaged sale pattern is told once
     // What the preview last drew with: its options point here until the next redraw.
     std::optional<LabelExtras> m_previewExtras;
+    // A master that answers at all answers a sheet's JANs well within this.
+    int m_printAnswerWaitMs = 3000;
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;

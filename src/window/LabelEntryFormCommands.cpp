@@ -176,7 +176,10 @@ void LabelEntryForm::connectCommands()
         }
         if (printSystemIsSilent())
             return;
-        const std::optional<LabelExtras> extras = labelExtras();
+        bool cancelled = false;
+        const std::optional<LabelExtras> extras = labelExtras(&cancelled);
+        if (cancelled)
+            return;
         const PrintOutcome outcome =
             printSheet(*m_document, previewGeometry(), printer(), printerDialog(), *this,
                        chosen.labels, extras ? &*extras : nullptr);

@@ -273,38 +273,89 @@ void LabelEntryForm::setPrintPatternChoice(PrintPatternChoice choice)
     m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
 }
 
-std::optional<LabelExtras> LabelEntryForm::labelExtras()
+std::optional<SalePattern> LabelEntryForm::chosenSalePattern()
 {
-    std::optional<SalePattern> sale;
-    if (printPatternChoice() == PrintPatternChoice::Sale) {
-        // The sale pattern as the window holds it once opened, changes and all, as the
-        // pattern prints with its changes; else as its files hold it.
-        sale = m_document->saleEditing().pattern;
-        if (!sale) {
-            sale.emplace();
-            const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
-            if (loaded.status == PatternLoadStatus::Damaged
-                && m_saleNoticeShown != loaded.message) {
-                m_saleNoticeShown = loaded.message;
-                dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
-            }
+    if (printPatternChoice() != PrintPatternChoice::Sale)
+        return std::nullopt;
+    // The sale pattern as the window holds it once opened, changes and all, as the pattern
+    // prints with its changes; else as its files hold it.
+    std::optional<SalePattern> sale = m_document->saleEditing().pattern;
+    if (!sale) {
+        sale.emplace();
+        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
+        if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
+            m_saleNoticeShown = loaded.message;
+            dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
         }
     }
+    return sale;
+}
+
+std::optional<LabelExtras> LabelEntryForm::knownExtras(const PricePattern &prices,
+                                                       const std::optional<SalePattern> &sale,
+                                                       QStringList &unanswered) const
+{
+    // From what the master has said only: a JAN it has not answered yet prints as one it does
+    // not know, and is named in unanswered.
+    ProductMasterSession &products = *m_products;
+    const bool enabled = products.settings().enabled;
     return printExtras(
-        sheet(), m_document->prices(), sale,
-        [this](const QString &jan) { return m_products->lookup(jan); },
-        m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
+        sheet(), prices, sale,
+        [&products, &unanswered, enabled](const QString &jan) -> std::optional<Product> {
+            if (!enabled || !isValidJan(jan))
+                return std::nullopt;
+            if (!products.answerIsFresh(jan))
+                unanswered.append(jan);
+            const std::optional<Product> *known = products.answer(jan);
+            return known ? *known : std::nullopt;
+        },
+        products.settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
+}
+
+std::optional<LabelExtras> LabelEntryForm::labelExtras(bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    const std::optional<SalePattern> sale = chosenSalePattern();
+    QStringList unanswered;
+    std::optional<LabelExtras> extras = knownExtras(m_document->prices(), sale, unanswered);
+    if (unanswered.isEmpty())
+        return extras;
+    // The print draws what the master says of every label: asked now, even within a failure's
+    // pause, and waited for a short while, not for a server that never answers.
+    m_products->askAnswers(unanswered, true);
+    m_products->waitForAnswers(unanswered, m_printAnswerWaitMs);
+    unanswered.clear();
+    extras = knownExtras(m_document->prices(), sale, unanswered);
+    if (unanswered.isEmpty())
+        return extras;
+    const QString text =
+        m_products->unreachable()
+            ? QStringLiteral("商品マスタに接続できないため、価格表示の要素なしで印刷しますか？\n%1")
+                  .arg(m_products->lastFailure())
+                  .trimmed()
+            : QStringLiteral("商品マスタの応答がないため、価格表示の要素なしで印刷しますか？");
+    if (!dialogs().askChoice(text, QStringLiteral("商品マスタ"), QStringLiteral("印刷する"),
+                             QStringLiteral("印刷しない"))
+        && cancelled)
+        *cancelled = true;
+    return extras;
 }
 
 std::optional<LabelExtras> LabelEntryForm::previewExtras()
 {
+    // Never waits for the master: the labels it has not answered yet are drawn without their
+    // prices and asked of the lookup thread, whose answers redraw the preview once.
     const SaleEditing &editing = m_document->saleEditing();
+    QStringList unanswered;
+    std::optional<LabelExtras> extras;
     if (!editing.open || !editing.pattern)
-        return labelExtras();
-    // The sale pattern being edited: every label as it would print with it, its price elements
-    // those of the sale pattern.
-    return printExtras(
-        sheet(), editing.pattern->prices, std::nullopt,
-        [this](const QString &jan) { return m_products->lookup(jan); },
-        m_products->settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
+        extras = knownExtras(m_document->prices(), chosenSalePattern(), unanswered);
+    else
+        // The sale pattern being edited: every label as it would print with it, its price
+        // elements those of the sale pattern.
+        extras = knownExtras(editing.pattern->prices, std::nullopt, unanswered);
+    if (!unanswered.isEmpty())
+        m_products->askAnswers(unanswered);
+    return extras;
 }

@@ -71,6 +71,8 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     masterState->setObjectName(QStringLiteral("商品マスタ状態"));
     statusBar()->addPermanentWidget(masterState);
     m_products->setStatusReport([masterState](const QString &text) { masterState->setText(text); });
+    // The master's answers for the preview's prices came: drawn once, when the step ends.
+    m_products->setAnswersReport([this] { showPreviewAtStepEnd(); });
     m_products->setPasswordQuestion(
         [this](const QString &prompt) { return productDialogs().askPassword(prompt); });
     return row;
@@ -286,6 +288,7 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         return !progress.wasCanceled();
     };
     const ImportReport report = ::importProductList(master, opened, *mapping, options);
+    m_products->masterWritten();
     const ImportOutcome &outcome = report.outcome;
     progress.reset();
     if (outcome.cancelled) {

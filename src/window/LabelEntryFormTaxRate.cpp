@@ -24,6 +24,7 @@ void LabelEntryForm::changeTaxRate()
         return endInJanBox();
     const std::optional<qint64> changed = master->changeTaxRate(
         asked->from, asked->to, asked->department, m_products->settings().rounding);
+    m_products->masterWritten();
     if (!changed)
         m_dialogs->showMessage(
             QStringLiteral("税率を変更できませんでした。\n%1").arg(master->lastError()), title,

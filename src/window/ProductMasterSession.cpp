@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -83,6 +84,12 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_answeredUpTo >= id; });
+    }
+    // False when the deadline came first.
+    bool waitForAnswer(quint64 id, std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_until(lock, deadline, [&] { return m_answeredUpTo >= id; });
     }
 
 protected:
@@ -185,16 +192,26 @@ void ProductMasterSession::useSettings(const ProductSettings &settings)
     reached();
     if (wasSlow)
         showState();
+    // Another master's answers are none of this one's.
+    ++m_answersEpoch;
+    if (!m_answers.isEmpty()) {
+        m_answers.clear();
+        reportAnswers();
+    }
 }
 
 qint64 ProductMasterSession::now() const { return m_clock ? m_clock() : steadyNow(); }
 
 void ProductMasterSession::failed(const QString &reason, Use use)
 {
-    if (use == Use::Thread)
+    if (use == Use::Thread) {
         m_masterSuspect = true;
-    else
+        // The command that asked now has had its try: the rest wait for the pause as others do.
+        for (AskedLookup &asked : m_queue)
+            asked.now = false;
+    } else {
         m_master.reset();
+    }
     m_lastReason = reason;
     ++m_failures;
     // A lock or a server that restarts is usually gone within seconds; a master that stays
@@ -209,8 +226,11 @@ void ProductMasterSession::reached()
     const bool wasUnreachable = unreachable();
     m_failures = 0;
     m_lastReason.clear();
-    if (wasUnreachable)
+    if (wasUnreachable) {
         showState();
+        // What it said before may have changed while it could not be reached.
+        answersMayBeStale();
+    }
 }
 
 ProductMaster *ProductMasterSession::reach(Use use)
@@ -219,6 +239,10 @@ ProductMaster *ProductMasterSession::reach(Use use)
         return nullptr;
     if (use == Use::Command && std::exchange(m_masterSuspect, false))
         m_master.reset();
+    // A command may write the master (an import, a save, a rate change): what it said of a JAN
+    // is asked again. Simpler and as sound as knowing which command writes what.
+    if (use == Use::Command)
+        answersMayBeStale();
     const int wait = use == Use::Lookup
                          ? std::min(kLookupWaitMs, m_settings.connection.busyTimeoutMs)
                          : m_settings.connection.busyTimeoutMs;
@@ -319,8 +343,139 @@ bool ProductMasterSession::lookupLater(const QString &jan,
         });
         m_thread->start();
     }
-    m_queue.push_back({++m_lastLookupId, jan, std::move(found), 0});
+    // Before the preview's questions not sent yet: the clerk waits for this one.
+    auto before = m_queue.begin() + (m_lookupSent ? 1 : 0);
+    while (before != m_queue.end() && !before->forPrices)
+        ++before;
+    AskedLookup asked;
+    asked.id = ++m_lastLookupId;
+    asked.jan = jan;
+    asked.found = std::move(found);
+    asked.answersEpoch = m_answersEpoch;
+    m_queue.insert(before, std::move(asked));
     sendNextLookup();
+    return true;
+}
+
+const std::optional<Product> *ProductMasterSession::answer(const QString &jan) const
+{
+    const auto known = m_answers.constFind(jan);
+    return known == m_answers.constEnd() ? nullptr : &known->product;
+}
+
+bool ProductMasterSession::answerIsFresh(const QString &jan) const
+{
+    const auto known = m_answers.constFind(jan);
+    return known != m_answers.constEnd() && known->epoch == m_answersEpoch;
+}
+
+void ProductMasterSession::askAnswers(const QStringList &jans, bool now)
+{
+    if (!m_settings.enabled || (!now && !mayLookUp()))
+        return;
+    // No master file yet: it knows no product, and the preview creates none.
+    if (m_settings.connection.engine == MasterEngine::SQLite
+        && !QFileInfo::exists(m_settings.connection.sqlitePath.isEmpty()
+                                  ? defaultMasterPath()
+                                  : m_settings.connection.sqlitePath)) {
+        for (const QString &jan : jans)
+            if (isValidJan(jan))
+                m_answers.insert(jan, {std::nullopt, m_answersEpoch, true});
+        return;
+    }
+    QHash<QString, AskedLookup *> asked;
+    for (AskedLookup &a : m_queue)
+        if (a.answersEpoch == m_answersEpoch)
+            asked.insert(a.jan, &a);
+    bool any = false;
+    for (const QString &jan : jans) {
+        if (!isValidJan(jan) || answerIsFresh(jan))
+            continue;
+        // The JAN box's question for it brings the preview's answer too.
+        if (AskedLookup *already = asked.value(jan)) {
+            already->forPrices = true;
+            already->now = already->now || now;
+            continue;
+        }
+        AskedLookup a;
+        a.id = ++m_lastLookupId;
+        a.jan = jan;
+        a.forPrices = true;
+        a.now = now;
+        a.answersEpoch = m_answersEpoch;
+        m_queue.push_back(std::move(a));
+        asked.insert(jan, &m_queue.back());
+        any = true;
+    }
+    if (!any)
+        return;
+    if (!m_thread) {
+        QObject *receiver = m_receiver.get();
+        m_thread = std::make_unique<LookupThread>([this, receiver] {
+            QMetaObject::invokeMethod(
+                receiver, [this] { takeLookupAnswers(); }, Qt::QueuedConnection);
+        });
+        m_thread->start();
+    }
+    sendNextLookup();
+}
+
+bool ProductMasterSession::waitForAnswers(const QStringList &jans, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (m_thread && !m_takingAnswers)
+            takeLookupAnswers();
+        QSet<QString> missing;
+        for (const QString &jan : jans)
+            if (isValidJan(jan) && !answerIsFresh(jan))
+                missing.insert(jan);
+        if (missing.isEmpty())
+            return true;
+        const bool asked = std::any_of(m_queue.begin(), m_queue.end(), [&](const AskedLookup &a) {
+            return a.answersEpoch == m_answersEpoch && missing.contains(a.jan);
+        });
+        if (!asked || m_takingAnswers)
+            return false;
+        sendNextLookup();
+        if (!m_lookupSent || !m_thread->waitForAnswer(m_queue.front().id, deadline))
+            return false;
+    }
+}
+
+void ProductMasterSession::answersMayBeStale()
+{
+    if (m_answers.isEmpty())
+        return;
+    ++m_answersEpoch;
+    // The preview's are drawn from meanwhile and asked again by its redraw, which the window
+    // makes when the running step ends: after the command's writes, not between them. A
+    // changed answer redraws it once more. The JAN box's are not kept over a change.
+    for (auto known = m_answers.begin(); known != m_answers.end();)
+        known = known->forPrices ? std::next(known) : m_answers.erase(known);
+    reportAnswers();
+}
+
+void ProductMasterSession::reportAnswers()
+{
+    m_newAnswers = true;
+    if (std::exchange(m_reportPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        m_receiver.get(), [this] { deliverAnswersReport(); }, Qt::QueuedConnection);
+}
+
+bool ProductMasterSession::deliverAnswersReport()
+{
+    m_reportPosted = false;
+    // The preview is redrawn once for all of them, when the last one asked has come.
+    if (!m_newAnswers || std::any_of(m_queue.begin(), m_queue.end(), [](const AskedLookup &a) {
+            return a.forPrices;
+        }))
+        return false;
+    m_newAnswers = false;
+    if (m_answersReport)
+        m_answersReport();
     return true;
 }
 
@@ -328,7 +483,10 @@ void ProductMasterSession::sendNextLookup()
 {
     while (!m_lookupSent && !m_queue.empty()) {
         // Asked before a failure whose pause still runs: nothing to knock at.
-        if (!m_settings.enabled || !mayLookUp()) {
+        if (!m_settings.enabled || (!m_queue.front().now && !mayLookUp())) {
+            // The answers that came before it are drawn all the same.
+            if (m_queue.front().forPrices && m_newAnswers)
+                reportAnswers();
             m_queue.pop_front();
             continue;
         }
@@ -403,6 +561,22 @@ void ProductMasterSession::takeLookupAnswers()
                 showState();
             if (m_queue.empty() || m_queue.front().id != answer.id)
                 continue;  // the message's event loop saw the settings replaced
+            // Whatever asked it, the answer is what the preview's prices draw from.
+            if (answer.failure.isEmpty()
+                && answer.opened.status != MasterOpenStatus::PasswordNeeded) {
+                const AskedLookup &asked = m_queue.front();
+                const auto kept = m_answers.constFind(asked.jan);
+                const bool had = kept != m_answers.constEnd();
+                if (!had || kept->epoch <= asked.answersEpoch) {
+                    // The preview drew without it, or with what the master said before.
+                    const bool redraw =
+                        asked.forPrices && (!had || kept->product != answer.product);
+                    const bool forPrices = asked.forPrices || (had && kept->forPrices);
+                    m_answers.insert(asked.jan, {answer.product, asked.answersEpoch, forPrices});
+                    if (redraw)
+                        reportAnswers();
+                }
+            }
             const std::function<void(const Product &)> found = std::move(m_queue.front().found);
             m_queue.pop_front();
             sendNextLookup();
@@ -417,13 +591,16 @@ void ProductMasterSession::waitForLookups()
 {
     if (m_takingAnswers)
         return;
-    while (!m_queue.empty()) {
-        sendNextLookup();
-        if (!m_lookupSent)
-            break;
-        m_thread->waitForAnswer(m_queue.front().id);
-        takeLookupAnswers();
-    }
+    // The redraw the answers bring may ask again, for a JAN made stale meanwhile.
+    do {
+        while (!m_queue.empty()) {
+            sendNextLookup();
+            if (!m_lookupSent)
+                break;
+            m_thread->waitForAnswer(m_queue.front().id);
+            takeLookupAnswers();
+        }
+    } while (m_reportPosted && deliverAnswersReport() && !m_queue.empty());
 }
 
 void ProductMasterSession::recordLabels(const LabelSheet &sheet, const TypedForJan &typed)
@@ -492,4 +669,5 @@ void ProductMasterSession::recordLabels(const LabelSheet &sheet, const TypedForJ
         failed(reason, Use::Command);
         notWritten(reason);
     }
+    masterWritten();
 }

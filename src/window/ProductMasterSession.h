@@ -9,7 +9,9 @@
 #include "products/ProductSettings.h"
 #include "sheet/LabelSheet.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -79,6 +81,29 @@ public:
     // Waits until the thread has answered every lookup asked, and hands the answers out now, as
     // the event loop would: for tests, which wait for nothing else.
     void waitForLookups();
+
+    // What the master said of each JAN the preview's prices were asked for, kept so that a
+    // redraw draws from it and never waits: the product, or none for a JAN it does not know.
+    // Null for a JAN not answered yet. Kept over a change of the master by a command, new
+    // settings or a reconnect, but no longer fresh: drawn from until the new answer comes.
+    const std::optional<Product> *answer(const QString &jan) const;
+    // Whether the answer was given since the master last may have changed.
+    bool answerIsFresh(const QString &jan) const;
+    // Asks the lookup thread for each JAN without a fresh answer that is not being asked
+    // already; answered() (setAnswersReport) runs once, from the event loop, when the last of
+    // them is answered. now: for a command the clerk chose, tried even within a failure's pause.
+    void askAnswers(const QStringList &jans, bool now = false);
+    // Waits at most timeoutMs for fresh answers to all of jans (asked with askAnswers); true
+    // when they came. For the print, which draws what the master says or what the clerk chose.
+    bool waitForAnswers(const QStringList &jans, int timeoutMs);
+    // Runs once each time answers came (or were made stale), from the event loop: the window
+    // redraws its preview then.
+    void setAnswersReport(std::function<void()> answered) { m_answersReport = std::move(answered); }
+    // A command wrote the master: the answers are asked again, after it, not in the middle.
+    void masterWritten() { answersMayBeStale(); }
+    // Why the master was last not reached; empty when it was.
+    const QString &lastFailure() const { return m_lastReason; }
+
     // Whether the clerk typed or changed label n's texts for the JAN it has now.
     using TypedForJan = std::function<bool(int label)>;
     // Saving or printing the sheet: a label with a valid JAN the master does not know adds it;
@@ -102,12 +127,24 @@ private:
     void sendNextLookup();
     void takeLookupAnswers();
     void lookupIsSlow();
+    // The master may have changed: every answer is drawn from until it is asked again.
+    void answersMayBeStale();
+    void reportAnswers();
+    bool deliverAnswersReport();
 
     struct AskedLookup {
         quint64 id = 0;
         QString jan;
         std::function<void(const Product &)> found;
         int passwordsAsked = 0;
+        bool forPrices = false;  // asked by askAnswers(): kept as the JAN's answer
+        bool now = false;        // tried even within a failure's pause
+        quint64 answersEpoch = 0;
+    };
+    struct KnownAnswer {
+        std::optional<Product> product;
+        quint64 epoch = 0;       // of m_answersEpoch when it was asked
+        bool forPrices = false;  // the preview drew from it: asked again when stale
     };
 
     Dialogs &m_dialogs;
@@ -136,4 +173,10 @@ private:
     std::unique_ptr<QObject> m_receiver;  // the answers' way back to this thread
     QTimer *m_slowTimer = nullptr;        // the receiver's
     std::unique_ptr<LookupThread> m_thread;
+
+    QHash<QString, KnownAnswer> m_answers;
+    quint64 m_answersEpoch = 0;  // counts the times the master may have changed
+    bool m_newAnswers = false;   // since the report last ran
+    bool m_reportPosted = false;
+    std::function<void()> m_answersReport;
 };

@@ -3,9 +3,13 @@
 // the preview and the print draw with, from the window's own product master.
 
 #include "EntryWindowDriver.h"
+#include "SilentListener.h"
+#include "catalog/PrintExtras.h"
 #include "pattern/PatternFile.h"
 #include "products/ProductMaster.h"
+#include "render/SheetRenderer.h"
 #include "startup/Startup.h"
+#include "surface/PainterSurface.h"
 #include "window/PriceElementPanels.h"
 
 #include <QAction>
@@ -14,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +45,49 @@ Product saleProduct()
     return p;
 }
 
+// Label 1 the master's product, label 2 a JAN it does not know.
+void fillTwoLabels(LabelSheet &sheet)
+{
+    record(sheet, 1) = {
+        kJan,      QStringLiteral("山田食品"), QStringLiteral("絹ごし豆腐"), QStringLiteral("500g"),
+        QString(), QStringLiteral("213")};
+    record(sheet, 2) = {QStringLiteral("4912345678904"),
+                        QString(),
+                        QStringLiteral("木綿"),
+                        QString(),
+                        QString(),
+                        QStringLiteral("150")};
+}
+
+// The preview as the window draws it, with the given answers of the master.
+QImage previewWith(EntryWindowDriver &d, const ProductLookup &lookup)
+{
+    const QImage shown = d.form.picture().image();
+    QImage expected(shown.size(), shown.format());
+    expected.setDevicePixelRatio(shown.devicePixelRatio());
+    expected.setDotsPerMeterX(shown.dotsPerMeterX());
+    expected.setDotsPerMeterY(shown.dotsPerMeterY());
+    expected.fill(Qt::white);
+    const std::optional<LabelExtras> extras =
+        printExtras(d.form.sheet(), d.form.pricePattern(), std::nullopt, lookup,
+                    d.form.products().settings().rounding, kToday);
+    DrawOptions options = previewOptions(d.form.zoom());
+    options.extras = extras ? &*extras : nullptr;
+    {
+        PainterSurface surface(&expected, false);
+        drawSheet(surface, d.form.sheet(), d.form.pattern(), d.form.geometry(), options);
+        highlightCurrentLabel(surface, d.form.previewGeometry(), d.form.sheet().current);
+    }
+    return expected;
+}
+
+ProductLookup knowing(const Product &product)
+{
+    return [product](const QString &jan) {
+        return jan == product.jan ? std::optional<Product>(product) : std::nullopt;
+    };
+}
+
 }  // namespace
 
 class TestPricePanels : public QObject {
@@ -52,6 +101,8 @@ private slots:
     void damagedFileIsToldAndHidesAll();
     void extrasFromTheMaster_data();
     void extrasFromTheMaster();
+    void previewDrawsWhatTheMasterAnswered();
+    void previewNeverWaitsForASilentMaster();
     void salePatternSavedFromTheWindow();
     void priceChangesAreUndoSteps_data();
     void priceChangesAreUndoSteps();
@@ -194,6 +245,127 @@ void TestPricePanels::extrasFromTheMaster()
     const std::optional<LabelExtras> sale = d.form.labelExtras();
     QVERIFY(sale && sale->sale);
     QVERIFY(isBorderOn(sale->sale->layout));
+}
+
+// The preview draws from what the master has answered and never waits for it: the labels it
+// has not answered are asked of the lookup thread, and their answers, all of them, redraw it
+// once. A command's use of the master (it may have written it) has them asked again, and a
+// changed product is drawn as it is now.
+void TestPricePanels::previewDrawsWhatTheMasterAnswered()
+{
+    EntryWindowDriver d;
+    Product tofu = saleProduct();
+    {
+        ProductMaster master;
+        QVERIFY(master.open(d.form.products().settings().connection).usable());
+        QVERIFY(master.store(tofu));
+    }
+    d.form.setToday(kToday);
+    d.click("本体価格表示");
+    // The clerk on label 3: the command stores its boxes there, not over the two filled.
+    d.showLabel(3);
+    fillTwoLabels(d.form.sheet());
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
+    QCOMPARE(record(d.form.sheet(), 1).jan, kJan);
+    const int drawn = d.form.picture().redrawsAsked();
+    // Drawn without the prices, both JANs asked.
+    QCOMPARE(d.form.products().lookupsPending(), 2);
+    QVERIFY(!d.form.products().answer(kJan));
+    const QImage unknown = previewWith(d, {});
+    QVERIFY(d.form.picture().image() == unknown);
+
+    d.form.products().waitForLookups();
+    QCOMPARE(d.form.products().lookupsPending(), 0);
+    // All the answers, one redraw.
+    QCOMPARE(d.form.picture().redrawsAsked(), drawn + 1);
+    QVERIFY(d.form.products().answer(kJan) && *d.form.products().answer(kJan));
+    // The one it does not know is an answer too: not asked again at the next redraw.
+    QVERIFY(d.form.products().answer(QStringLiteral("4912345678904")));
+    QVERIFY(!*d.form.products().answer(QStringLiteral("4912345678904")));
+    const QImage known = previewWith(d, knowing(tofu));
+    QVERIFY(known != unknown);
+    QVERIFY(d.form.picture().image() == known);
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
+    QCOMPARE(d.form.products().lookupsPending(), 0);
+    QVERIFY(d.form.picture().image() == known);
+
+    // Another price written while the window looks, then a command reaches the master.
+    tofu.netPrice = 248;
+    {
+        ProductMaster master;
+        QVERIFY(master.open(d.form.products().settings().connection).usable());
+        QVERIFY(master.store(tofu));
+    }
+    QVERIFY(d.form.products().master());
+    d.form.products().waitForLookups();
+    QVERIFY(d.form.picture().image() == previewWith(d, knowing(tofu)));
+    QVERIFY(d.form.picture().image() != known);
+}
+
+// A master whose server takes the connection and never answers: the redraw with the price
+// elements shown is back at once with the lookup still out, nothing said in a message; the
+// print waits a while, then asks whether to print without the prices, and the clerk's No
+// prints nothing. Once the host is gone the question says the master cannot be reached.
+// Before, the redraw itself looked every label up and sat in libpq's connect timeout.
+void TestPricePanels::previewNeverWaitsForASilentMaster()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+    SilentListener silent;
+    QVERIFY(silent.port() > 0);
+    EntryWindowDriver d;
+    ProductSettings settings = d.form.products().settings();
+    settings.connection.engine = MasterEngine::PostgreSQL;
+    settings.connection.host = QStringLiteral("127.0.0.1");
+    settings.connection.port = silent.port();
+    settings.connection.database = QStringLiteral("shop");
+    settings.connection.user = QStringLiteral("clerk");
+    d.form.products().useSettings(settings);
+    d.form.setToday(kToday);
+    d.click("本体価格表示");
+    d.click("税率表示切替");
+    // The clerk on label 3: the command stores its boxes there, not over the two filled.
+    d.showLabel(3);
+    fillTwoLabels(d.form.sheet());
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
+    QCOMPARE(d.form.products().lookupsPending(), 2);
+    QVERIFY(!d.form.products().unreachable());
+    QVERIFY(d.form.picture().image() == previewWith(d, {}));
+    QVERIFY(d.dialogs.asked.isEmpty());
+    // Another redraw asks nothing twice.
+    d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
+    QCOMPARE(d.form.products().lookupsPending(), 2);
+
+    d.form.setPrintAnswerWait(0);
+    bool cancelled = false;
+    d.dialogs.yesNoAnswers = {false};
+    QVERIFY(d.form.labelExtras(&cancelled));
+    QVERIFY(cancelled);
+    QCOMPARE(d.dialogs.asked.size(), 1);
+    QCOMPARE(d.dialogs.asked.last().text,
+             QStringLiteral("商品マスタの応答がないため、価格表示の要素なしで印刷しますか？"));
+
+    silent.close();
+    const int drawn = d.form.picture().redrawsAsked();
+    d.form.products().waitForLookups();
+    // No answer, nothing to draw again.
+    QCOMPARE(d.form.picture().redrawsAsked(), drawn);
+    QVERIFY(d.form.products().unreachable());
+    QCOMPARE(d.form.findChild<QLabel *>(QStringLiteral("商品マスタ状態"))->text(),
+             kMasterUnreachable);
+    QCOMPARE(d.dialogs.asked.size(), 1);
+    // The print tries again though the pause runs, is refused at once, and prints what the
+    // clerk chose: the labels as the six always printed them.
+    d.form.setPrintAnswerWait(60000);
+    d.dialogs.yesNoAnswers = {true};
+    const std::optional<LabelExtras> extras = d.form.labelExtras(&cancelled);
+    QVERIFY(!cancelled);
+    QVERIFY(extras);
+    QVERIFY(!extras->labels[0].known);
+    QCOMPARE(d.dialogs.asked.size(), 2);
+    QVERIFY2(d.dialogs.asked.last().text.startsWith(QStringLiteral(
+                 "商品マスタに接続できないため、価格表示の要素なしで印刷しますか？\n")),
+             qPrintable(d.dialogs.asked.last().text));
 }
 
 void TestPricePanels::salePatternSavedFromTheWindow()
