@@ -38,7 +38,13 @@ void LabelEntryForm::loadStartupPatternStep()
     loadPricePatternStep();
 }
 
-void LabelEntryForm::drawGridStep() { drawGrid(previewSurface(), previewGeometry()); }
+void LabelEntryForm::drawGridStep()
+{
+    // Seen only if nothing is drawn before the picture is: the first show, and a file opened
+    // with the window, draw the sheet over all of it.
+    m_picture->drawWholeLater(
+        [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
+}
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
