@@ -43,6 +43,7 @@ class SheetDocument;
 struct RecoveryContents;
 class EntryPrinting;
 class PrinterDialog;
+class PreviewScroll;
 class ProductMasterSession;
 struct Product;
 
@@ -191,7 +192,6 @@ private:
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
     void sizePreview();
-    void updateScrollRanges();
     void loadStartupPatternStep();
     void drawGridStep();
     void boxGotFocus(EntryBox which);
@@ -201,8 +201,6 @@ private:
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
     void recallFromKeyboard(EntryBox which);
-    // Once the current label or the zoom has changed, scrolls its cell into the preview.
-    void keepCurrentLabelInView();
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
     // Places the window as it was left, else has the first showing give it its first size.
@@ -266,16 +264,12 @@ private:
     QPushButton *m_borderButton = nullptr;                                      // 縁取
     QPushButton *m_zoomButton = nullptr;                                        // 倍率
     std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
-    // The label and zoom the preview last scrolled for; none since the Load.
-    qint16 m_labelInView = 0;
-    double m_zoomInView = 0;
     bool m_placed = false;  // the window has its size and place since the program started
     bool m_fitOnShow = false;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;
-    QScrollBar *m_vScroll = nullptr;
-    QScrollBar *m_hScroll = nullptr;
+    std::unique_ptr<PreviewScroll> m_scroll;  // the scroll bars beside the preview
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
     QLabel *m_origin = nullptr;
