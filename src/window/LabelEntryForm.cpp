@@ -8,6 +8,7 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryPrinting.h"
 #include "window/PreviewPicture.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
@@ -81,6 +82,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
     m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
+    m_printing = std::make_unique<EntryPrinting>(this);
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
     buildWindow();
@@ -500,8 +502,9 @@ void LabelEntryForm::sizePreview()
     // system is never asked here: a print server that does not answer would hold up the
     // window for as long as it keeps silent.
     QPageSize page(QPageSize::A4);
-    if (m_printer && m_printer->pageLayout().pageSize().isValid())
-        page = m_printer->pageLayout().pageSize();
+    const QPrinter *printer = m_printing->printerIfMade();
+    if (printer && printer->pageLayout().pageSize().isValid())
+        page = printer->pageLayout().pageSize();
     const QSize pixels = page.sizePixels(96);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);

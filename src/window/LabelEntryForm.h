@@ -41,6 +41,7 @@ class QUndoStack;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
+class EntryPrinting;
 class PrinterDialog;
 class ProductMasterSession;
 struct Product;
@@ -217,8 +218,6 @@ private:
                 const QString &step = QString());
     // The command, naming the step it makes before it runs.
     std::function<void()> named(const QString &step, std::function<void()> command);
-    // Whether the print system is reachable but silent, told in a message when it is.
-    bool printSystemIsSilent();
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -249,8 +248,8 @@ private:
     bool m_previewWanted = false;  // a redraw asked for in the running step
     bool m_committing = false;     // the document is saying what the step changed
     RecallState m_recall;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<PrinterDialog> m_printerDialog;
+    // The session's printer and its dialog, and the print command's sequence.
+    std::unique_ptr<EntryPrinting> m_printing;
     std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
     std::unique_ptr<ProductDialogs> m_productDialogs;
