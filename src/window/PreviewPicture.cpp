@@ -63,6 +63,14 @@ void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &p
     update();
 }
 
+void PreviewPicture::drawWholeLater(std::function<void(PainterSurface &)> draw)
+{
+    // What the sheet's redraw would draw over it is not on the picture: it starts afresh.
+    m_redraw.forget();
+    m_waiting = std::move(draw);
+    update();
+}
+
 void PreviewPicture::drawWaiting()
 {
     if (!m_waiting)

@@ -28,6 +28,9 @@ public:
     // Only what differs from the picture is drawn then (see PreviewRedraw).
     void redrawSheet(const LabelSheet &sheet, const LayoutPattern &pattern,
                      const SheetGeometry &origin, const DrawOptions &options);
+    // A drawing that covers the whole picture (the empty grid), drawn when the picture is next
+    // looked at; a redraw of the sheet asked before then takes its place and draws whole.
+    void drawWholeLater(std::function<void(PainterSurface &)> draw);
     const PreviewRedraw &lastRedraw() const { return m_redraw; }
     // How many redraws of the sheet were asked for so far (the window asks once a step).
     int redrawsAsked() const { return m_redrawsAsked; }
