@@ -121,7 +121,7 @@ bool savePricePatternFile(const PricePattern &pattern, EntryView &view,
 
 void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
                      const LayoutPattern &regular, const PricePattern &prices, EntryView &view,
-                     const PatternFileLocation &location)
+                     const SaleNotice &notice, const PatternFileLocation &location)
 {
     if (editing.open)
         return;
@@ -138,22 +138,23 @@ void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
         editing.pattern = read;
     }
     editing.open = true;
-    view.showStatus(note);
+    notice(note);
     view.moveFocusToJanBox();
 }
 
 void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &onDisk,
-                      EntryView &view)
+                      EntryView &view, const SaleNotice &notice)
 {
     if (!editing.open)
         return;
     editing.open = false;
-    view.showStatus(editing.pattern == onDisk ? kSalePatternBackNote : kSalePatternUnsavedNote);
+    notice(editing.pattern == onDisk ? kSalePatternBackNote : kSalePatternUnsavedNote);
     view.moveFocusToJanBox();
 }
 
 bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern> &onDisk,
-                           EntryView &view, const PatternFileLocation &location)
+                           EntryView &view, const SaleNotice &notice,
+                           const PatternFileLocation &location)
 {
     if (!editing.open || !editing.pattern)
         return false;
@@ -166,6 +167,6 @@ bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern
         return false;
     }
     onDisk = editing.pattern;
-    view.showStatus(kSalePatternSavedNote);
+    notice(kSalePatternSavedNote);
     return true;
 }

@@ -6,6 +6,8 @@
 #include "pattern/PatternCommands.h"
 #include "pattern/PricePattern.h"
 
+#include <functional>
+
 class EntryView;
 
 void choosePriceElementFont(PricePattern &pattern, EntryView &view, PriceElement element);
@@ -35,22 +37,26 @@ inline const QString kSalePatternUnsavedNote =
     QStringLiteral("通常パターンの編集に戻りました。特売パターンの変更はまだ保存していません。");
 inline const QString kSalePatternSavedNote = QStringLiteral("特売パターンを保存しました。");
 
+// Where a sale pattern's command leaves a note that needs no answer: the window's status bar.
+using SaleNotice = std::function<void(const QString &note)>;
+
 // 編集するパターン: 特売. From now on the panels change, and the preview shows, the sale pattern:
 // the one held since it was last opened, else the one its files hold (which onDisk then is),
-// else, none saved, the default made from the pattern, which the status bar says. A damaged
+// else, none saved, the default made from the pattern, which the notice says. A damaged
 // file is told in a message and left as it is; the default is edited instead. The pattern
 // itself stays as it is, changes and all.
 void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
                      const LayoutPattern &regular, const PricePattern &prices, EntryView &view,
+                     const SaleNotice &notice,
                      const PatternFileLocation &location = defaultPatternFileLocation());
 // 編集するパターン: 通常. The panels and the preview show the pattern again, as it was left; the
-// sale pattern is kept for the next opening, and the status bar says when it differs from
-// onDisk, what its files hold.
+// sale pattern is kept for the next opening, and the notice says when it differs from onDisk,
+// what its files hold.
 void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &onDisk,
-                      EntryView &view);
+                      EntryView &view, const SaleNotice &notice);
 // 特売パターン保存: after "特売パターンとして保存しますか？" writes the sale pattern being edited
 // into its two files, together or not at all; a failure is told in a message and leaves the old
-// files. True when written, and onDisk is then what was written.
+// files. True when written, and onDisk is then what was written, which the notice says.
 bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern> &onDisk,
-                           EntryView &view,
+                           EntryView &view, const SaleNotice &notice,
                            const PatternFileLocation &location = defaultPatternFileLocation());

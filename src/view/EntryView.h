@@ -1,8 +1,7 @@
 #pragma once
 // What the commands may ask of the label entry window: its dialogs, the box texts, where the
 // focus ends. What a command changes in the document, the print check's marks and notices
-// included, the window shows from the document's signals; the sale pattern's commands, below
-// the document, still ask for their notes in the status bar.
+// included, the window shows from the document's signals.
 
 #include <QString>
 
@@ -34,8 +33,4 @@ public:
     // Selects the whole text so typing replaces it.
     virtual void selectBoxText(EntryBox box) = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
-
-    // A note in the status bar that needs no answer, such as what the check before printing
-    // found that does not change the print.
-    virtual void showStatus(const QString &text) = 0;
 };

@@ -126,7 +126,12 @@ public:
     void setCaption(const QString &caption);
     void setCounterText(const QString &text);
     void refreshStateTexts();
-    void showStatus(const QString &text) override;
+    void showStatus(const QString &text);
+    // The sale pattern's commands leave their notes in the status bar.
+    std::function<void(const QString &)> saleNotice()
+    {
+        return [this](const QString &note) { showStatus(note); };
+    }
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
     // Keeps the sheet in the store's recovery file while the program runs.

@@ -218,17 +218,21 @@ void LabelEntryForm::installPriceCommands()
         SaleEditing &editing = m_document->saleEditing();
         if (m_editedPattern->currentData().toBool())
             runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"), [this, &editing] {
-                openSalePattern(editing, m_saleOnDisk, pattern(), m_document->prices(), *this);
+                openSalePattern(editing, m_saleOnDisk, pattern(), m_document->prices(), *this,
+                                saleNotice());
             });
         else
-            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"),
-                       [this, &editing] { closeSalePattern(editing, m_saleOnDisk, *this); });
+            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"), [this, &editing] {
+                closeSalePattern(editing, m_saleOnDisk, *this, saleNotice());
+            });
         // A refused opening leaves the choice where it was.
         refreshPriceStateTexts();
     });
     onClick(
         QStringLiteral("特売パターン保存"),
-        [this] { saveEditedSalePattern(m_document->saleEditing(), m_saleOnDisk, *this); },
+        [this] {
+            saveEditedSalePattern(m_document->saleEditing(), m_saleOnDisk, *this, saleNotice());
+        },
         ClickKind::Command, QStringLiteral("特売パターンの保存"));
 }
 

@@ -26,7 +26,7 @@ public:
     QString counter;
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
     int selections = 0;
-    // What showStatus put in the status bar, and the document's notices shown there, in order.
+    // The document's notices as the window would show them in the status bar, in order.
     QStringList statuses;
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
     // Run as the window's focus controller runs them: the losing box's handling first, then the
@@ -67,7 +67,6 @@ public:
     void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }
-    void showStatus(const QString &text) override { statuses.append(text); }
 
 private:
     // Counts the moves and commands running, so that only the outermost one ends a step.
