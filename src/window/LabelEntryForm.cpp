@@ -8,7 +8,9 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryPrinting.h"
 #include "window/PreviewPicture.h"
+#include "window/PreviewScroll.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
 #include "window/WindowFonts.h"
@@ -81,6 +83,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
     m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
+    m_printing = std::make_unique<EntryPrinting>(this);
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
     buildWindow();
@@ -421,9 +424,9 @@ QWidget *LabelEntryForm::buildPreviewArea()
     grid->setSpacing(0);
     auto *topRow = new QHBoxLayout;
     topRow->setSpacing(4);
-    m_hScroll = new QScrollBar(Qt::Horizontal, area);
-    m_hScroll->setObjectName(QStringLiteral("HScroll1"));
-    topRow->addWidget(m_hScroll, 1);
+    auto *horizontal = new QScrollBar(Qt::Horizontal, area);
+    horizontal->setObjectName(QStringLiteral("HScroll1"));
+    topRow->addWidget(horizontal, 1);
     topRow->addWidget(
         makeButton("pt保存", u8("この印字位置やフォントパターンを保存しておく"), area));
     m_zoomButton = makeButton("倍率", kZoomTo100, area);
@@ -439,19 +442,15 @@ QWidget *LabelEntryForm::buildPreviewArea()
     m_picture->move(0, 0);
     m_picture->setPressHandler([this](double x, double y) { previewPressed(x, y); });
     grid->addWidget(m_frame, 1, 0);
-    m_vScroll = new QScrollBar(Qt::Vertical, area);
-    m_vScroll->setObjectName(QStringLiteral("VScroll1"));
+    auto *vertical = new QScrollBar(Qt::Vertical, area);
+    vertical->setObjectName(QStringLiteral("VScroll1"));
     // Looking around the preview must not take the focus from the box being typed in.
-    m_vScroll->setFocusPolicy(Qt::NoFocus);
-    m_hScroll->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(m_vScroll, 1, 1);
+    vertical->setFocusPolicy(Qt::NoFocus);
+    horizontal->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(vertical, 1, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
-    // Scrolling moves the picture inside its frame; the picture keeps its drawing.
-    connect(m_vScroll, &QScrollBar::valueChanged, this,
-            [this](int v) { m_picture->move(m_picture->x(), -v); });
-    connect(m_hScroll, &QScrollBar::valueChanged, this,
-            [this](int v) { m_picture->move(-v, m_picture->y()); });
+    m_scroll = std::make_unique<PreviewScroll>(m_frame, m_picture, horizontal, vertical);
     return area;
 }
 
@@ -500,27 +499,14 @@ void LabelEntryForm::sizePreview()
     // system is never asked here: a print server that does not answer would hold up the
     // window for as long as it keeps silent.
     QPageSize page(QPageSize::A4);
-    if (m_printer && m_printer->pageLayout().pageSize().isValid())
-        page = m_printer->pageLayout().pageSize();
+    const QPrinter *printer = m_printing->printerIfMade();
+    if (printer && printer->pageLayout().pageSize().isValid())
+        page = printer->pageLayout().pageSize();
     const QSize pixels = page.sizePixels(96);
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);
     m_picture->move(0, 0);
-    updateScrollRanges();
-}
-
-void LabelEntryForm::updateScrollRanges()
-{
-    // Every part of the page can be reached whatever the size of the screen and the window.
-    const int maxV = std::max(0, m_picture->height() - m_frame->height());
-    const int maxH = std::max(0, m_picture->width() - m_frame->width());
-    for (const auto &[bar, maximum, visible] : {std::tuple{m_vScroll, maxV, m_frame->height()},
-                                                std::tuple{m_hScroll, maxH, m_frame->width()}}) {
-        bar->setRange(0, maximum);
-        bar->setPageStep(std::max(1, visible));
-        bar->setSingleStep(std::max(1, visible / 10));
-    }
-    m_picture->move(-m_hScroll->value(), -m_vScroll->value());
+    m_scroll->updateRanges();
 }
 
 void LabelEntryForm::load()
@@ -535,7 +521,7 @@ void LabelEntryForm::load()
     setCounterText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
-    m_labelInView = 0;
+    m_scroll->forget();
     m_recall = RecallState{};
     setRecallEnabled(false);
     drawGridStep();
@@ -577,7 +563,7 @@ void LabelEntryForm::closeEvent(QCloseEvent *event)
 bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && event->type() == QEvent::Resize)
-        updateScrollRanges();
+        m_scroll->updateRanges();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);

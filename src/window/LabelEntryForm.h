@@ -41,7 +41,9 @@ class QUndoStack;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
+class EntryPrinting;
 class PrinterDialog;
+class PreviewScroll;
 class ProductMasterSession;
 struct Product;
 
@@ -190,7 +192,6 @@ private:
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
     void sizePreview();
-    void updateScrollRanges();
     void loadStartupPatternStep();
     void drawGridStep();
     void boxGotFocus(EntryBox which);
@@ -200,8 +201,6 @@ private:
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
     void recallFromKeyboard(EntryBox which);
-    // Once the current label or the zoom has changed, scrolls its cell into the preview.
-    void keepCurrentLabelInView();
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
     // Places the window as it was left, else has the first showing give it its first size.
@@ -217,8 +216,6 @@ private:
                 const QString &step = QString());
     // The command, naming the step it makes before it runs.
     std::function<void()> named(const QString &step, std::function<void()> command);
-    // Whether the print system is reachable but silent, told in a message when it is.
-    bool printSystemIsSilent();
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -249,8 +246,8 @@ private:
     bool m_previewWanted = false;  // a redraw asked for in the running step
     bool m_committing = false;     // the document is saying what the step changed
     RecallState m_recall;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<PrinterDialog> m_printerDialog;
+    // The session's printer and its dialog, and the print command's sequence.
+    std::unique_ptr<EntryPrinting> m_printing;
     std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
     std::unique_ptr<ProductDialogs> m_productDialogs;
@@ -267,16 +264,12 @@ private:
     QPushButton *m_borderButton = nullptr;                                      // 縁取
     QPushButton *m_zoomButton = nullptr;                                        // 倍率
     std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
-    // The label and zoom the preview last scrolled for; none since the Load.
-    qint16 m_labelInView = 0;
-    double m_zoomInView = 0;
     bool m_placed = false;  // the window has its size and place since the program started
     bool m_fitOnShow = false;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;
-    QScrollBar *m_vScroll = nullptr;
-    QScrollBar *m_hScroll = nullptr;
+    std::unique_ptr<PreviewScroll> m_scroll;  // the scroll bars beside the preview
     QLineEdit *m_adjustX = nullptr;
     QLineEdit *m_adjustY = nullptr;
     QLabel *m_origin = nullptr;

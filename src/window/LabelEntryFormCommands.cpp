@@ -8,13 +8,13 @@
 #include "print/LabelRange.h"
 #include "print/PrintCommands.h"
 #include "print/PrintPositionCommands.h"
-#include "print/PrintQueue.h"
-#include "print/QtPrinterDialog.h"
+#include "print/PrinterDialog.h"
 #include "print/TestPage.h"
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
 #include "window/ElementPanels.h"
+#include "window/EntryPrinting.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 #include "window/PrintJobWindow.h"
@@ -61,33 +61,13 @@ void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
         m_typed.noteTyped(record(sheet(), label));
 }
 
-QPrinter &LabelEntryForm::printer()
-{
-    if (!m_printer)
-        m_printer = makeSessionPrinter();
-    return *m_printer;
-}
+QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
 
-bool LabelEntryForm::printSystemIsSilent()
-{
-    // Asked before the printer is made or its dialog shown: both ask the print system without
-    // a time limit, and a silent one would hold the window for as long as it keeps silent.
-    const std::optional<QString> silent = printSystemSilence();
-    if (silent)
-        dialogs().showMessage(*silent, kErrorTitle, MessageIcon::Critical);
-    return silent.has_value();
-}
-
-PrinterDialog &LabelEntryForm::printerDialog()
-{
-    if (!m_printerDialog)
-        m_printerDialog = std::make_unique<QtPrinterDialog>(this);
-    return *m_printerDialog;
-}
+PrinterDialog &LabelEntryForm::printerDialog() { return m_printing->dialog(); }
 
 void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 {
-    m_printerDialog = std::move(dialog);
+    m_printing->setDialog(std::move(dialog));
 }
 
 void LabelEntryForm::openFile(const QString &path)
@@ -166,30 +146,18 @@ void LabelEntryForm::connectCommands()
         moveFocusToJanBox();
     });
     const auto print = [this] {
-        // A range that cannot be read is named before the printer dialog opens.
-        const LabelRangeResult chosen =
-            chosenLabels(LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-                         sheet().current);
-        if (!chosen.ok()) {
-            dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
+        const EntryPrintRequest request{
+            LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
+            previewGeometry(), [this](bool *cancelled) { return labelExtras(cancelled); },
+            [this](const LabelSheet &printed) {
+                m_products->recordLabels(printed, [this](int n) { return typedForItsJan(n); });
+            }};
+        if (!m_printing->print(*m_document, *this, request))
             return;
-        }
-        if (printSystemIsSilent())
-            return;
-        bool cancelled = false;
-        const std::optional<LabelExtras> extras = labelExtras(&cancelled);
-        if (cancelled)
-            return;
-        const PrintOutcome outcome =
-            printSheet(*m_document, previewGeometry(), printer(), printerDialog(), *this,
-                       chosen.labels, extras ? &*extras : nullptr);
         // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
         showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
-        if (outcome.result == PrintResult::Printed)
-            m_products->recordLabels(withOnlyLabels(sheet(), chosen.labels),
-                                     [this](int n) { return typedForItsJan(n); });
         redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
@@ -209,7 +177,7 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("まとめて印刷"), printJob);
     onMenu(QStringLiteral("J_まとめて印刷"), printJob);
     onMenu(QStringLiteral("T_テスト印刷"), [this] {
-        if (printSystemIsSilent())
+        if (EntryPrinting::systemIsSilent(dialogs()))
             return;
         printTestPage(geometry(), printer(), printerDialog(), *this);
         refreshStateTexts();

@@ -12,6 +12,7 @@
 #include "window/ElementPanels.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
+#include "window/PreviewScroll.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,7 @@ void LabelEntryForm::showLabelOnSheet()
     refreshFontTips();
     highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
     setCounterText(counterText(sheet().current));
-    keepCurrentLabelInView();
+    m_scroll->keepInView(previewGeometry(), sheet().current);
     // What the master filled in was for a label left behind.
     if (sheet().current != m_filledLabel)
         m_productNotice->clear();

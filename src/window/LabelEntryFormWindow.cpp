@@ -1,6 +1,6 @@
-// How the label entry window meets a quick clerk: a press on the preview picks a label, the
-// preview keeps the current label in view, Ctrl+Up recalls from the keyboard, the font buttons
-// tell their setting, and the window comes back at the size and place it was left.
+// How the label entry window meets a quick clerk: a press on the preview picks a label, Ctrl+Up
+// recalls from the keyboard, the font buttons tell their setting, and the window comes back at the
+// size and place it was left.
 
 #include "sheet/RecordCommands.h"
 #include "window/LabelEntryForm.h"
@@ -13,22 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The scroll value that shows [start, end) in a view of the given size with the least movement;
-// a span larger than the view shows its start.
-int scrollToShow(int value, int view, int start, int end)
-{
-    if (start < value || end - start > view)
-        return start;
-    if (end > value + view)
-        return end - view;
-    return value;
-}
 
 QString fontDescription(const ElementStyle &style)
 {
@@ -60,24 +48,6 @@ void LabelEntryForm::recallFromKeyboard(EntryBox which)
     QLineEdit *edit = box(which);
     edit->deselect();
     edit->end(false);
-}
-
-void LabelEntryForm::keepCurrentLabelInView()
-{
-    if (m_labelInView == sheet().current && m_zoomInView == m_zoom)
-        return;
-    const SheetGeometry g = previewGeometry();
-    m_labelInView = sheet().current;
-    m_zoomInView = m_zoom;
-    const double perMm = m_picture->pixelsPerMillimetre();
-    // The blue frame is drawn centred on the cell's edges.
-    const int margin = int(std::ceil(g.zoom * 5 / 2.0)) + 1;
-    const int left = int(std::floor(labelOriginX(g, sheet().current) * perMm)) - margin;
-    const int top = int(std::floor(labelOriginY(g, sheet().current) * perMm)) - margin;
-    const int right = int(std::ceil(kCellWidthMm * g.zoom * perMm)) + left + 2 * margin;
-    const int bottom = int(std::ceil(kCellHeightMm * g.zoom * perMm)) + top + 2 * margin;
-    m_hScroll->setValue(scrollToShow(m_hScroll->value(), m_frame->width(), left, right));
-    m_vScroll->setValue(scrollToShow(m_vScroll->value(), m_frame->height(), top, bottom));
 }
 
 void LabelEntryForm::refreshFontTips()

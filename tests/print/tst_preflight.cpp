@@ -81,6 +81,18 @@ QList<PreflightCheck> checksOf(const PreflightReport &report, int label)
 }
 
 using Change = std::function<void(Printed &)>;
+
+// Every label with short texts, which meet nothing in the layout デフォルト gives.
+void shortTexts(Printed &p)
+{
+    for (int n = 1; n <= kLabelCount; ++n)
+        record(p.sheet, n) = {kEan13,
+                              QStringLiteral("山田食品"),
+                              QStringLiteral("絹ごし豆腐"),
+                              QStringLiteral("３００ｇ"),
+                              QStringLiteral("Ａ１"),
+                              QStringLiteral("198")};
+}
 // Ink laid over a drawn symbol, in the picture's pixels; the bars run from kBarsLeft.
 using Damage = std::function<void(QPainter &, int module)>;
 constexpr int kBarsLeft = 120;
@@ -147,6 +159,7 @@ private slots:
     void inkIsWhereThePrinterDrawsIt();
     void eachFontMeasuredOnItsOwn_data();
     void eachFontMeasuredOnItsOwn();
+    void aMemoFindsWhatAFreshCheckFinds();
 };
 
 void TestPreflight::initTestCase() { installFaceSubstitutions(); }
@@ -659,6 +672,63 @@ void TestPreflight::eachFontMeasuredOnItsOwn()
     QCOMPARE_NE(specAlone, overhangOf(without(twins, LabelElement::Maker), specName));
     QCOMPARE(overhangOf(p, makerName), makerAlone);
     QCOMPARE(overhangOf(p, specName), specAlone);
+}
+
+// A memo carried from sheet to sheet holds fonts, measures and pictures, never a finding: sheets
+// of other texts, other fonts and other resolutions, checked one after the other through one
+// memo and twice over, find line for line what each finds checked afresh.
+void TestPreflight::aMemoFindsWhatAFreshCheckFinds()
+{
+    const QList<Change> sheets{
+        [](Printed &) {},
+        [](Printed &p) { record(p.sheet, 1).productName = QStringLiteral("豆腐\uE000"); },
+        [](Printed &p) { p.pattern.style(LabelElement::Price).fontSize = 48; },
+        [](Printed &p) { record(p.sheet, 2).productName = QString(20, u'豆'); },
+        [](Printed &p) { p.pattern.style(LabelElement::Jan).offsetY = -3; },
+        [](Printed &p) {
+            record(p.sheet, 1).maker = QStringLiteral("■■");
+            ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+            maker.fontSize = 40;
+            maker.offsetX = 10;
+            maker.offsetY = -9;
+        },
+        // Short texts: a lot into the price, then one whose box meets the price's while the
+        // glyphs keep apart.
+        [](Printed &p) {
+            shortTexts(p);
+            record(p.sheet, 12).lot = QString(10, u'ロ');
+        },
+        [](Printed &p) {
+            shortTexts(p);
+            record(p.sheet, 12).lot = QStringLiteral("Ａ１２３");
+        },
+        // The same texts as the first sheet's in other fonts.
+        [](Printed &p) {
+            p.pattern.style(LabelElement::ProductName).fontSize += 2;
+            p.pattern.style(LabelElement::Spec).bold = !p.pattern.style(LabelElement::Spec).bold;
+            p.pattern.style(LabelElement::Maker).fontName = QStringLiteral("ＭＳ ゴシック");
+        },
+    };
+    PreflightMemo memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const int dpi : {600, 300}) {
+            for (qsizetype k = 0; k < sheets.size(); ++k) {
+                Printed p = freshSheet();
+                sheets.at(k)(p);
+                PreflightOptions options{dpi};
+                const QStringList fresh =
+                    preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), options).lines();
+                options.memo = &memo;
+                const QStringList kept =
+                    preflightSheet(p.sheet, p.pattern, p.geometry, allLabels(), options).lines();
+                QVERIFY2(kept == fresh, qPrintable(QStringLiteral("pass %1, %2 dpi, sheet %3:\n%4")
+                                                       .arg(pass)
+                                                       .arg(dpi)
+                                                       .arg(k)
+                                                       .arg(kept.join(u'\n'))));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestPreflight)
