@@ -13,6 +13,7 @@
 #include "window/PreviewScroll.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
+#include "window/SheetFiles.h"
 #include "window/WindowFonts.h"
 
 #include <QAction>
@@ -84,6 +85,9 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_document = new SheetDocument(this);
     m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
     m_printing = std::make_unique<EntryPrinting>(this);
+    m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
+        m_products->recordLabels(written, [this](int n) { return typedForItsJan(n); });
+    });
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));
     buildWindow();

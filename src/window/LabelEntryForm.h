@@ -44,6 +44,7 @@ struct RecoveryContents;
 class EntryPrinting;
 class PrinterDialog;
 class PreviewScroll;
+class SheetFiles;
 class ProductMasterSession;
 struct Product;
 
@@ -172,10 +173,6 @@ private:
     void buildSafetyNets();
     // A focus move or command has ended: the document commits what it changed.
     void stepEnded();
-    // A save that wrote the sheet: it is in its file, and its labels go to the product master.
-    bool saveAndRecord(const std::function<bool()> &save);
-    // Before the sheet is replaced by another file; false: the user would rather stay.
-    bool keepChangesBeforeReplacing();
     void undoOrRedo(bool undo);
     void connectCommands();
     // What the window shows of the document (LabelEntryFormShow.cpp): its reactions to what the
@@ -248,6 +245,8 @@ private:
     RecallState m_recall;
     // The session's printer and its dialog, and the print command's sequence.
     std::unique_ptr<EntryPrinting> m_printing;
+    // The file commands and the save question, and what a save gives the master.
+    std::unique_ptr<SheetFiles> m_files;
     std::unique_ptr<ImportPreviewDialog> m_importPreview;
     std::unique_ptr<ProductMasterSession> m_products;
     std::unique_ptr<ProductDialogs> m_productDialogs;

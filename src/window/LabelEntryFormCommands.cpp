@@ -20,6 +20,7 @@
 #include "window/PrintJobWindow.h"
 #include "window/ProductMasterSession.h"
 #include "window/ProgramSettings.h"
+#include "window/SheetFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -74,9 +75,7 @@ void LabelEntryForm::openFile(const QString &path)
 {
     m_focusControl->runMenuCommand([this, path] {
         m_document->nameStep(QStringLiteral("ファィルを開く"));
-        if (keepChangesBeforeReplacing()
-            && openLabelFileAt(path, sheet(), pattern(), savePath(), *this))
-            m_document->markSaved();
+        m_files->openAt(path);
     });
     // Opened without a dialog, it still is the file whose folder the next dialog starts in.
     if (savePath() == path)
@@ -265,22 +264,10 @@ void LabelEntryForm::connectCommands()
                 ClickKind::Command, step(u"の位置"));
     }
 
-    // What was last read or written is what a changed sheet is compared with. A new sheet has
-    // nothing to lose yet: its clearing was asked for, and undo brings the old one back.
-    onMenu(QStringLiteral("KURIA"), [this] {
-        if (newSheet(sheet(), savePath(), *this))
-            m_document->markSaved();
-    });
-    onMenu(QStringLiteral("f_open"), [this] {
-        if (keepChangesBeforeReplacing() && openLabelFile(sheet(), pattern(), savePath(), *this))
-            m_document->markSaved();
-    });
-    onMenu(QStringLiteral("U_SAVE"), [this] {
-        saveAndRecord([this] { return saveLabelFile(sheet(), pattern(), savePath(), *this); });
-    });
-    onMenu(QStringLiteral("N_SAVE"), [this] {
-        saveAndRecord([this] { return saveLabelFileAs(sheet(), pattern(), savePath(), *this); });
-    });
+    onMenu(QStringLiteral("KURIA"), [this] { m_files->clear(); });
+    onMenu(QStringLiteral("f_open"), [this] { m_files->open(); });
+    onMenu(QStringLiteral("U_SAVE"), [this] { m_files->save(); });
+    onMenu(QStringLiteral("N_SAVE"), [this] { m_files->saveAs(); });
 
     const auto closeWindow = [this] { close(); };
     onClick(QStringLiteral("Command1"), closeWindow);

@@ -7,6 +7,7 @@
 #include "sheet/FieldEntry.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
+#include "window/SheetFiles.h"
 
 #include <QAction>
 #include <QLabel>
@@ -110,42 +111,14 @@ void LabelEntryForm::undoOrRedo(bool undo)
     });
 }
 
-bool LabelEntryForm::saveAndRecord(const std::function<bool()> &save)
-{
-    if (!save())
-        return false;
-    m_document->markSaved();
-    m_products->recordLabels(sheet(), [this](int n) { return typedForItsJan(n); });
-    return true;
-}
-
-bool LabelEntryForm::keepChangesBeforeReplacing()
-{
-    if (!hasUnsavedChanges())
-        return true;
-    SaveAnswer answer = SaveAnswer::Cancel;
-    saveAndRecord([&] {
-        answer = offerToSave(sheet(), pattern(), savePath(), *this);
-        return answer == SaveAnswer::Save;
-    });
-    return answer != SaveAnswer::Cancel;
-}
-
 bool LabelEntryForm::mayEndProgram()
 {
     m_focusControl->leaveBoxes();
     if (!hasUnsavedChanges())
         return true;
-    SaveAnswer answer = SaveAnswer::Cancel;
-    m_focusControl->runMenuCommand([this, &answer] {
-        saveAndRecord([&] {
-            answer = offerToSave(sheet(), pattern(), savePath(), *this);
-            return answer == SaveAnswer::Save;
-        });
-        if (answer == SaveAnswer::DontSave)
-            m_document->letGo();
-    });
-    return answer != SaveAnswer::Cancel;
+    bool mayEnd = false;
+    m_focusControl->runMenuCommand([this, &mayEnd] { mayEnd = m_files->askBeforeEnd(); });
+    return mayEnd;
 }
 
 bool LabelEntryForm::recoveryNoLongerNeeded() const { return m_document->recoveryNoLongerNeeded(); }

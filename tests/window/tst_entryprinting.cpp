@@ -3,6 +3,7 @@
 
 #include "EntryWindowDriver.h"
 #include "ScriptedPrinterDialog.h"
+#include "SilentListener.h"
 #include "SilentPrintServer.h"
 #include "print/PrintSettings.h"
 #include "products/ProductMaster.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,6 +65,7 @@ private slots:
     void eachPrinterKeepsItsOwnCalibration();
     void silentPrintSystemIsTold();
     void stoppedQueueRecordsNothing();
+    void printWithoutTheMastersAnswersIsTheClerksChoice();
 
 private:
     QTemporaryDir m_config;
@@ -459,6 +462,49 @@ void TestEntryPrinting::stoppedQueueRecordsNothing()
     QCOMPARE(told.first().title, kErrorTitle);
     QVERIFY(!recordedWhileStopped);
     QVERIFY(recordedOnceRunning);
+}
+
+// The price elements shown and a master that does not answer: 印刷 waits its while, then asks
+// before the printer dialog; 印刷しない prints nothing, 印刷する prints the labels without the
+// prices. Before, the print looked every label up and sat in libpq's connect timeout.
+void TestEntryPrinting::printWithoutTheMastersAnswersIsTheClerksChoice()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("Qt's QPSQL driver (libqt6sql6-psql) is not installed");
+    SilentListener silent;
+    QVERIFY(silent.port() > 0);
+    EntryWindowDriver w;
+    ProductSettings settings = w.form.products().settings();
+    settings.connection.engine = MasterEngine::PostgreSQL;
+    settings.connection.host = QStringLiteral("127.0.0.1");
+    settings.connection.port = silent.port();
+    settings.connection.database = QStringLiteral("shop");
+    settings.connection.user = QStringLiteral("clerk");
+    w.form.products().useSettings(settings);
+    const QString pdf = m_config.filePath(QStringLiteral("prices.pdf"));
+    ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
+    w.click("本体価格表示");
+    w.showLabel(3);
+    record(w.form.sheet(), 1) = sampleRecord(1);
+    record(w.form.sheet(), 1).jan = QStringLiteral("4901234567894");
+    w.form.setPrintAnswerWait(0);
+
+    w.dialogs.yesNoAnswers = {false};
+    w.click("印刷");
+    QCOMPARE(printer.shown, 0);
+    QCOMPARE(w.dialogs.asked.last().text,
+             QStringLiteral("商品マスタの応答がないため、価格表示の要素なしで印刷しますか？"));
+    QVERIFY(!QFile::exists(pdf));
+
+    silent.close();
+    w.form.products().waitForLookups();
+    w.form.setPrintAnswerWait(60000);
+    w.dialogs.yesNoAnswers = {true};
+    w.click("印刷");
+    QVERIFY2(w.dialogs.asked.at(1).text.startsWith(QStringLiteral(
+                 "商品マスタに接続できないため、価格表示の要素なしで印刷しますか？")),
+             qPrintable(w.dialogs.asked.at(1).text));
+    QCOMPARE(printer.shown, 1);
 }
 
 QTEST_MAIN(TestEntryPrinting)
