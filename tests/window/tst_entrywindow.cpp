@@ -1,8 +1,10 @@
 // The label entry window as a user meets it: captions, controls, the Load and the shortcuts.
 
 #include "ScriptedDialogs.h"
+#include "render/SheetRenderer.h"
 #include "startup/Startup.h"
 #include "window/LabelEntryForm.h"
+#include "window/PreviewPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,9 +51,17 @@ void TestEntryWindow::afterLoad()
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("1/30"));
     QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("前候補"))->isEnabled());
     QCOMPARE(form.zoom(), 0.5);
+    // The empty grid is what the picture holds once looked at, until the sheet is drawn over
+    // it as the window shows.
+    PreviewPicture grid;
+    grid.setPageSize(form.picture().size(), form.picture().image().devicePixelRatio());
+    drawGrid(grid.surface(), form.previewGeometry());
+    const QImage afterLoad = form.picture().image();
+    QCOMPARE(afterLoad, grid.image());
     form.show();
     QCOMPARE(form.logicalFocus(), std::optional<EntryBox>(EntryBox::Jan));
     QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral(" 1/30"));
+    QVERIFY(form.picture().image() != afterLoad);
 }
 
 void TestEntryWindow::captionsThatAreEasyToGetWrong_data()
