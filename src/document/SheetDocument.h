@@ -9,6 +9,7 @@
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
 #include "pattern/PricePattern.h"
+#include "sheet/FieldEntry.h"
 #include "sheet/LabelSheet.h"
 #include "surface/SheetGeometry.h"
 #include "view/EntryView.h"
@@ -57,6 +58,9 @@ public:
     QString &savePath() { return m_savePath; }
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
+    // Where the walk of 前候補 stands on this sheet; no history, no file: it starts afresh with
+    // each Load.
+    RecallState &recall() { return m_recall; }
     QUndoStack &undoStack() { return *m_undo; }
 
     // What a box shows goes into the current label.
@@ -150,6 +154,7 @@ private:
     SaleEditing m_sale;
     SheetGeometry m_origin;
     QString m_savePath;
+    RecallState m_recall;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them

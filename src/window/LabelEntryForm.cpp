@@ -526,7 +526,7 @@ void LabelEntryForm::load()
     refreshStateTexts();
     m_focusControl->reset();
     m_scroll->forget();
-    m_recall = RecallState{};
+    m_document->recall() = RecallState{};
     setRecallEnabled(false);
     drawGridStep();
     // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load

@@ -247,7 +247,6 @@ private:
     double m_zoom = 0.5;
     bool m_previewWanted = false;  // a redraw asked for in the running step
     bool m_committing = false;     // the document is saying what the step changed
-    RecallState m_recall;
     // The session's printer and its dialog, and the print command's sequence.
     std::unique_ptr<EntryPrinting> m_printing;
     // The file commands and the save question, and what a save gives the master.

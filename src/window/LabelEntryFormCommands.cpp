@@ -49,7 +49,7 @@ void LabelEntryForm::drawGridStep()
 
 void LabelEntryForm::boxGotFocus(EntryBox which)
 {
-    entryBoxGotFocus(which, sheet(), m_recall, *this);
+    entryBoxGotFocus(which, sheet(), m_document->recall(), *this);
 }
 
 void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
@@ -136,7 +136,8 @@ void LabelEntryForm::connectCommands()
         onClick(
             QString::fromUtf16(name), [this, &s, command = command] { command(s, *this); },
             ClickKind::RecordCommand);
-    onClick(QStringLiteral("前候補"), [this, &s] { recallPrevious(s, m_recall, *this); });
+    onClick(QStringLiteral("前候補"),
+            [this, &s] { recallPrevious(s, m_document->recall(), *this); });
 
     onClick(QStringLiteral("プレビュー"), [this] { showPreview(); });
     onMenu(QStringLiteral("M_プレビュー"), [this] { showPreview(); });

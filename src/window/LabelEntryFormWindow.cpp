@@ -44,7 +44,8 @@ void LabelEntryForm::recallFromKeyboard(EntryBox which)
 {
     if (logicalFocus() != which)
         return;
-    m_focusControl->runMenuCommand([this] { recallPrevious(sheet(), m_recall, *this); });
+    m_focusControl->runMenuCommand(
+        [this] { recallPrevious(sheet(), m_document->recall(), *this); });
     QLineEdit *edit = box(which);
     edit->deselect();
     edit->end(false);

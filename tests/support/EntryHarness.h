@@ -23,7 +23,7 @@ struct EntryHarness {
     SheetGeometry &origin = document.origin();
     // Where the preview shows the labels (the frame's place).
     SheetGeometry geometry;
-    RecallState recall;
+    RecallState &recall = document.recall();
     FakeEntryView view{&sheet};
     // How often the label was shown on the sheet (redraw, frame, counter), as the window shows
     // it once at the end of a step.
