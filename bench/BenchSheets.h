@@ -9,6 +9,8 @@
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
 
+namespace shelflabels {
+
 inline LabelSheet fullSheet(int file)
 {
     LabelSheet sheet;
@@ -57,3 +59,5 @@ inline bool writeThinSheet(const QString &path, int file)
     applyStartupDefaults(pattern, geometry);
     return writeLabelFile(path, sheet, pattern).written;
 }
+
+}  // namespace shelflabels

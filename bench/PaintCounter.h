@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QObject>
 
+namespace shelflabels {
+
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -28,3 +30,5 @@ inline bool untilPainted(PaintCounter &counter)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return counter.paints > 0;
 }
+
+}  // namespace shelflabels

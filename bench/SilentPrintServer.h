@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace shelflabels {
+
 class SilentPrintServer {
 public:
     SilentPrintServer()
@@ -42,3 +44,5 @@ private:
     int m_socket = -1;
     int m_port = 0;
 };
+
+}  // namespace shelflabels

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+namespace shelflabels {
+
 struct TimedRun {
     double ms = -1;       // negative when the program failed or did not end
     long peakRssKiB = 0;  // the process's maximum resident set
@@ -64,3 +66,5 @@ inline double median(QList<double> figures)
     std::sort(figures.begin(), figures.end());
     return figures.isEmpty() ? 0 : figures.at(figures.size() / 2);
 }
+
+}  // namespace shelflabels

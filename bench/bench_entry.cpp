@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 class BenchEntry : public QObject {
     Q_OBJECT
 private slots:

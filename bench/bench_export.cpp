@@ -21,6 +21,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace shelflabels;
+
 namespace {
 
 QString colourName(Colour colour) { return toQColor(colour).name(); }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 class BenchFirstPaint : public QObject {
     Q_OBJECT
 private slots:

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kRuns = 11;

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kProducts = 100'000;

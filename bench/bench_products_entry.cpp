@@ -22,6 +22,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace shelflabels;
+
 namespace {
 
 // Counts only the paints that show label 5 filled: a paint of the JAN alone is no end.

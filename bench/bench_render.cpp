@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 // Every label filled, as a shop's sheet is: EAN-13 on most, EAN-8 on every fifth.

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <optional>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr Colour kWhite = 0x00FFFFFFu;
@@ -302,3 +304,5 @@ int drawBarcode(DrawingSurface &surface, const QString &text, double left, doubl
         surface.fillBoxAt(left + i * pitch, top, width, bottom - top, moduleColour(modules[i]));
     return kJanOk;
 }
+
+}  // namespace shelflabels

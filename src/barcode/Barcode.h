@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace shelflabels {
+
 class DrawingSurface;
 
 // Results of janCheckDigit and drawBarcode.
@@ -65,3 +67,5 @@ int widerModulePixels(const DrawingSurface &surface, const QString &text, double
 // the symbol may reach past right.
 int drawBarcode(DrawingSurface &surface, const QString &text, double left, double top, double right,
                 double bottom, int minimumModulePixels = 0);
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDevice>
 
+namespace shelflabels {
+
 namespace {
 
 QString failureLine(int page, int label)
@@ -141,3 +143,5 @@ std::optional<QString> JobPdfFile::draw(const PrintJob &job, const LayoutPattern
     }
     return std::nullopt;
 }
+
+}  // namespace shelflabels

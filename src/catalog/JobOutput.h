@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+namespace shelflabels {
+
 class DrawingSurface;
 
 // What the pages of a job print beyond the six, as the print command works it out for a sheet
@@ -113,3 +115,5 @@ private:
 void drawJobPage(DrawingSurface &surface, const PrintJob &job, int k, const LayoutPattern &pattern,
                  const SheetGeometry &geometry, const DrawOptions &options, QStringList &failures,
                  const JobExtras &extras = {});
+
+}  // namespace shelflabels

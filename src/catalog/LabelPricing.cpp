@@ -1,5 +1,7 @@
 #include "catalog/LabelPricing.h"
 
+namespace shelflabels {
+
 namespace {
 
 // The standard rate; a lower one is reduced and gets the mark.
@@ -211,3 +213,5 @@ SheetPrices sheetPrices(const LabelSheet &sheet, const ProductLookup &lookup, Ta
     }
     return prices;
 }
+
+}  // namespace shelflabels

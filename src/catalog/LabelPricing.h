@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace shelflabels {
+
 // A content quantity in the unit its unit price is given for: "1.5L" is 1500
 // ml.
 enum class ContentUnit { Gram, Millilitre, Piece, Sheet, Metre };
@@ -55,3 +57,5 @@ using ProductLookup = std::function<std::optional<Product>(const QString &jan)>;
 // did.
 SheetPrices sheetPrices(const LabelSheet &sheet, const ProductLookup &lookup, TaxRounding rounding,
                         const QDate &today);
+
+}  // namespace shelflabels

@@ -1,5 +1,7 @@
 #include "catalog/PrintExtras.h"
 
+namespace shelflabels {
+
 std::optional<LabelExtras> printExtras(const LabelSheet &sheet, const PricePattern &prices,
                                        const std::optional<SalePattern> &sale,
                                        const ProductLookup &lookup, TaxRounding rounding,
@@ -9,3 +11,5 @@ std::optional<LabelExtras> printExtras(const LabelSheet &sheet, const PricePatte
         return std::nullopt;
     return LabelExtras{prices, sheetPrices(sheet, lookup, rounding, today), sale};
 }
+
+}  // namespace shelflabels

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <optional>
 
+namespace shelflabels {
+
 // The extras for a sheet, or none when nothing of them changes what it prints (all four
 // elements hidden, no text fitting, the regular pattern chosen): then the master is not asked
 // and the sheet prints exactly as it always did. sale is the sale pattern when the print chose
@@ -18,3 +20,5 @@ std::optional<LabelExtras> printExtras(const LabelSheet &sheet, const PricePatte
                                        const std::optional<SalePattern> &sale,
                                        const ProductLookup &lookup, TaxRounding rounding,
                                        const QDate &today);
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 bool shelfLess(const Product &a, const Product &b)
@@ -274,3 +276,5 @@ JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRou
     recording.changedMeanwhile = int(labels.size()) - *recorded;
     return recording;
 }
+
+}  // namespace shelflabels

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace shelflabels {
+
 class ProductMaster;
 
 // What a job takes: the waiting products or all of them, narrowed by any of the filters given.
@@ -132,3 +134,5 @@ JobRecording recordJobPrinted(ProductMaster &master, const PrintJob &job, TaxRou
 QString jobSummary(const PrintJob &job);
 // "JAN リストの 2 件は選ばれませんでした。" with the JANs and why, a line each; empty when none.
 QStringList leftOutLines(const JobChoice &choice);
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <variant>
 
+namespace shelflabels {
+
 OpenedList openProductList(const QString &path, const QString &sheet)
 {
     OpenedList opened;
@@ -173,3 +175,5 @@ ImportReport importProductList(ProductMaster *master, OpenedList &list,
     report.products = listed;
     return report;
 }
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace shelflabels {
+
 // The rows an import shows before it runs: those after the header, at most this many.
 inline constexpr int kImportPreviewRows = 20;
 
@@ -58,3 +60,5 @@ struct ImportReport {
 // Without a master the rows are only checked (problems and products as an import gives them).
 ImportReport importProductList(ProductMaster *master, OpenedList &list,
                                const ColumnMapping &mapping, const ImportListOptions &options = {});
+
+}  // namespace shelflabels

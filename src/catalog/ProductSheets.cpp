@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace shelflabels {
+
 LabelRecord labelFromProduct(const Product &product, TaxRounding rounding)
 {
     LabelRecord r;
@@ -85,3 +87,5 @@ SheetFilesOutcome writeSheetFiles(const QString &namePath, int firstNumber,
     }
     return outcome;
 }
+
+}  // namespace shelflabels

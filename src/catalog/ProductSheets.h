@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace shelflabels {
+
 LabelRecord labelFromProduct(const Product &product, TaxRounding rounding);
 // The labels of the sheet with a valid JAN, as the master stores them.
 QList<Product> productsOnSheet(const LabelSheet &sheet);
@@ -34,3 +36,5 @@ struct SheetFilesOutcome {
 SheetFilesOutcome writeSheetFiles(const QString &namePath, int firstNumber,
                                   const QList<Product> &products, const LayoutPattern &pattern,
                                   TaxRounding rounding, bool numberFirst = false);
+
+}  // namespace shelflabels

@@ -1,5 +1,7 @@
 #include "catalog/TaxRateChange.h"
 
+namespace shelflabels {
+
 QString taxRateChangeSummary(int from, int to, const QString &department, qint64 changed)
 {
     const QString which =
@@ -10,3 +12,5 @@ QString taxRateChangeSummary(int from, int to, const QString &department, qint64
         .arg(changed)
         .arg(to);
 }
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace shelflabels {
+
 void TypedLabels::noteTyped(const LabelRecord &record) { m_keys.insert(key(record)); }
 
 bool TypedLabels::typedForItsJan(const LabelRecord &record) const
@@ -16,3 +18,5 @@ QString TypedLabels::key(const LabelRecord &r)
     return QStringList{normaliseJan(r.jan), r.maker, r.productName, r.spec, r.lot, r.price}.join(
         QChar(0x1F));
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+namespace shelflabels {
+
 class TypedLabels {
 public:
     // The clerk typed a text into this label (its JAN and texts as they are now).
@@ -22,3 +24,5 @@ private:
 
     QSet<QString> m_keys;
 };
+
+}  // namespace shelflabels

@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace shelflabels {
+
 CommandLine invalidCommandLine(const QString &problem)
 {
     CommandLine c;
@@ -908,3 +910,5 @@ std::optional<QString> exportOutputPath(const QString &given, QTextStream &err)
 bool exportMayReplace(const QString &path) { return mayWriteTo(path); }
 
 void exportErrorLine(QTextStream &err, const QString &text) { errorLine(err, text); }
+
+}  // namespace shelflabels

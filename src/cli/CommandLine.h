@@ -12,6 +12,8 @@
 
 class QTextStream;
 
+namespace shelflabels {
+
 struct CommandLine {
     enum class Action {
         Windows,
@@ -125,3 +127,5 @@ void exportErrorLine(QTextStream &err, const QString &text);
 // windows should start. Only the export makes an application, a QGuiApplication on Qt's
 // offscreen platform unless QT_QPA_PLATFORM names one: no display and no print system.
 std::optional<int> runHeadlessCommand(const CommandLine &command, int argc, char **argv);
+
+}  // namespace shelflabels

@@ -1,5 +1,7 @@
 #include "cli/ExportPrices.h"
 
+namespace shelflabels {
+
 ExportPrices::ExportPrices(PrintPatternChoice choice, QTextStream &err)
     : m_choice(choice), m_err(err)
 {
@@ -55,3 +57,5 @@ std::optional<Product> ExportPrices::find(const QString &jan)
         return std::nullopt;
     return m_master->find(jan);
 }
+
+}  // namespace shelflabels

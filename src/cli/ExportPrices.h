@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace shelflabels {
+
 class ExportPrices {
 public:
     // Reads the companion file; a damaged one is reported on err and leaves all four hidden.
@@ -39,3 +41,5 @@ private:
     std::unique_ptr<ProductMaster> m_master;
     bool m_masterTried = false;
 };
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kFromMaster = QStringLiteral("--from-master");
@@ -337,3 +339,5 @@ int runListWaiting(const CommandLine &, QTextStream &out, QTextStream &err)
     out.flush();
     return kExitPrinted;
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 
 class QTextStream;
 
+namespace shelflabels {
+
 // Empty when the arguments hold no job option; otherwise PrintJob, ListWaiting or Invalid.
 std::optional<CommandLine> parseJobCommandLine(const QStringList &args);
 QString jobCommandLineHelp();
@@ -21,3 +23,5 @@ QString jobCommandLineHelp();
 int runPrintJob(const CommandLine &command, QTextStream &err);
 // The waiting products, one tab-separated line each on out: JAN, 部門, 棚番, 枚数, 品名, price.
 int runListWaiting(const CommandLine &command, QTextStream &out, QTextStream &err);
+
+}  // namespace shelflabels

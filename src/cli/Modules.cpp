@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace shelflabels {
+
 namespace {
 
 using WindowsEntry = decltype(&shelflabelsRunWindows);
@@ -78,3 +80,5 @@ std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem)
     }
     return std::unique_ptr<QueuePrinter>(entry());
 }
+
+}  // namespace shelflabels

@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+namespace shelflabels {
+
 class QueuePrinter;
 
 // Loads the window module and runs the windows; the exit status, 1 with a message on standard
@@ -20,3 +22,5 @@ int runWindows(int argc, char **argv, const CommandLine &command);
 // client are loaded with it, not with the program. Null with the problem (in Japanese) when the
 // module cannot be loaded.
 std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem);
+
+}  // namespace shelflabels

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kImportProducts = QStringLiteral("--import-products");
@@ -284,3 +286,5 @@ int runChangeTaxRate(const CommandLine &command, QTextStream &out, QTextStream &
         << Qt::endl;
     return kExitPrinted;
 }
+
+}  // namespace shelflabels

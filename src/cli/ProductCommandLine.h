@@ -9,6 +9,8 @@
 
 class QTextStream;
 
+namespace shelflabels {
+
 // The master could not be opened or written, or the sheet files not written (the list was read).
 inline constexpr int kExitProductsNotStored = 1;
 
@@ -28,3 +30,5 @@ int runImportProducts(const CommandLine &command, QTextStream &out, QTextStream 
 // department, or all) takes rate TO and waits for print; prints how many changed. Exit status
 // 0, 2 for a malformed rate, 1 when the master cannot be opened or written.
 int runChangeTaxRate(const CommandLine &command, QTextStream &out, QTextStream &err);
+
+}  // namespace shelflabels

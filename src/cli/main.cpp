@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "cli/Modules.h"
 
+using namespace shelflabels;
+
 int main(int argc, char *argv[])
 {
     // Read before any application object exists: the PDF export, --help and a wrong command

@@ -2,6 +2,8 @@
 
 #include "document/SheetDocument.h"
 
+namespace shelflabels {
+
 void CheckMarks::set(const QList<int> &labels, const SheetDocument &document)
 {
     if (labels.isEmpty()) {
@@ -24,3 +26,5 @@ QList<int> CheckMarks::labelsToMark(const SheetDocument &document)
     }
     return c.labels;
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+namespace shelflabels {
+
 class SheetDocument;
 
 class CheckMarks {
@@ -29,3 +31,5 @@ private:
     };
     std::optional<Checked> m_checked;
 };
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+namespace shelflabels {
+
 namespace {
 
 // Soon after a change, so that a crash loses at most a moment's work; not at every key, which
@@ -279,3 +281,5 @@ bool SheetDocument::recoveryNoLongerNeeded() const
     return !unsaved(typed)
            || (m_letGo && sameInLabelFile(sheetValues(typed.records, m_pattern), *m_letGo));
 }
+
+}  // namespace shelflabels

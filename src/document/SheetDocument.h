@@ -22,6 +22,9 @@
 
 class QTimer;
 class QUndoStack;
+
+namespace shelflabels {
+
 class RecoveryStore;
 struct RecoveryContents;
 
@@ -178,3 +181,5 @@ private:
 // price ASCII digits, written back into the box; a text only looked at is stored as it is shown.
 // The price box then moves on to the next label. True when it did.
 bool storeBoxText(SheetDocument &document, EntryView &view, EntryBox box);
+
+}  // namespace shelflabels

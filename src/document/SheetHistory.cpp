@@ -1,5 +1,7 @@
 #include "document/SheetHistory.h"
 
+namespace shelflabels {
+
 SheetSnapshot takeSnapshot(const LabelSheet &sheet, const LayoutPattern &pattern,
                            const PricePattern &prices, const SaleEditing &sale,
                            const SheetGeometry &origin, const QString &savePath)
@@ -55,3 +57,5 @@ void SheetStep::redo()
     m_apply(m_after, m_touched ? m_touched : m_after.current, m_files);
     m_done = true;
 }
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+namespace shelflabels {
+
 // Far more steps than a clerk goes back; each holds two sheets of a few KiB.
 inline constexpr int kUndoSteps = 1000;
 
@@ -70,3 +72,5 @@ private:
     bool m_done = true;
     quint64 m_joinKey = 0;
 };
+
+}  // namespace shelflabels

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr int kRecordItems = 7;
@@ -298,3 +300,5 @@ LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPatt
     sheet.title = contents.status == LabelFileStatus::Complete ? path : kUntitled;
     return contents.status;
 }
+
+}  // namespace shelflabels

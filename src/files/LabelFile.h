@@ -9,6 +9,8 @@
 #include <QString>
 #include <array>
 
+namespace shelflabels {
+
 inline const QString kLabelFileMarker = QStringLiteral("ミルタ");
 inline const QString kNotLabelFileMessage = QStringLiteral("ミルタ形式のデータではありません");
 inline const QString kPartlyReadMessage = QStringLiteral("一部のデータを読み込めませんでした");
@@ -76,3 +78,5 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
 // problem, when given, receives the reason of a NotLabelFile result.
 LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
                               QString *problem = nullptr);
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kOverwriteQuestion = QStringLiteral("はすでに存在します　上書きしますか?");
@@ -128,3 +130,5 @@ SaveAnswer offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString 
         return SaveAnswer::Cancel;
     return answer;
 }
+
+}  // namespace shelflabels

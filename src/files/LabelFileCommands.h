@@ -10,6 +10,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 class EntryView;
 
 // KURIA: after a Yes, every label empty and the sheet untitled, so the next save asks for a name.
@@ -42,3 +44,5 @@ inline const QString kSaveChangesQuestion = QStringLiteral("保存しますか�
 // also when the save was cancelled or failed.
 SaveAnswer offerToSave(LabelSheet &sheet, const LayoutPattern &pattern, QString &savePath,
                        EntryView &view);
+
+}  // namespace shelflabels

@@ -17,6 +17,8 @@
 
 #include <cerrno>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kPrefix = QStringLiteral("recovery-");
@@ -239,3 +241,5 @@ QString RecoveryStore::setAside(const QString &leftPath)
     QFile::remove(leftPath);
     return QString();
 }
+
+}  // namespace shelflabels

@@ -14,6 +14,8 @@
 
 class QLockFile;
 
+namespace shelflabels {
+
 inline const QString kRecoveryQuestion =
     QStringLiteral("前回保存されていないデータがあります。復元しますか？");
 
@@ -76,3 +78,5 @@ private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };
+
+}  // namespace shelflabels

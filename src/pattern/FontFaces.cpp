@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <array>
 
+namespace shelflabels {
+
 namespace {
 constexpr std::array kFaces{
     WindowsFace{u"ＭＳ 明朝", u"IPAMincho"},        WindowsFace{u"MS Mincho", u"IPAMincho"},
@@ -72,3 +74,5 @@ QString faceToStore(const QString &storedFace, const QString &chosenFamily)
             return QString::fromUtf16(f.face);
     return chosenFamily;
 }
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QString>
 #include <span>
 
+namespace shelflabels {
+
 struct WindowsFace {
     const char16_t *face;     // as Windows names it, the name files store
     const char16_t *standIn;  // the family installed here that draws it
@@ -24,3 +26,5 @@ QString standInFace(const QString &face);
 // chosenFamily: the stored name while the dialog's family is still its stand-in, the Windows
 // name of a chosen stand-in family, any other family as chosen.
 QString faceToStore(const QString &storedFace, const QString &chosenFamily);
+
+}  // namespace shelflabels

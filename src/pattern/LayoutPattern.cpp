@@ -1,5 +1,7 @@
 #include "pattern/LayoutPattern.h"
 
+namespace shelflabels {
+
 bool isShown(const LayoutPattern &p, LabelElement e) { return p.style(e).shown == kShownText; }
 
 bool hasUnderlineToggle(LabelElement e)
@@ -16,3 +18,5 @@ bool isUnderlined(const LayoutPattern &p, LabelElement e)
 }
 
 bool isBorderOn(const LayoutPattern &p) { return p.borderOn == kBorderOnText; }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <array>
 
+namespace shelflabels {
+
 enum class LabelElement { Jan, Barcode, Maker, ProductName, Spec, Lot, Price, Yen };
 inline constexpr int kElementCount = 8;
 
@@ -51,3 +53,5 @@ bool isBorderOn(const LayoutPattern &pattern);
 // Whether the element has a font, a colour and an underline toggle of its own.
 bool hasFont(LabelElement element);
 bool hasUnderlineToggle(LabelElement element);
+
+}  // namespace shelflabels

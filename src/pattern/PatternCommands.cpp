@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace shelflabels {
+
 namespace {
 // One step towards a 16-bit bound, stopping there: a wrap would throw the element 65 m away.
 qint16 stepClamped(qint16 value, int delta)
@@ -202,3 +204,5 @@ bool savePatternFile(const LayoutPattern &pattern, const SheetGeometry &geometry
         return fail(*error);
     return true;
 }
+
+}  // namespace shelflabels

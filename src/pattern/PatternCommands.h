@@ -11,6 +11,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace shelflabels {
+
 class EntryView;
 struct SheetGeometry;
 
@@ -63,3 +65,5 @@ inline constexpr double kMaxOriginYMm = 297.0 - 10 * 25.3;
 // and the focus stays. True when the file was written.
 bool savePatternFile(const LayoutPattern &pattern, const SheetGeometry &geometry, EntryView &view,
                      const PatternFileLocation &location = defaultPatternFileLocation());
+
+}  // namespace shelflabels

@@ -3,6 +3,8 @@
 #include "surface/Colour.h"
 #include "surface/SheetGeometry.h"
 
+namespace shelflabels {
+
 namespace {
 
 // Sizes in element order; the barcode has no font, so its slot is unused.
@@ -49,3 +51,5 @@ void restoreDefaultPattern(LayoutPattern &pattern, SheetGeometry &geometry)
     geometry.originX = 16.5;
     geometry.originY = 18.5;
 }
+
+}  // namespace shelflabels

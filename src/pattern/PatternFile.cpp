@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr int kBlockLines = 10;
@@ -322,3 +324,5 @@ PatternLoadResult loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &ge
     geometry.zoom = 0.5;
     return result;
 }
+
+}  // namespace shelflabels

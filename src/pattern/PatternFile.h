@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 struct ItemCursor;
 struct ItemWriter;
 struct SheetGeometry;
@@ -83,3 +85,5 @@ loadStartupPattern(LayoutPattern &pattern, SheetGeometry &geometry,
 PatternLoadResult
 loadPatternAsAtStart(LayoutPattern &pattern, SheetGeometry &geometry,
                      const PatternFileLocation &location = defaultPatternFileLocation());
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <limits>
 
+namespace shelflabels {
+
 namespace {
 
 qint16 stepClamped(qint16 value, int delta)
@@ -170,3 +172,5 @@ bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern
     notice(kSalePatternSavedNote);
     return true;
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace shelflabels {
+
 class EntryView;
 
 void choosePriceElementFont(PricePattern &pattern, EntryView &view, PriceElement element);
@@ -60,3 +62,5 @@ void closeSalePattern(SaleEditing &editing, const std::optional<SalePattern> &on
 bool saveEditedSalePattern(const SaleEditing &editing, std::optional<SalePattern> &onDisk,
                            EntryView &view, const SaleNotice &notice,
                            const PatternFileLocation &location = defaultPatternFileLocation());
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <limits>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr int kFileVersion = 1;
@@ -380,3 +382,5 @@ std::optional<PrintPatternChoice> printPatternChoiceFromName(const QString &name
         return PrintPatternChoice::Sale;
     return std::nullopt;
 }
+
+}  // namespace shelflabels

@@ -10,6 +10,8 @@
 #include <QString>
 #include <array>
 
+namespace shelflabels {
+
 enum class PriceElement { NetPrice, TaxMark, Sale, UnitPrice };
 inline constexpr int kPriceElementCount = 4;
 
@@ -113,3 +115,5 @@ saveSalePattern(const SalePattern &sale,
 enum class PrintPatternChoice { Regular, Sale };
 QString printPatternChoiceName(PrintPatternChoice choice);  // "通常", "特売"
 std::optional<PrintPatternChoice> printPatternChoiceFromName(const QString &name);
+
+}  // namespace shelflabels

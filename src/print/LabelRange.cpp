@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kExample =
@@ -127,3 +129,5 @@ LabelSheet withOnlyLabels(const LabelSheet &sheet, const LabelSelection &labels)
             printed.records[k] = {};
     return printed;
 }
+
+}  // namespace shelflabels

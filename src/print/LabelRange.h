@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+namespace shelflabels {
+
 // One flag per label, slot k for label k + 1.
 using LabelSelection = std::array<bool, kLabelCount>;
 
@@ -40,3 +42,5 @@ QString labelRangeText(const LabelSelection &labels);
 // The sheet as it prints with only these labels: the records of the others are empty, so they
 // draw nothing and their cells stay blank.
 LabelSheet withOnlyLabels(const LabelSheet &sheet, const LabelSelection &labels);
+
+}  // namespace shelflabels

@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 
+namespace shelflabels {
+
 namespace {
 
 // Measurements are in device pixels; a hundredth of a millimetre is far below one of them.
@@ -1248,3 +1250,5 @@ QString lighterFindingsLine(const PreflightReport &report)
         .arg(labels.size())
         .arg(labels.join(u','));
 }
+
+}  // namespace shelflabels

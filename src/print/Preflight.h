@@ -18,6 +18,8 @@
 class QFont;
 class QImage;
 
+namespace shelflabels {
+
 enum class PreflightCheck {
     NoBarcode,             // the label prints without bars
     NotPrinted,            // texts but no product name: nothing of the label prints
@@ -115,3 +117,5 @@ QString shownCharacters(const QString &characters);
 // What a decoder reads along row y of an image of one EAN symbol drawn in whole pixels on white,
 // the right way up: the digits, or empty.
 QString decodeEanRow(const QImage &image, int y);
+
+}  // namespace shelflabels

@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <optional>
 
+namespace shelflabels {
+
 namespace {
 
 bool isPdf(const QPrinter &printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
@@ -251,3 +253,5 @@ void offerWiderModules(SheetDocument &document, Dialogs &dialogs, const QString 
             QStringLiteral("印刷前の確認"), MessageIcon::Question, true))
         setWiderModulesSetting(printerKey, true);
 }
+
+}  // namespace shelflabels

@@ -10,11 +10,14 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
+
+namespace shelflabels {
+
 class Dialogs;
 class EntryView;
 class PrinterDialog;
 class SheetDocument;
-class QPrinter;
 
 enum class PrintResult { Printed, Cancelled, Failed };
 
@@ -83,3 +86,5 @@ void offerWiderModules(SheetDocument &document, Dialogs &dialogs, const QString 
 
 // Red frames around the cells of the labels a preflight found problems with, on the preview.
 void markLabels(DrawingSurface &preview, const SheetGeometry &geometry, const QList<int> &labels);
+
+}  // namespace shelflabels

@@ -4,7 +4,11 @@
 #include "print/PrintEntry.h"
 #include "print/SystemQueuePrinter.h"
 
+namespace shelflabels {
+
 extern "C" __attribute__((visibility("default"))) QueuePrinter *shelflabelsMakeQueuePrinter()
 {
     return makeSystemQueuePrinter().release();
 }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace shelflabels {
+
 namespace {
 
 QString mmText(double value)
@@ -127,3 +129,5 @@ bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QStr
     view.moveFocusToJanBox();
     return true;
 }
+
+}  // namespace shelflabels

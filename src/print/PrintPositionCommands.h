@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 class EntryView;
 
 // The printer whose calibration the window shows and moves: the last one chosen for printing;
@@ -45,3 +47,5 @@ void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
 // lengths that ask for more than a percent, a message says why and nothing changes. True when
 // the printer's scale changed.
 bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer);
+
+}  // namespace shelflabels

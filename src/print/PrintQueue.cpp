@@ -7,6 +7,8 @@
 #include <optional>
 #include <type_traits>
 
+namespace shelflabels {
+
 namespace {
 
 // The print system's client library, loaded when the print system is first asked rather than
@@ -197,3 +199,5 @@ QString defaultQueue()
     const char *name = cups().cupsGetDefault2(http.get());
     return name ? QString::fromUtf8(name) : QString();
 }
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 // How long the print system may take to answer one question before it counts as silent.
 inline constexpr int kPrintSystemTimeoutMs = 5000;
 
@@ -23,3 +25,5 @@ std::optional<QString> submissionProblem(const QString &queue);
 
 // The queue jobs go to when none is named; empty when there is none (or no print system).
 QString defaultQueue();
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kWiderModulesKey = QStringLiteral("print/widerModules");
@@ -135,3 +137,5 @@ Calibration printerCalibrationFor(const QString &printer, const SheetGeometry &p
                        qint32(std::nearbyint((own->originY - pattern.originY) * 100)), own->scaleX,
                        own->scaleY};
 }
+
+}  // namespace shelflabels

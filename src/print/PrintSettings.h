@@ -12,6 +12,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 // Whether printed symbols whose modules fall below 0.264 mm get the smallest whole-pixel module
 // above it where they still fit their label; off until the clerk turns it on.
 bool widerModulesSetting();
@@ -56,3 +58,5 @@ void setLastPrinterSetting(const QString &printer);
 // own position and scale where it has a calibration (the offset from the pattern's position to
 // it), else the pattern's position as it is.
 Calibration printerCalibrationFor(const QString &printer, const SheetGeometry &pattern);
+
+}  // namespace shelflabels

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 // A cell edge on paper: the page scale moves every point away from label 1's corner.
@@ -50,3 +52,5 @@ void checkPrintableArea(PreflightReport &report, const LabelSheet &sheet,
         report.problems.begin(), report.problems.end(),
         [](const PreflightProblem &a, const PreflightProblem &b) { return a.label < b.label; });
 }
+
+}  // namespace shelflabels

@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QString>
 
+namespace shelflabels {
+
 // Where a printer can print, in millimetres of the surface it draws on (a printer's surface
 // starts at the corner of this area, so it is (0, 0, width, height)); the printer's name for
 // the message.
@@ -30,3 +32,5 @@ QList<int> labelsOutsidePrintableArea(const LabelSheet &sheet, const SheetGeomet
 void checkPrintableArea(PreflightReport &report, const LabelSheet &sheet,
                         const SheetGeometry &placed, const Calibration &calibration,
                         const LabelSelection &labels, const PrintableArea &area);
+
+}  // namespace shelflabels

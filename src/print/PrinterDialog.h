@@ -3,6 +3,9 @@
 // and nothing outside printing needs to know a printer class.
 
 class QPrinter;
+
+namespace shelflabels {
+
 struct PreflightReport;
 
 // The answer to the list of problems found before printing.
@@ -21,3 +24,5 @@ public:
     // modules are too narrow, the setting that widens them is offered, as widerModules has it.
     virtual PreflightChoice confirmProblems(const PreflightReport &report, bool widerModules) = 0;
 };
+
+}  // namespace shelflabels

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 bool QtPrinterDialog::setUpPrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_parent);
@@ -64,3 +66,5 @@ PreflightChoice QtPrinterDialog::confirmProblems(const PreflightReport &report, 
     const bool accepted = dialog.exec() == QDialog::Accepted;
     return {accepted, wider ? wider->isChecked() : widerModules};
 }
+
+}  // namespace shelflabels

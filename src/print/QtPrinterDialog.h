@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace shelflabels {
+
 class QtPrinterDialog : public PrinterDialog {
 public:
     explicit QtPrinterDialog(QWidget *parent = nullptr) : m_parent(parent) {}
@@ -14,3 +16,5 @@ public:
 private:
     QWidget *m_parent;
 };
+
+}  // namespace shelflabels

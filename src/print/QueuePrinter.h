@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace shelflabels {
+
 class QueuePrinter {
 public:
     virtual ~QueuePrinter() = default;
@@ -25,3 +27,5 @@ public:
     virtual std::optional<QString>
     print(int pages, const std::function<void(DrawingSurface &surface, int page)> &draw) = 0;
 };
+
+}  // namespace shelflabels

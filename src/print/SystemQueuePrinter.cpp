@@ -5,6 +5,8 @@
 
 #include <QPrinter>
 
+namespace shelflabels {
+
 namespace {
 
 class SystemQueuePrinter : public QueuePrinter {
@@ -31,7 +33,7 @@ public:
     QString queue() const override { return m_printer ? m_printer->printerName() : QString(); }
     PrintableArea printableArea() const override
     {
-        return m_printer ? ::printableArea(*m_printer) : PrintableArea{};
+        return m_printer ? shelflabels::printableArea(*m_printer) : PrintableArea{};
     }
     int resolution() const override { return m_printer ? m_printer->resolution() : 0; }
     std::optional<QString>
@@ -52,3 +54,5 @@ std::unique_ptr<QueuePrinter> makeSystemQueuePrinter()
 {
     return std::make_unique<SystemQueuePrinter>();
 }
+
+}  // namespace shelflabels

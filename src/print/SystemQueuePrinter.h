@@ -5,4 +5,8 @@
 
 #include <memory>
 
+namespace shelflabels {
+
 std::unique_ptr<QueuePrinter> makeSystemQueuePrinter();
+
+}  // namespace shelflabels

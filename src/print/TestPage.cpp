@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr double kPageWidthMm = 210.0;
@@ -114,3 +116,5 @@ void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dp
                 .arg(kHorizontalRulerMm)
                 .arg(kVerticalRulerMm));
 }
+
+}  // namespace shelflabels

@@ -7,10 +7,13 @@
 
 #include <QString>
 
+class QPrinter;
+
+namespace shelflabels {
+
 class DrawingSurface;
 class EntryView;
 class PrinterDialog;
-class QPrinter;
 
 // The lengths of the test page's rulers, which the clerk measures for the scale correction.
 inline constexpr int kHorizontalRulerMm = 150;
@@ -30,3 +33,5 @@ void drawTestPage(DrawingSurface &surface, const SheetGeometry &geometry, int dp
 // when a page went out.
 bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
                    EntryView &view);
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 
 #include <QPrinter>
 
+namespace shelflabels {
+
 bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDialog &dialog,
                    EntryView &view)
 {
@@ -25,3 +27,5 @@ bool printTestPage(const SheetGeometry &geometry, QPrinter &printer, PrinterDial
     view.moveFocusToJanBox();
     return printed;
 }
+
+}  // namespace shelflabels

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace shelflabels {
+
 namespace {
 
 // The path of the libpq already in the process, whatever its version in the name.
@@ -165,3 +167,5 @@ PQnoticeProcessor PQsetNoticeProcessor(PGconn *conn, PQnoticeProcessor proc, voi
     return real(conn, proc, arg);
 }
 }  // extern "C"
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace shelflabels {
+
 QString normaliseJan(const QString &text) { return foldFullWidthDigits(text.trimmed()); }
 
 QString janProblemText(JanProblem problem)
@@ -79,3 +81,5 @@ int compareShelves(const QString &a, const QString &b)
         return ka.isEmpty() ? 1 : -1;
     return QString::compare(ka, kb, Qt::CaseSensitive);
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace shelflabels {
+
 struct Product {
     QString jan;  // 8 or 13 ASCII digits with a correct check digit
     QString maker;
@@ -61,3 +63,5 @@ int compareShelves(const QString &a, const QString &b);
 // A text whose plain code-point order is compareShelves's order (empty stays empty), so a
 // database sorts shelves with its byte order.
 QString shelfSortKey(const QString &shelf);
+
+}  // namespace shelflabels

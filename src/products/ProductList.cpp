@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace shelflabels {
+
 namespace {
 
 // Header names as they are compared: compatibility forms folded, case folded, no blanks and no
@@ -809,3 +811,5 @@ QList<Product> uniqueByJan(const QList<Product> &products)
     }
     return unique;
 }
+
+}  // namespace shelflabels

@@ -20,6 +20,8 @@
 #include <optional>
 #include <variant>
 
+namespace shelflabels {
+
 // The columns a list may name. New ones go at the end: remembered mappings are by position.
 enum class ProductColumn {
     Jan,
@@ -194,3 +196,5 @@ QList<Product> uniqueByJan(const QList<Product> &products);
 // A date as lists write it: "2027/01/10", "2027-1-10", "2027年1月10日", "20270110", or a
 // spreadsheet's serial day number ("46397"). Invalid for anything else.
 QDate parseListDate(const QString &text);
+
+}  // namespace shelflabels

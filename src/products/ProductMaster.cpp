@@ -25,6 +25,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+namespace shelflabels {
+
 namespace {
 
 QAtomicInt connectionCounter;
@@ -1737,3 +1739,5 @@ bool ProductMaster::mergeStaged(ImportOutcome &outcome, bool collectAdded)
     outcome.added = q.numRowsAffected();
     return true;
 }
+
+}  // namespace shelflabels

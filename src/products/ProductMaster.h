@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace shelflabels {
+
 enum class MasterEngine { SQLite, PostgreSQL };
 
 struct MasterConnection {
@@ -226,3 +228,5 @@ private:
 // The text products are searched by: compatibility forms folded (full-width letters and
 // half-width kana as their usual forms), case folded; kana stay kana, kanji stay kanji.
 QString searchKey(const QString &text);
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace shelflabels {
+
 bool ProductSettings::operator==(const ProductSettings &other) const
 {
     const MasterConnection &a = connection;
@@ -78,3 +80,5 @@ void rememberMapping(const QString &headerKey, const ColumnMapping &mapping)
     QSettings ini(productSettingsPath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("columns/") + headerKey, mappingToText(mapping));
 }
+
+}  // namespace shelflabels

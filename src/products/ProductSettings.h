@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 struct ProductSettings {
     bool enabled = true;  // off: the master is neither read nor written
     MasterConnection connection;
@@ -27,3 +29,5 @@ std::optional<QString> saveProductSettings(const ProductSettings &settings);
 // The column mapping last chosen for a list with this header (see headerKey).
 std::optional<ColumnMapping> rememberedMapping(const QString &headerKey);
 void rememberMapping(const QString &headerKey, const ColumnMapping &mapping);
+
+}  // namespace shelflabels

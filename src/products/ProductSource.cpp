@@ -1,5 +1,7 @@
 #include "products/ProductSource.h"
 
+namespace shelflabels {
+
 namespace {
 
 QString quotedNames(const QStringList &names)
@@ -173,3 +175,5 @@ ProductSource readProductSource(const QString &path, const QString &sheet)
     }
     return source;
 }
+
+}  // namespace shelflabels

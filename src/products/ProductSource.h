@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace shelflabels {
+
 struct ProductSource {
     ProductListFile list;    // from a workbook: rows and cells named by sheet and cell
     QStringList sheetNames;  // empty for a text list
@@ -36,3 +38,5 @@ OpenedSheet openWorkbookSheet(const QString &path, const QString &sheet, int row
 
 // The whole list in memory. A workbook that cannot be read whole gives nothing but the problem.
 ProductSource readProductSource(const QString &path, const QString &sheet = QString());
+
+}  // namespace shelflabels

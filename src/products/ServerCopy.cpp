@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <libpq-fe.h>
 
+namespace shelflabels {
+
 namespace {
 
 // Large enough that the per-call cost vanishes, small enough that the server starts early.
@@ -147,3 +149,5 @@ void ServerCopy::abort()
     takeResult();
     m_error = kept;
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 
 struct pg_conn;
 
+namespace shelflabels {
+
 class ServerCopy {
 public:
     ServerCopy() = default;
@@ -40,3 +42,5 @@ private:
     QString m_error;
     bool m_firstField = true;
 };
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace shelflabels {
+
 namespace {
 
 // A workbook's shown digits: what spreadsheets display of a number in a General cell.
@@ -188,3 +190,5 @@ QString exactNumberText(QStringView text, int exponentShift)
     }
     return negative ? u'-' + shown : shown;
 }
+
+}  // namespace shelflabels

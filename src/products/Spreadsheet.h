@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace shelflabels {
+
 enum class WorkbookFormat { NotWorkbook, Xlsx, Ods, Xls, EncryptedOoxml };
 
 // What the bytes at the start of a file say it is, whatever its name says.
@@ -64,3 +66,5 @@ QString cellName(int column, int row);
 // made the text a shop sees in a General cell: plain digits, no trailing zeros, at most 15
 // significant digits as spreadsheets show, never by way of a double. Empty when it is no number.
 QString exactNumberText(QStringView text, int exponentShift = 0);
+
+}  // namespace shelflabels

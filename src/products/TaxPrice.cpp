@@ -1,5 +1,7 @@
 #include "products/TaxPrice.h"
 
+namespace shelflabels {
+
 namespace {
 
 // Amounts beyond this are no shelf price, and keep every product below overflowing.
@@ -142,3 +144,5 @@ QString salePriceForLabel(const Product &product, TaxRounding rounding)
         return QString::number(taxInclusive(*product.salePrice, *product.taxRate, rounding));
     return QString::number(*product.salePrice);
 }
+
+}  // namespace shelflabels

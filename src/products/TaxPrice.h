@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace shelflabels {
+
 enum class TaxRounding { Down, HalfUp, Up };  // 切り捨て, 四捨五入, 切り上げ
 
 // The captions in the order of the enum, for settings and menus.
@@ -34,3 +36,5 @@ qint64 taxInclusive(qint64 net, int ratePercent, TaxRounding rounding);
 QString priceForLabel(const Product &product, TaxRounding rounding);
 // The sale price in the form the label shows it (with tax), or empty when there is none.
 QString salePriceForLabel(const Product &product, TaxRounding rounding);
+
+}  // namespace shelflabels

@@ -32,6 +32,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+namespace shelflabels {
+
 namespace {
 
 // Numbers in a .xls are doubles: whole ones within a double's exact range (every JAN) are
@@ -331,3 +333,5 @@ std::unique_ptr<Workbook> openXlsWorkbook(const QString &path, QString &problem)
     problem.clear();
     return std::make_unique<XlsWorkbook>(path, names, std::move(sheets));
 }
+
+}  // namespace shelflabels

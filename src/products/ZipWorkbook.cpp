@@ -18,6 +18,8 @@
 #include <string_view>
 #include <unzip.h>
 
+namespace shelflabels {
+
 namespace {
 
 // One zip entry read as XML while it unpacks. finish() tells whether the entry was whole: the
@@ -995,3 +997,5 @@ std::unique_ptr<Workbook> openZipWorkbook(const QString &path, QString &problem)
     problem = damagedWorkbookMessage(path);
     return nullptr;
 }
+
+}  // namespace shelflabels

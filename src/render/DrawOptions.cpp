@@ -1,5 +1,7 @@
 #include "render/DrawOptions.h"
 
+namespace shelflabels {
+
 SheetGeometry placedGeometry(const SheetGeometry &origin, const DrawOptions &options)
 {
     SheetGeometry g = origin;
@@ -15,3 +17,5 @@ PageScale printedPageScale(const SheetGeometry &placed, const Calibration &calib
 {
     return PageScale{calibration.scaleX, calibration.scaleY, placed.originX, placed.originY};
 }
+
+}  // namespace shelflabels

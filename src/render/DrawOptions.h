@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+namespace shelflabels {
+
 struct LabelExtras;
 
 enum class DrawTarget {
@@ -67,3 +69,5 @@ inline DrawOptions printerOptions(bool widerModules = false)
 SheetGeometry placedGeometry(const SheetGeometry &origin, const DrawOptions &options);
 // The page scale paper is drawn with: the calibration's about label 1's corner as placed.
 PageScale printedPageScale(const SheetGeometry &placed, const Calibration &calibration);
+
+}  // namespace shelflabels

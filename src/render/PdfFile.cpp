@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace shelflabels {
+
 namespace {
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -349,3 +351,5 @@ std::optional<QString> replaceWithPdf(const QString &target, const QByteArray &b
         return error;
     return replacement.commit();
 }
+
+}  // namespace shelflabels

@@ -12,9 +12,12 @@
 #include <optional>
 #include <sys/types.h>
 
-class PainterSurface;
 class QIODevice;
 class QPdfWriter;
+
+namespace shelflabels {
+
+class PainterSurface;
 
 // A PDF that a reader can open: the header, and a cross-reference table where the trailer says
 // it starts, followed by the end-of-file marker. A file cut short anywhere fails this.
@@ -134,3 +137,5 @@ private:
 
 // Writes a complete PDF to the target as PdfReplacement does; the error text on failure.
 std::optional<QString> replaceWithPdf(const QString &target, const QByteArray &bytes);
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 inline const QString kZoomTo100 = QStringLiteral("倍率切替100%");
 inline const QString kZoomTo50 = QStringLiteral("倍率切替50%");
 
@@ -11,3 +13,5 @@ inline const QString kZoomTo50 = QStringLiteral("倍率切替50%");
 QString zoomButtonText(double zoom);
 // The zoom a click of the zoom button selects: 100 % from 50 %, 50 % from any other.
 double toggledZoom(double zoom);
+
+}  // namespace shelflabels

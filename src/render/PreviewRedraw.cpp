@@ -4,6 +4,8 @@
 
 #include <QRegion>
 
+namespace shelflabels {
+
 namespace {
 
 bool sameGeometry(const SheetGeometry &a, const SheetGeometry &b)
@@ -114,3 +116,5 @@ void PreviewRedraw::draw(PainterSurface &surface, const LabelSheet &sheet,
     surface.takeInk();
     surface.clearClip();
 }
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <array>
 #include <optional>
 
+namespace shelflabels {
+
 class PainterSurface;
 
 class PreviewRedraw {
@@ -53,3 +55,5 @@ private:
     int m_labelsDrawn = 0;
     bool m_lastWasWhole = false;
 };
+
+}  // namespace shelflabels

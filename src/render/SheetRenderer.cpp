@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr Colour kCellFrameGrey = 0x00808080u;
@@ -547,3 +549,5 @@ void drawSheetLabel(DrawingSurface &surface, const LabelSheet &sheet, const Layo
         surface.setScaleMillimetres();
     }
 }
+
+}  // namespace shelflabels

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace shelflabels {
+
 // Why a label whose JAN has 13 or 8 characters was printed without bars.
 enum class NoBarcodeReason {
     WrongCheckDigit,
@@ -96,3 +98,5 @@ double priceShiftMm(const ElementStyle &style, const QString &price);
 
 // A JAN that gets a barcode: exactly 13 or exactly 8 characters.
 bool hasBarcodeLength(const QString &jan);
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr std::array kAllBoxes{EntryBox::Jan,  EntryBox::Maker, EntryBox::ProductName,
@@ -180,3 +182,5 @@ void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view)
     view.setBoxText(*box, recordField(record(sheet, recall.label), *box));
     recordField(currentRecord(sheet), *box) = view.boxText(*box);
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 class DrawingSurface;
 struct SheetGeometry;
 
@@ -68,3 +70,5 @@ QString typedText(EntryBox box, const QString &text);
 
 // Click of 前候補: the recall box shows and stores the same field of one label further back.
 void recallPrevious(LabelSheet &sheet, RecallState &recall, EntryView &view);
+
+}  // namespace shelflabels

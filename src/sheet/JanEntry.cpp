@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace shelflabels {
+
 QString normaliseJanDigits(const QString &text) { return foldFullWidthDigits(text); }
 
 QString completeJanCheckDigit(const QString &text)
@@ -27,3 +29,5 @@ QString completeJanCheckDigit(const QString &text)
     chars[n - 1] = uint(U'0' + check);
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), n);
 }
+
+}  // namespace shelflabels

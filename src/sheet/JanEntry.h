@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 // Full-width digits (U+FF10 to U+FF19) become "0" to "9"; every other character stays.
 QString normaliseJanDigits(const QString &text);
 
@@ -11,3 +13,5 @@ QString normaliseJanDigits(const QString &text);
 // length comes back unchanged. Digits count with their value (full-width ones too), every other
 // character as 0.
 QString completeJanCheckDigit(const QString &text);
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+namespace shelflabels {
+
 struct LabelPrices {
     bool known = false;                  // the master knows the label's JAN
     std::optional<qint64> price;         // tax-inclusive yen that prints: the sale price in a sale
@@ -31,3 +33,5 @@ struct LabelPrices {
 
 // One per label, slot k for label k + 1.
 using SheetPrices = std::array<LabelPrices, kLabelCount>;
+
+}  // namespace shelflabels

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace shelflabels {
+
 LabelRecord &record(LabelSheet &sheet, int labelNumber)
 {
     Q_ASSERT(labelNumber >= 1 && labelNumber <= kLabelCount);
@@ -19,3 +21,5 @@ LabelRecord &currentRecord(LabelSheet &sheet) { return record(sheet, sheet.curre
 void clearAllRecords(LabelSheet &sheet) { sheet.records.fill(LabelRecord{}); }
 
 QString windowCaption(const QString &title) { return QStringLiteral("ミルタ入力画面  ") + title; }
+
+}  // namespace shelflabels

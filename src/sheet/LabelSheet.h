@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+namespace shelflabels {
+
 struct LabelRecord {
     QString jan;
     QString maker;
@@ -40,3 +42,5 @@ void clearAllRecords(LabelSheet &sheet);
 
 // "ミルタ入力画面  " followed by the title.
 QString windowCaption(const QString &title);
+
+}  // namespace shelflabels

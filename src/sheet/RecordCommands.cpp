@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kDeleteQuestion = QStringLiteral("削除しますか?。");
@@ -112,3 +114,5 @@ void clearSheet(LabelSheet &sheet, EntryView &view)
     sheet.title.clear();
     view.endInJanBox();
 }
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 class EntryView;
 
 // Asked before every label of the sheet is emptied (the full clear and a new sheet).
@@ -40,3 +42,5 @@ void deleteLabel(LabelSheet &sheet, EntryView &view);
 void insertLabel(LabelSheet &sheet, EntryView &view);
 // 全クリア, after a Yes: every record and the title emptied.
 void clearSheet(LabelSheet &sheet, EntryView &view);
+
+}  // namespace shelflabels

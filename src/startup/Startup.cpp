@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace shelflabels {
+
 void setUpApplication(QGuiApplication &app)
 {
     QGuiApplication::setApplicationName(QStringLiteral("shelflabels"));
@@ -24,3 +26,5 @@ void setUpApplication(QGuiApplication &app)
         QGuiApplication::installTranslator(qtJapanese);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 }
+
+}  // namespace shelflabels

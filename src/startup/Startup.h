@@ -4,4 +4,8 @@
 
 class QGuiApplication;
 
+namespace shelflabels {
+
 void setUpApplication(QGuiApplication &app);
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QtGlobal>
 
+namespace shelflabels {
+
 using Colour = quint32;
 
 // A value above 0x00FFFFFF is no RGB triple; the program uses one such code for the system's
@@ -22,3 +24,5 @@ inline Colour fromQColor(const QColor &c)
 {
     return Colour(c.red()) | (Colour(c.green()) << 8) | (Colour(c.blue()) << 16);
 }
+
+}  // namespace shelflabels

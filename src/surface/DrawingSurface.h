@@ -7,6 +7,8 @@
 #include <QString>
 #include <span>
 
+namespace shelflabels {
+
 // A rectangle as fillBoxAt takes it: top-left corner, width and height in the surface's units.
 struct SurfaceBox {
     double x = 0;
@@ -92,3 +94,5 @@ public:
     virtual double pixelSizeX() const = 0;
     virtual double pixelSizeY() const = 0;
 };
+
+}  // namespace shelflabels

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+namespace shelflabels {
+
 namespace {
 
 // Family names compare without case, as fontconfig and Windows compare them.
@@ -30,3 +32,5 @@ void setFontFace(QFont &font, const QString &face)
     }
     font.setFamily(face);
 }
+
+}  // namespace shelflabels

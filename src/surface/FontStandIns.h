@@ -10,8 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace shelflabels {
+
 // Registered once at start, before anything draws (drawing threads only read the table).
 void registerFaceStandIns(const QString &face, const QStringList &families);
 
 // Sets font's families to draw face: its stand-ins when it has them, else the face itself.
 void setFontFace(QFont &font, const QString &face);
+
+}  // namespace shelflabels

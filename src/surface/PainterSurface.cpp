@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <cmath>
 
+namespace shelflabels {
+
 PainterSurface::PainterSurface(QPaintDevice *device, bool isPrinter)
     : m_device(device), m_isPrinter(isPrinter)
 {
@@ -522,3 +524,5 @@ double PainterSurface::pixelSizeY() const
 {
     return kTwipsPerInch / m_device->logicalDpiY() / m_pageScale.y;
 }
+
+}  // namespace shelflabels

@@ -18,6 +18,8 @@
 
 class QPaintDevice;
 
+namespace shelflabels {
+
 class PainterSurface : public DrawingSurface {
 public:
     // The device must outlive the surface. Nothing is drawn until the first operation, which
@@ -167,3 +169,5 @@ private:
     qsizetype m_shapedCount = 0;    // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
 };
+
+}  // namespace shelflabels

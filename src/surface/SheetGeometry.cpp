@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace shelflabels {
+
 int labelColumn(int labelNumber) { return (labelNumber - 1) % kColumns; }
 
 int labelRow(int labelNumber) { return int(std::floor((labelNumber - 1) / double(kColumns))); }
@@ -52,3 +54,5 @@ std::optional<int> labelAt(const SheetGeometry &g, double x, double y)
         return std::nullopt;
     return *row * kColumns + *column + 1;
 }
+
+}  // namespace shelflabels

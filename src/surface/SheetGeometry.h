@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace shelflabels {
+
 inline constexpr double kCellWidthMm = 57.0;
 inline constexpr double kCellHeightMm = 25.3;
 inline constexpr int kColumns = 3;
@@ -31,3 +33,5 @@ double labelPointY(const SheetGeometry &g, int labelNumber, double dy);
 // point outside every cell. A cell holds its top and left edges, not its bottom and right
 // ones: a point on the line two cells share belongs to one of them only.
 std::optional<int> labelAt(const SheetGeometry &g, double x, double y);
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 
 #include "surface/DrawingSurface.h"
 
+namespace shelflabels {
+
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kTwipsPerInch = 1440.0;
 inline constexpr double kPointsPerInch = 72.0;
@@ -64,3 +66,5 @@ constexpr TwipsPerUnit barTwipsPerUnit(ScaleMode mode)
     }
     return {0, 0};
 }
+
+}  // namespace shelflabels

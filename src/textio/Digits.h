@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 // The value of a half-width or full-width decimal digit; none for every other character, so a
 // letter or a digit of another script never passes for one.
 inline std::optional<int> decimalDigitValue(char32_t c)
@@ -25,3 +27,5 @@ inline QString foldFullWidthDigits(const QString &text)
             c = QChar(char16_t(u'0' + *d));
     return out;
 }
+
+}  // namespace shelflabels

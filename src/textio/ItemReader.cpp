@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace shelflabels {
+
 namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -227,3 +229,5 @@ double leadingNumber(const QString &text)
     const double value = text.mid(start, end - start).toDouble();
     return std::isfinite(value) ? value : 0.0;
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <optional>
 
+namespace shelflabels {
+
 // The form an item was read in; it decides how the item converts where it is stored.
 enum class ItemForm {
     Quoted,  // "text": the quotes removed
@@ -57,3 +59,5 @@ QString itemToText(const Item &item);
 // The number a text starts with, leading blanks skipped, 0 when it starts with none
 // (" 5" -> 5, "12abc" -> 12, "x" -> 0).
 double leadingNumber(const QString &text);
+
+}  // namespace shelflabels

@@ -2,6 +2,8 @@
 
 #include "textio/ShiftJis.h"
 
+namespace shelflabels {
+
 namespace {
 
 void startItem(ItemWriter &writer)
@@ -60,3 +62,5 @@ QString unencodableMessage(const ItemWriter &writer)
                           "この文字を別の文字に置き換えてから保存してください。")
         .arg(writer.unencodable.join(u'\n'));
 }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace shelflabels {
+
 struct ItemWriter {
     QString text;  // the lines written so far, each ending in CR LF
     // Fields that hold characters code page 932 lacks, each as "name: character"; nothing may
@@ -27,3 +29,5 @@ QString storableText(const QString &value);
 
 // One Japanese message listing the fields that cannot be saved, or empty when there are none.
 QString unencodableMessage(const ItemWriter &writer);
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+namespace shelflabels {
+
 namespace {
 
 // Six hex digits for a PDF's temporary; six letters and digits with a capital and a digit among
@@ -107,3 +109,5 @@ void pauseBeforeRenameForTesting()
     if (std::getenv("SHELFLABELS_TEST_STOP_AT_RENAME"))
         std::raise(SIGSTOP);
 }
+
+}  // namespace shelflabels

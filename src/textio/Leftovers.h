@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+namespace shelflabels {
+
 // The temporary an atomic save of fileName writes: "fileName.XXXXXX", six letters and digits,
 // at least one of them a capital and one a digit.
 bool isSaveLeftoverOf(const QString &name, const QString &fileName);
@@ -21,3 +23,5 @@ void removeLeftovers(const QString &folder, const std::function<bool(const QStri
 // For the tests of a kill at the rename: when SHELFLABELS_TEST_STOP_AT_RENAME is set, the
 // process stops itself here (SIGSTOP) with the temporary written, for the test to kill it.
 void pauseBeforeRenameForTesting();
+
+}  // namespace shelflabels

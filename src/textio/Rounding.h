@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+namespace shelflabels {
+
 // v rounded to the nearest whole number, ties to even (std::nearbyint in the default rounding
 // mode), as an Int; none when that lies outside Int or v is not a number.
 template <typename Int> std::optional<Int> roundedHalfEven(double v)
@@ -27,3 +29,5 @@ template <typename Int> Int roundHalfEvenClamped(double v)
 
 inline int roundHalfEven(double v) { return roundHalfEvenClamped<int>(v); }
 inline qint16 roundHalfEven16(double v) { return roundHalfEvenClamped<qint16>(v); }
+
+}  // namespace shelflabels

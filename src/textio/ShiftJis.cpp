@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace shelflabels {
+
 namespace {
 
 // Qt's converter by this name is ICU's code page 932 with the Microsoft extensions (NEC and
@@ -149,3 +151,5 @@ QList<qsizetype> shiftJisByteOffsets(QByteArrayView bytes)
     offsets.append(bytes.size());
     return joined == decodeShiftJis(bytes) ? offsets : QList<qsizetype>{};
 }
+
+}  // namespace shelflabels

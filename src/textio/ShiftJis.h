@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+namespace shelflabels {
+
 // Invalid or unassigned bytes become U+FFFD; never fails.
 QString decodeShiftJis(QByteArrayView bytes);
 
@@ -27,3 +29,5 @@ std::optional<QByteArray> encodeShiftJis(const QString &text);
 // one more entry, bytes.size(), at the end. Empty when the bytes do not decode character by
 // character (bytes that are no Shift-JIS).
 QList<qsizetype> shiftJisByteOffsets(QByteArrayView bytes);
+
+}  // namespace shelflabels

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace shelflabels {
+
 TextFileContent readShiftJisFile(const QString &path)
 {
     TextFileContent content;
@@ -233,3 +235,5 @@ std::optional<QString> writeFilesAtomically(const QList<std::pair<QString, QByte
 
 FullDiskForTesting::FullDiskForTesting(qint64 allowed) { g_bytesUntilFull = allowed; }
 FullDiskForTesting::~FullDiskForTesting() { g_bytesUntilFull.reset(); }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+namespace shelflabels {
+
 // Far more than any pattern or label file holds (those are a few KiB); anything larger is not
 // one of them and is refused rather than read into memory.
 inline constexpr qint64 kMaxTextFileBytes = qint64(4) * 1024 * 1024;
@@ -41,3 +43,5 @@ public:
     FullDiskForTesting(const FullDiskForTesting &) = delete;
     FullDiskForTesting &operator=(const FullDiskForTesting &) = delete;
 };
+
+}  // namespace shelflabels

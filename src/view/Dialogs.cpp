@@ -1,5 +1,7 @@
 #include "view/Dialogs.h"
 
+namespace shelflabels {
+
 QStringList labelFileFilters()
 {
     return {QStringLiteral("テキスト ファイル (*.csv)"),
@@ -12,3 +14,5 @@ bool Dialogs::askChoice(const QString &text, const QString &title, const QString
 {
     return askYesNo(text, title, MessageIcon::Question, false);
 }
+
+}  // namespace shelflabels

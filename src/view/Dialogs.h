@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace shelflabels {
+
 // The title of every error message the program shows.
 inline const QString kErrorTitle = QStringLiteral("エラー");
 
@@ -68,3 +70,5 @@ public:
     virtual std::optional<PrintedLengths> askPrintedLengths(const QString &printer,
                                                             double horizontal, double vertical) = 0;
 };
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 class Dialogs;
 
 // The six entry boxes, in the order Enter walks through them, named after the field each shows;
@@ -34,3 +36,5 @@ public:
     virtual void selectBoxText(EntryBox box) = 0;
     virtual void setRecallEnabled(bool enabled) = 0;
 };
+
+}  // namespace shelflabels

@@ -8,10 +8,13 @@
 #include <QStringList>
 #include <optional>
 
+namespace shelflabels {
+
 class ProductMaster;
 struct ColumnMapping;
 struct Product;
 struct ProductSettings;
+
 enum class TaxRounding;
 
 // 税率の変更 as the clerk asked for it: products at rate `from` take rate `to`, of one
@@ -43,3 +46,5 @@ public:
     // 税率の変更: the old and the new rate and the department, 0..100 each.
     virtual std::optional<TaxRateChangeRequest> askTaxRateChange() = 0;
 };
+
+}  // namespace shelflabels

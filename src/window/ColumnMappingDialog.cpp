@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 ColumnMappingDialog::ColumnMappingDialog(const QStringList &firstLine, const ColumnMapping &start,
                                          QWidget *parent)
     : QDialog(parent)
@@ -62,3 +64,5 @@ ColumnMapping ColumnMappingDialog::mapping() const
     m.firstLineIsHeader = m_header->isChecked();
     return m;
 }
+
+}  // namespace shelflabels

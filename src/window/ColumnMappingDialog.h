@@ -11,6 +11,8 @@
 class QCheckBox;
 class QComboBox;
 
+namespace shelflabels {
+
 class ColumnMappingDialog : public QDialog {
     Q_OBJECT
 
@@ -25,3 +27,5 @@ private:
     std::array<QComboBox *, kProductColumnCount> m_choices{};
     QCheckBox *m_header = nullptr;
 };
+
+}  // namespace shelflabels

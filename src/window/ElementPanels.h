@@ -4,6 +4,8 @@
 
 #include "pattern/LayoutPattern.h"
 
+namespace shelflabels {
+
 struct ElementPanelRow {
     LabelElement element;
     const char *caption;
@@ -32,3 +34,5 @@ inline const ElementPanelRow kElementPanels[] = {
     {LabelElement::Yen, "円", "円_color", "enn_上", "enn_左", "enn_右", "enn_下", "円表示",
      "円フォント切替", nullptr},
 };
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 
 #include <QPrinter>
 
+namespace shelflabels {
+
 EntryPrinting::EntryPrinting(QWidget *dialogParent) : m_dialogParent(dialogParent) {}
 
 EntryPrinting::~EntryPrinting() = default;
@@ -64,3 +66,5 @@ std::optional<PrintOutcome> EntryPrinting::print(SheetDocument &document, EntryV
         request.record(withOnlyLabels(document.sheet(), chosen.labels));
     return outcome;
 }
+
+}  // namespace shelflabels

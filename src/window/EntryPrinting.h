@@ -11,11 +11,14 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
+class QWidget;
+
+namespace shelflabels {
+
 class Dialogs;
 class EntryView;
 class PrinterDialog;
-class QPrinter;
-class QWidget;
 class SheetDocument;
 
 // What one press of 印刷 prints and where its results go.
@@ -62,3 +65,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_dialog;
 };
+
+}  // namespace shelflabels

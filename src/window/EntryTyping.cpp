@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
+namespace shelflabels {
+
 namespace {
 
 // Line breaks pasted into a box become spaces; other control characters are dropped.
@@ -115,3 +117,5 @@ void EntryTyping::replaceEdit(QLineEdit *edit, const QString &text, int cursor)
     m_applying = false;
     edit->setCursorPosition(cursor);
 }
+
+}  // namespace shelflabels

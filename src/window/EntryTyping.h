@@ -11,6 +11,8 @@
 
 class QLineEdit;
 
+namespace shelflabels {
+
 // How many characters the user may type into a box; 0: no limit.
 int typingLimit(EntryBox box);
 
@@ -37,3 +39,5 @@ private:
     std::array<bool, 6> m_edited{};
     bool m_applying = false;
 };
+
+}  // namespace shelflabels

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+namespace shelflabels {
+
 FocusController::FocusController(QWidget *window, const std::array<QLineEdit *, 6> &boxes,
                                  QMenuBar *menuBar, SheetDocument &document, EntryView &view,
                                  Handlers handlers)
@@ -217,3 +219,5 @@ bool FocusController::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 }
+
+}  // namespace shelflabels

@@ -23,6 +23,9 @@
 class QLineEdit;
 class QMenuBar;
 class QWidget;
+
+namespace shelflabels {
+
 class SheetDocument;
 
 class FocusController : public QObject {
@@ -113,3 +116,5 @@ private:
     QPointer<QWidget> m_pressedControl;
     bool m_pressAdvancedLabel = false;
 };
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+namespace shelflabels {
+
 HelpWindow::HelpWindow(const QString &buttonCaption, QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("help01"));
@@ -50,3 +52,5 @@ void HelpWindow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace shelflabels {
+
 class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(const QString &buttonCaption = QString(), QWidget *parent = nullptr);
@@ -12,3 +14,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+}  // namespace shelflabels

@@ -2,6 +2,8 @@
 
 #include "products/Spreadsheet.h"
 
+namespace shelflabels {
+
 ImportPreview makeImportPreview(const QString &path, const ProductSource &source,
                                 const ColumnMapping &mapping)
 {
@@ -42,3 +44,5 @@ ImportPreview makeImportPreview(const QString &path, const ProductSource &source
     }
     return preview;
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace shelflabels {
+
 inline constexpr int kPreviewRows = 20;
 
 struct ImportPreview {
@@ -35,3 +37,5 @@ public:
     virtual ~ImportPreviewDialog() = default;
     virtual ImportPreviewAnswer confirm(const ImportPreview &preview) = 0;
 };
+
+}  // namespace shelflabels

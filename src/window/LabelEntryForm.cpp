@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;  // 1440 units per inch at 96 dpi
@@ -595,7 +597,7 @@ void LabelEntryForm::selectBoxText(EntryBox which)
     edit->setSelection(0, int(edit->text().size()));
 }
 
-void LabelEntryForm::loadEntryBoxes() { ::loadEntryBoxes(*this, sheet()); }
+void LabelEntryForm::loadEntryBoxes() { shelflabels::loadEntryBoxes(*this, sheet()); }
 
 void LabelEntryForm::setRecallEnabled(bool enabled) { m_recallButton->setEnabled(enabled); }
 
@@ -615,3 +617,5 @@ const LayoutPattern &LabelEntryForm::pattern() const { return m_document->patter
 SheetGeometry &LabelEntryForm::geometry() { return m_document->origin(); }
 QString &LabelEntryForm::savePath() { return m_document->savePath(); }
 QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
+
+}  // namespace shelflabels

@@ -35,9 +35,12 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QScrollBar;
-class PreviewPicture;
 class QTimer;
 class QUndoStack;
+
+namespace shelflabels {
+
+class PreviewPicture;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
@@ -303,3 +306,5 @@ private:
     TypedLabels m_typed;
     bool typedForItsJan(int n) const { return m_typed.typedForItsJan(record(sheet(), n)); }
 };
+
+}  // namespace shelflabels

@@ -30,6 +30,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+namespace shelflabels {
+
 void LabelEntryForm::loadStartupPatternStep()
 {
     const PatternLoadResult result = loadPatternAsAtStart(pattern(), geometry());
@@ -274,3 +276,5 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("Command1"), closeWindow);
     onMenu(QStringLiteral("MNUEXIT"), closeWindow);
 }
+
+}  // namespace shelflabels

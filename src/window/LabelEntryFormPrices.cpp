@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 namespace {
 
 QString utf8(const char *text) { return QString::fromUtf8(text); }
@@ -363,3 +365,5 @@ std::optional<LabelExtras> LabelEntryForm::previewExtras()
         m_products->askAnswers(unanswered);
     return extras;
 }
+
+}  // namespace shelflabels

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kFilledNotice = QStringLiteral("商品マスタから入力しました");
@@ -287,7 +289,7 @@ void LabelEntryForm::importProductListFrom(const QString &path)
         QApplication::processEvents();
         return !progress.wasCanceled();
     };
-    const ImportReport report = ::importProductList(master, opened, *mapping, options);
+    const ImportReport report = shelflabels::importProductList(master, opened, *mapping, options);
     m_products->masterWritten();
     const ImportOutcome &outcome = report.outcome;
     progress.reset();
@@ -363,3 +365,5 @@ void LabelEntryForm::editProductSettings()
     }
     endInJanBox();
 }
+
+}  // namespace shelflabels

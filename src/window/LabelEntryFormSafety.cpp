@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QUndoStack>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kUndoCaption = QStringLiteral("元に戻す(&U)");
@@ -138,3 +140,5 @@ void LabelEntryForm::restoreRecovery(const RecoveryContents &contents)
         endInJanBox();
     });
 }
+
+}  // namespace shelflabels

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace shelflabels {
+
 void LabelEntryForm::connectDocument()
 {
     // One reaction for each thing the document says has changed; they run as a step ends, and
@@ -124,3 +126,5 @@ void LabelEntryForm::setZoom(double zoom)
     m_zoomButton->setText(zoomButtonText(m_zoom));
     showPreviewAtStepEnd();
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
 
+namespace shelflabels {
+
 void LabelEntryForm::changeTaxRate()
 {
     const QString title = QStringLiteral("税率の変更");
@@ -35,3 +37,5 @@ void LabelEntryForm::changeTaxRate()
             MessageIcon::Information);
     endInJanBox();
 }
+
+}  // namespace shelflabels

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shelflabels {
+
 namespace {
 
 QString fontDescription(const ElementStyle &style)
@@ -109,3 +111,5 @@ void LabelEntryForm::fitFirstSize()
     move(firstPlace(QRect(pos(), size() + frame), testAttribute(Qt::WA_Moved),
                     screen->availableGeometry()));
 }
+
+}  // namespace shelflabels

@@ -42,6 +42,8 @@
 // something names it.
 static void initLauncherResources() { Q_INIT_RESOURCE(resources); }
 
+namespace shelflabels {
+
 int twipsToPixels(int twips) { return roundHalfEven(twips / 15.0); }
 
 QPoint twipsToPixels(const QPoint &twips)
@@ -240,3 +242,5 @@ void LauncherForm::showHelp()
     m_help->raise();
     m_help->activateWindow();
 }
+
+}  // namespace shelflabels

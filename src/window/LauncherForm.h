@@ -9,11 +9,14 @@
 #include <functional>
 #include <memory>
 
-class Dialogs;
-class HelpWindow;
 class QAction;
 class QLabel;
 class QPushButton;
+
+namespace shelflabels {
+
+class Dialogs;
+class HelpWindow;
 
 // Window places and sizes are designed in 1/1440 inch; at 96 pixels to the inch that is
 // 15 units to a pixel, rounded half to even.
@@ -68,3 +71,5 @@ private:
     QPushButton *m_addressButton = nullptr;
     std::unique_ptr<HelpWindow> m_help;
 };
+
+}  // namespace shelflabels

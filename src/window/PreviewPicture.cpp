@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace shelflabels {
+
 namespace {
 constexpr int kScreenDotsPerMetre = 3780;  // 96 dpi: the picture's millimetres are the screen's
 }
@@ -113,3 +115,5 @@ void PreviewPicture::mousePressEvent(QMouseEvent *event)
     m_pressHandler(at.x() / perMm, at.y() / perMm);
     event->accept();
 }
+
+}  // namespace shelflabels

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace shelflabels {
+
 class PreviewPicture : public QWidget {
 public:
     explicit PreviewPicture(QWidget *parent = nullptr);
@@ -54,3 +56,5 @@ private:
     PreviewRedraw m_redraw;
     int m_redrawsAsked = 0;
 };
+
+}  // namespace shelflabels

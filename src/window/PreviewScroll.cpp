@@ -8,6 +8,8 @@
 #include <cmath>
 #include <tuple>
 
+namespace shelflabels {
+
 namespace {
 
 // The scroll value that shows [start, end) in a view of the given size with the least movement;
@@ -66,3 +68,5 @@ void PreviewScroll::keepInView(const SheetGeometry &preview, qint16 label)
     m_horizontal->setValue(scrollToShow(m_horizontal->value(), m_frame->width(), left, right));
     m_vertical->setValue(scrollToShow(m_vertical->value(), m_frame->height(), top, bottom));
 }
+
+}  // namespace shelflabels

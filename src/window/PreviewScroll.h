@@ -7,9 +7,12 @@
 
 #include <QtGlobal>
 
-class PreviewPicture;
 class QFrame;
 class QScrollBar;
+
+namespace shelflabels {
+
+class PreviewPicture;
 
 class PreviewScroll {
 public:
@@ -34,3 +37,5 @@ private:
     qint16 m_labelInView = 0;
     double m_zoomInView = 0;
 };
+
+}  // namespace shelflabels

@@ -5,6 +5,8 @@
 #include "pattern/PriceCommands.h"
 #include "pattern/PricePattern.h"
 
+namespace shelflabels {
+
 struct PriceElementPanelRow {
     PriceElement element;
     const char *caption;
@@ -49,3 +51,5 @@ inline const QString kElementPageText = QStringLiteral("ラベルの要素");
 inline const QString kSaveSalePatternCaption = QStringLiteral("特売パターン保存");
 // The choice of the pattern the panels edit, above both pages.
 inline const QString kEditedPatternCaption = QStringLiteral("編集するパターン");
+
+}  // namespace shelflabels

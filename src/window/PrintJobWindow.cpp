@@ -32,6 +32,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kTitle = QStringLiteral("まとめて印刷");
@@ -487,3 +489,5 @@ void PrintJobWindow::askAndRecord()
             kTitle, MessageIcon::Information);
     choose();
 }
+
+}  // namespace shelflabels

@@ -15,10 +15,6 @@
 #include <functional>
 #include <optional>
 
-class Dialogs;
-class PrinterDialog;
-class PreviewPicture;
-class ProductMasterSession;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,6 +25,14 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableWidget;
+class QVBoxLayout;
+
+namespace shelflabels {
+
+class Dialogs;
+class PrinterDialog;
+class PreviewPicture;
+class ProductMasterSession;
 
 class PrintJobWindow : public QWidget {
     Q_OBJECT
@@ -59,7 +63,7 @@ public:
     std::optional<LabelExtras> pageExtras(int k) const { return m_extras.forPage(m_job.page(k)); }
 
 private:
-    void buildSelection(class QVBoxLayout *layout);
+    void buildSelection(QVBoxLayout *layout);
     void fillTable();
     void copiesEdited(int row, int column);
     void showTotals();
@@ -103,3 +107,5 @@ private:
     QPushButton *m_previous;
     QPushButton *m_next;
 };
+
+}  // namespace shelflabels

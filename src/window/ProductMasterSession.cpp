@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace shelflabels {
+
 namespace {
 
 const QString kMasterTitle = QStringLiteral("商品マスタ");
@@ -671,3 +673,5 @@ void ProductMasterSession::recordLabels(const LabelSheet &sheet, const TypedForJ
     }
     masterWritten();
 }
+
+}  // namespace shelflabels

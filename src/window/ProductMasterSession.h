@@ -17,10 +17,13 @@
 #include <memory>
 #include <optional>
 
-class Dialogs;
-class LookupThread;
 class QObject;
 class QTimer;
+
+namespace shelflabels {
+
+class Dialogs;
+class LookupThread;
 
 // What the status bar says while the master cannot reach its data.
 inline const QString kMasterUnreachable =
@@ -180,3 +183,5 @@ private:
     bool m_reportPosted = false;
     std::function<void()> m_answersReport;
 };
+
+}  // namespace shelflabels

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 ProductSearchDialog::ProductSearchDialog(ProductMaster &master, TaxRounding rounding,
                                          QWidget *parent)
     : QDialog(parent), m_master(master), m_rounding(rounding)
@@ -107,3 +109,5 @@ void fitProductColumns(QTableWidget *table)
                                                  ? QHeaderView::Stretch
                                                  : QHeaderView::ResizeToContents);
 }
+
+}  // namespace shelflabels

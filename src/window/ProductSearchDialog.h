@@ -9,9 +9,12 @@
 #include <QList>
 #include <optional>
 
-class ProductMaster;
 class QLineEdit;
 class QTableWidget;
+
+namespace shelflabels {
+
+class ProductMaster;
 
 // A table of products as both product windows show them: every column as wide as its texts
 // (13 digits of a JAN in full, a price no wider than it); the maker and name columns (1 and 2)
@@ -43,3 +46,5 @@ private:
     QList<Product> m_hits;
     std::optional<Product> m_chosen;
 };
+
+}  // namespace shelflabels

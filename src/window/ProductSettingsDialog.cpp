@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 ProductSettingsDialog::ProductSettingsDialog(const ProductSettings &settings, QWidget *parent)
     : QDialog(parent), m_start(settings)
 {
@@ -93,3 +95,5 @@ ProductSettings ProductSettingsDialog::settings() const
     s.rounding = TaxRounding(m_rounding->currentIndex());
     return s;
 }
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
+namespace shelflabels {
+
 class ProductSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -33,3 +35,5 @@ private:
     QLineEdit *m_user;
     QComboBox *m_rounding;
 };
+
+}  // namespace shelflabels

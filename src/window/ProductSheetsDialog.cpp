@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 ProductSheetsDialog::ProductSheetsDialog(const QList<Product> &products, const QStringList &added,
                                          int fromLabel, QWidget *parent)
     : QDialog(parent), m_products(products), m_fromLabel(fromLabel)
@@ -98,3 +100,5 @@ void ProductSheetsDialog::showCount()
                   .arg(further)
             : QStringLiteral("%1 件: このシートのラベル %2 から入れます").arg(n).arg(m_fromLabel));
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,9 @@
 #include <QStringList>
 
 class QTableWidget;
+class QLabel;
+
+namespace shelflabels {
 
 class ProductSheetsDialog : public QDialog {
     Q_OBJECT
@@ -26,6 +29,8 @@ private:
 
     QList<Product> m_products;
     QTableWidget *m_table;
-    class QLabel *m_count;
+    QLabel *m_count;
     int m_fromLabel;
 };
+
+}  // namespace shelflabels

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSessionManager>
 
+namespace shelflabels {
+
 ProgramEndGuard::ProgramEndGuard(LabelEntryForm &entry) : m_entry(entry)
 {
     qApp->installEventFilter(this);
@@ -114,3 +116,5 @@ void typeIntoEntryWindow(LabelEntryForm &entry, const QString &text)
         QApplication::sendEvent(target, &release);
     }
 }
+
+}  // namespace shelflabels

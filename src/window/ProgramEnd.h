@@ -5,8 +5,11 @@
 
 #include <QObject>
 
-class LabelEntryForm;
 class QWidget;
+
+namespace shelflabels {
+
+class LabelEntryForm;
 class RecoveryStore;
 
 class ProgramEndGuard : public QObject {
@@ -34,3 +37,5 @@ void offerRecovery(LabelEntryForm &entry, const RecoveryStore &store);
 // Types text into the entry window as keys ("\n" is Enter), for the test that kills the running
 // program: it has no other way in.
 void typeIntoEntryWindow(LabelEntryForm &entry, const QString &text);
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace shelflabels {
+
 namespace {
 const QString kFolderKey = QStringLiteral("files/lastFolder");
 
@@ -67,3 +69,5 @@ bool restoreWindowPlacement(QWidget &window)
     // Qt puts a window kept on a screen that is gone back onto one that is there.
     return !kept.isEmpty() && window.restoreGeometry(kept);
 }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace shelflabels {
+
 // The settings file, in the same folder as the pattern's data.txt.
 QString programSettingsFile();
 
@@ -20,3 +22,5 @@ void rememberFileFolder(const QString &filePath);
 // nothing was kept (the window keeps the size it has).
 void saveWindowPlacement(const QWidget &window);
 bool restoreWindowPlacement(QWidget &window);
+
+}  // namespace shelflabels

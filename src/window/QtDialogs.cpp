@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 namespace {
 QMessageBox::Icon toQtIcon(MessageIcon icon)
 {
@@ -251,3 +253,5 @@ std::optional<PrintedLengths> QtDialogs::askPrintedLengths(const QString &printe
         return std::nullopt;
     return PrintedLengths{across->value(), down->value()};
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace shelflabels {
+
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
@@ -35,3 +37,5 @@ private:
     // One shared dialog component keeps its settings from one use to the next.
     std::optional<Colour> m_lastColour;
 };
+
+}  // namespace shelflabels

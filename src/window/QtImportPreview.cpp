@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 ImportPreviewAnswer QtImportPreview::confirm(const ImportPreview &preview)
 {
     QDialog dialog(m_parent);
@@ -79,3 +81,5 @@ ImportPreviewAnswer QtImportPreview::confirm(const ImportPreview &preview)
         return {};
     return answer;
 }
+
+}  // namespace shelflabels

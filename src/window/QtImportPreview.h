@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace shelflabels {
+
 class QtImportPreview : public ImportPreviewDialog {
 public:
     explicit QtImportPreview(QWidget *parent) : m_parent(parent) {}
@@ -14,3 +16,5 @@ public:
 private:
     QWidget *m_parent;
 };
+
+}  // namespace shelflabels

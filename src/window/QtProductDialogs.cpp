@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+namespace shelflabels {
+
 std::optional<Product> QtProductDialogs::searchProduct(ProductMaster &master, TaxRounding rounding)
 {
     ProductSearchDialog dialog(master, rounding, m_parent);
@@ -61,3 +63,5 @@ std::optional<TaxRateChangeRequest> QtProductDialogs::askTaxRateChange()
         return std::nullopt;
     return dialog.request();
 }
+
+}  // namespace shelflabels

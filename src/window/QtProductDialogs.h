@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace shelflabels {
+
 class QtProductDialogs : public ProductDialogs {
 public:
     explicit QtProductDialogs(QWidget *parent) : m_parent(parent) {}
@@ -22,3 +24,5 @@ public:
 private:
     QWidget *m_parent;
 };
+
+}  // namespace shelflabels

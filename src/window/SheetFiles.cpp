@@ -3,6 +3,8 @@
 #include "document/SheetDocument.h"
 #include "files/LabelFileCommands.h"
 
+namespace shelflabels {
+
 SheetFiles::SheetFiles(SheetDocument &document, EntryView &view,
                        std::function<void(const LabelSheet &written)> record)
     : m_document(document), m_view(view), m_record(std::move(record))
@@ -77,3 +79,5 @@ bool SheetFiles::keepChangesBeforeReplacing()
 }
 
 bool SheetFiles::askBeforeEnd() { return offerSave(true); }
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+namespace shelflabels {
+
 class EntryView;
 class SheetDocument;
 struct LabelSheet;
@@ -40,3 +42,5 @@ private:
     EntryView &m_view;
     std::function<void(const LabelSheet &)> m_record;
 };
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace shelflabels {
+
 TaxRateChangeDialog::TaxRateChangeDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("税率の変更"));
@@ -47,3 +49,5 @@ TaxRateChangeRequest TaxRateChangeDialog::request() const
 {
     return {m_from->value(), m_to->value(), m_department->text().trimmed()};
 }
+
+}  // namespace shelflabels

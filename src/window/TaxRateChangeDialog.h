@@ -8,6 +8,8 @@
 class QLineEdit;
 class QSpinBox;
 
+namespace shelflabels {
+
 class TaxRateChangeDialog : public QDialog {
 public:
     explicit TaxRateChangeDialog(QWidget *parent);
@@ -18,3 +20,5 @@ private:
     QSpinBox *m_to;
     QLineEdit *m_department;
 };
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace shelflabels {
+
 namespace {
 
 // Asked once: QFontDatabase::hasFamily runs fontconfig's alias search at every question.
@@ -30,3 +32,5 @@ QFont windowFont(const QString &face, double points)
     font.setPointSizeF(points);
     return font;
 }
+
+}  // namespace shelflabels

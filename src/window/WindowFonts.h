@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QString>
 
+namespace shelflabels {
+
 // The face at that size, asked for by its stand-ins: asked for by the Windows name, which no
 // installed family has, Qt first runs fontconfig's search for a missing family for every size
 // and style, the largest part of the windows' start-up. The same glyphs either way.
 QFont windowFont(const QString &face, double points);
+
+}  // namespace shelflabels

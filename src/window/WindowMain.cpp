@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace shelflabels {
+
 namespace {
 
 QtMessageHandler g_qtHandler = nullptr;
@@ -100,3 +102,5 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     entry.keepRecoveryIn(nullptr);
     return status;
 }
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(ScaleMode)
 
 class TestBarcode : public QObject {

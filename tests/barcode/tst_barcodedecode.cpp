@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+using namespace shelflabels;
+
 namespace {
 
 struct PrintedLabel {

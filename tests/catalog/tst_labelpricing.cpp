@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 const QDate kToday(2027, 1, 10);

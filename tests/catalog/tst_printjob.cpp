@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 Product product(int n, const QString &shelf = QString(), int copies = 1)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace shelflabels;
+
 class TestProductImport : public QObject {
     Q_OBJECT
 private slots:

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace shelflabels {
+
 struct Export {
     int status = -1;
     QStringList errorLines;
@@ -25,3 +27,5 @@ inline Export exportPdf(const QStringList &args)
     e.errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return e;
 }
+
+}  // namespace shelflabels

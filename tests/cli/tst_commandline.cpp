@@ -28,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kJan = fixture::withCheckDigit(QStringLiteral("490123456789"));

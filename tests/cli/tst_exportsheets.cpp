@@ -22,6 +22,8 @@
 #include <QTextStream>
 #include <cmath>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kRasterDpi = 254;  // ten pixels to the millimetre

@@ -28,6 +28,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {

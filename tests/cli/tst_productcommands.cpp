@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextStream>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QUndoStack>
 #include <functional>
 
+using namespace shelflabels;
+
 namespace {
 
 using Change = std::function<void(SheetDocument &)>;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace shelflabels;
+
 namespace {
 
 QString fixture(const QString &name) { return QStringLiteral(FIXTURES_DIR "/") + name; }

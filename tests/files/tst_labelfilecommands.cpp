@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstring>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(EntryBox)
 
 namespace {
@@ -535,13 +537,13 @@ void TestLabelFileCommands::newSheet()
     w.belongTo(file);
     w.sheet.current = 4;
 
-    ::newSheet(w.sheet, w.savePath, w.view);  // answered No
+    shelflabels::newSheet(w.sheet, w.savePath, w.view);  // answered No
     QCOMPARE(w.dialogs().asked.last().text, QStringLiteral("データを全部クリアしますか？"));
     QCOMPARE(record(w.sheet, 1).productName, QStringLiteral("残す"));
     QCOMPARE(w.sheet.title, file);
 
     w.dialogs().yesNoAnswers.append(true);
-    ::newSheet(w.sheet, w.savePath, w.view);
+    shelflabels::newSheet(w.sheet, w.savePath, w.view);
     QVERIFY(w.sheet.records == LabelSheet{}.records);
     QCOMPARE(w.view.boxes[EntryBox::ProductName], QString());
     QCOMPARE(w.sheet.current, qint16(4));  // as the full clear leaves it

@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace shelflabels;
+
 namespace {
 
 QStringList namesIn(const QString &folder)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace shelflabels {
+
 inline void fuzzCheck(bool holds, const char *promise)
 {
     if (!holds) {
@@ -12,3 +14,5 @@ inline void fuzzCheck(bool holds, const char *promise)
         std::abort();
     }
 }
+
+}  // namespace shelflabels

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace shelflabels;
+
 namespace {
 
 QString written(const LayoutPattern &pattern, bool &encodable)

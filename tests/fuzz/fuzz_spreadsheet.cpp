@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace shelflabels;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // The readers take a path (FreeXL knows no other way in): one file, written anew each time.

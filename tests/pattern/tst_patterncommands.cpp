@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace shelflabels;
+
 using Size = std::optional<qint16>;
 Q_DECLARE_METATYPE(LabelElement)
 Q_DECLARE_METATYPE(NudgeDirection)
@@ -109,7 +111,7 @@ void TestPatternCommands::fontSizeFromDialog()
 {
     QFETCH(double, points);
     QFETCH(Size, expected);
-    QCOMPARE(::fontSizeFromDialog(points), expected);
+    QCOMPARE(shelflabels::fontSizeFromDialog(points), expected);
 }
 
 void TestPatternCommands::standInFace_data()
@@ -134,7 +136,7 @@ void TestPatternCommands::standInFace()
 {
     QFETCH(QString, face);
     QFETCH(QString, standIn);
-    QCOMPARE(::standInFace(face), standIn);
+    QCOMPARE(shelflabels::standInFace(face), standIn);
 }
 
 void TestPatternCommands::faceToStore_data()
@@ -166,7 +168,7 @@ void TestPatternCommands::faceToStore()
     QFETCH(QString, stored);
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
-    QCOMPARE(::faceToStore(stored, chosen), expected);
+    QCOMPARE(shelflabels::faceToStore(stored, chosen), expected);
 }
 
 void TestPatternCommands::installedStandInsComeBackAsTheStoredFace()
@@ -176,10 +178,10 @@ void TestPatternCommands::installedStandInsComeBackAsTheStoredFace()
     installFaceSubstitutions();
     for (const WindowsFace &f : windowsJapaneseFaces()) {
         const QString face = QString::fromUtf16(f.face);
-        const QString standIn = ::standInFace(face);
+        const QString standIn = shelflabels::standInFace(face);
         QVERIFY2(QFontDatabase::hasFamily(standIn), qPrintable(standIn));
-        QCOMPARE(::faceToStore(face, QFontInfo(QFont(standIn)).family()), face);
-        QCOMPARE(::faceToStore(face, QFontInfo(QFont(face)).family()), face);
+        QCOMPARE(shelflabels::faceToStore(face, QFontInfo(QFont(standIn)).family()), face);
+        QCOMPARE(shelflabels::faceToStore(face, QFontInfo(QFont(face)).family()), face);
     }
 }
 

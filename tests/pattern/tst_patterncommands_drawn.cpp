@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <QTest>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(LabelElement)
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 using Sizes = QList<int>;  // Jan, Maker, ProductName, Spec, Lot, Price, Yen
 Q_DECLARE_METATYPE(Sizes)
 

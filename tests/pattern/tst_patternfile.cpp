@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 
+using namespace shelflabels;
+
 namespace {
 
 QByteArray fileBytes(const QString &path)

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 QList<int> numbers(const LabelSelection &labels)

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(PreflightCheck)
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(PreflightCheck)
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kJan = fixture::withCheckDigit(QStringLiteral("490123456789"));

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(Calibration)
 
 class TestPrintableArea : public QObject {

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 // An EAN-13 of its own for label n, its check digit by the tests' own rule.

@@ -18,6 +18,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kRasterDpi = 300;

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cups/cups.h>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kRasterDpi = 600;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kHeader = QStringLiteral("JAN,メーカー,品名,規格,売価");

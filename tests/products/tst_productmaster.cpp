@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kJan = QStringLiteral("4901234567894");

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace shelflabels;
+
 class TestTaxPrice : public QObject {
     Q_OBJECT
 private slots:
@@ -44,9 +46,9 @@ void TestTaxPrice::taxInclusive()
     QFETCH(qint64, down);
     QFETCH(qint64, halfUp);
     QFETCH(qint64, up);
-    QCOMPARE(::taxInclusive(net, rate, TaxRounding::Down), down);
-    QCOMPARE(::taxInclusive(net, rate, TaxRounding::HalfUp), halfUp);
-    QCOMPARE(::taxInclusive(net, rate, TaxRounding::Up), up);
+    QCOMPARE(shelflabels::taxInclusive(net, rate, TaxRounding::Down), down);
+    QCOMPARE(shelflabels::taxInclusive(net, rate, TaxRounding::HalfUp), halfUp);
+    QCOMPARE(shelflabels::taxInclusive(net, rate, TaxRounding::Up), up);
 }
 
 void TestTaxPrice::parseYen_data()
@@ -73,7 +75,7 @@ void TestTaxPrice::parseYen()
 {
     QFETCH(QString, text);
     QFETCH(qint64, yen);
-    const std::optional<qint64> parsed = ::parseYen(text);
+    const std::optional<qint64> parsed = shelflabels::parseYen(text);
     QCOMPARE(parsed.value_or(-1), yen);
 }
 
@@ -105,27 +107,28 @@ void TestTaxPrice::parseTaxRate()
 {
     QFETCH(QString, text);
     QFETCH(int, rate);
-    QCOMPARE(::parseTaxRate(text).value_or(-1), rate);
+    QCOMPARE(shelflabels::parseTaxRate(text).value_or(-1), rate);
 }
 
 void TestTaxPrice::priceForLabel()
 {
     Product p;
     p.price = QStringLiteral("1,980");
-    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
     p.netPrice = 198;
-    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));  // no rate known
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Down),
+             QStringLiteral("1,980"));  // no rate known
     p.taxRate = 10;
     // A listed tax-inclusive price wins over the one its tax-exclusive price gives.
-    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Down), QStringLiteral("1,980"));
     p.priceIncludesTax = false;
-    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
-    QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Up), QStringLiteral("218"));
     p.priceIncludesTax = true;
     p.price.clear();
-    QCOMPARE(::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Down), QStringLiteral("217"));
     p.taxRate = 0;
-    QCOMPARE(::priceForLabel(p, TaxRounding::Up), QStringLiteral("198"));
+    QCOMPARE(shelflabels::priceForLabel(p, TaxRounding::Up), QStringLiteral("198"));
     // A sale price is in the regular price's form: with tax added when that was before tax.
     p.salePrice = 150;
     QCOMPARE(salePriceForLabel(p, TaxRounding::Down), QStringLiteral("150"));

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 class TestPreviewCommands : public QObject {
     Q_OBJECT
 private slots:

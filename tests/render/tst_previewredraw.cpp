@@ -12,6 +12,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace shelflabels;
+
 namespace {
 
 QImage page(double ratio)

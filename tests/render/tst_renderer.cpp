@@ -10,6 +10,8 @@
 #include <QTest>
 #include <stdexcept>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(Calibration)
 
 namespace {

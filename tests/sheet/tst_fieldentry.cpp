@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(EntryBox)
 
 namespace {

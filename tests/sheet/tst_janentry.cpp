@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 class TestJanEntry : public QObject {
     Q_OBJECT
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 class TestLabelSheet : public QObject {
     Q_OBJECT
 private slots:

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 // Where the focus is as the command runs: on the clicked button, or still in the JAN box

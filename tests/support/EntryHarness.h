@@ -15,6 +15,8 @@
 #include <functional>
 #include <type_traits>
 
+namespace shelflabels {
+
 struct EntryHarness {
     SheetDocument document;
     LabelSheet &sheet = document.sheet();
@@ -112,3 +114,5 @@ private:
     bool m_wanted = false;
     bool m_stateChanged = false;
 };
+
+}  // namespace shelflabels

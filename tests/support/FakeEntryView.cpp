@@ -2,6 +2,10 @@
 
 #include "sheet/FieldEntry.h"
 
+using namespace shelflabels;
+
+namespace shelflabels {
+
 void FakeEntryView::moveFocusToJanBox() { moveFocusTo(EntryBox::Jan); }
 
 void FakeEntryView::moveFocusTo(EntryBox box) { move(box); }
@@ -53,3 +57,5 @@ void FakeEntryView::rerunJanBoxFocus()
     if (onJanFocus)
         onJanFocus();
 }
+
+}  // namespace shelflabels

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace shelflabels {
+
 class FakeEntryView : public EntryView {
 public:
     explicit FakeEntryView(LabelSheet *labels = nullptr) : sheet(labels) {}
@@ -83,3 +85,5 @@ private:
     };
     int m_running = 0;
 };
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include "print/PrintCommands.h"
 #include "surface/SheetGeometry.h"
 
+namespace shelflabels {
+
 // geometry is read at each reaction: the caller's own, which outlives the connections.
 inline void showPrintReactions(SheetDocument &document, FakeEntryView &view,
                                const SheetGeometry &geometry)
@@ -20,3 +22,5 @@ inline void showPrintReactions(SheetDocument &document, FakeEntryView &view,
     QObject::connect(&document, &SheetDocument::notice,
                      [&view](const QString &text) { view.statuses.append(text); });
 }
+
+}  // namespace shelflabels

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+namespace shelflabels {
+
 namespace printed {
 
 inline bool toolsAvailable()
@@ -41,3 +43,5 @@ inline QSet<QString> decode(const QString &image)
 }
 
 }  // namespace printed
+
+}  // namespace shelflabels

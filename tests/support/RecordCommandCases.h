@@ -10,6 +10,8 @@
 #include <QList>
 #include <optional>
 
+namespace shelflabels {
+
 struct RecordCommandCase {
     const char *name;
     const char *button;  // the window's button for the command
@@ -81,3 +83,5 @@ inline QList<RecordCommandCase> recordCommandCases()
          clearQuestion, false, false},
     };
 }
+
+}  // namespace shelflabels

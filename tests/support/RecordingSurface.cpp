@@ -1,5 +1,9 @@
 #include "RecordingSurface.h"
 
+using namespace shelflabels;
+
+namespace shelflabels {
+
 QList<SurfaceCall> RecordingSurface::callsOf(SurfaceOp op) const
 {
     QList<SurfaceCall> out;
@@ -47,3 +51,5 @@ void RecordingSurface::add(SurfaceOp op, QList<double> args, Colour c, const QSt
     call.drawWidth = m_drawWidth;
     calls.append(call);
 }
+
+}  // namespace shelflabels

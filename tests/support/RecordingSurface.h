@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace shelflabels {
+
 // The drawing operations a recording surface records, one per call of that name.
 enum class SurfaceOp { Clear, PrintText, DrawBox, FillBox, DrawLine, FillBoxAt };
 
@@ -90,3 +92,5 @@ private:
     Colour m_fore = 0;
     int m_drawWidth = 1;
 };
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 namespace fixture {
 
 // Each text element has a size of its own, so a recorded text names its element.
@@ -70,3 +72,5 @@ inline void fill(LabelSheet &sheet, int n, const QString &jan, const QString &na
 }
 
 }  // namespace fixture
+
+}  // namespace shelflabels

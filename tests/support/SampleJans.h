@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace shelflabels {
+
 // The n-th EAN-13 of the shop's own range 45..., with its check digit.
 inline QString sampleJan(int n)
 {
@@ -12,3 +14,5 @@ inline QString sampleJan(int n)
         sum += (digits.at(11 - i).unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
     return digits + QString::number((10 - sum % 10) % 10);
 }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+namespace shelflabels {
+
 inline LabelRecord sampleRecord(int n)
 {
     const QString k = QString::number(n);
@@ -51,3 +53,5 @@ inline void setSampleNumbers(LabelSheet &sheet, const QList<int> &labels)
     for (int n = 1; n <= kLabelCount; ++n)
         record(sheet, n) = labels.at(n - 1) > 0 ? sampleRecord(labels.at(n - 1)) : LabelRecord{};
 }
+
+}  // namespace shelflabels

@@ -1,5 +1,9 @@
 #include "ScriptedDialogs.h"
 
+using namespace shelflabels;
+
+namespace shelflabels {
+
 namespace {
 template <typename T> T takeFirstOr(QList<T> &queue, T fallback)
 {
@@ -53,3 +57,5 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QStringList &filters,
     saveStartFolders.append(startFolder);
     return takeFirstOr(saveAnswers, std::optional<QString>{});
 }
+
+}  // namespace shelflabels

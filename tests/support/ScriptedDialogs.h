@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace shelflabels {
+
 struct AskedMessage {
     QString kind;  // "yesno", "save" or "message"
     QString text;
@@ -58,3 +60,5 @@ public:
         return urlsOpen;
     }
 };
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace shelflabels {
+
 class ScriptedPrinterDialog : public PrinterDialog {
 public:
     // Called with the printer to set it up (say, to a PDF file); no hook cancels.
@@ -30,3 +32,5 @@ public:
                              : PreflightChoice{true, widerModules};
     }
 };
+
+}  // namespace shelflabels

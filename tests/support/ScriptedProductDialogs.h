@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace shelflabels {
+
 class ScriptedProductDialogs : public ProductDialogs {
 public:
     QList<std::optional<Product>> searchAnswers;
@@ -63,3 +65,5 @@ private:
         return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     }
 };
+
+}  // namespace shelflabels

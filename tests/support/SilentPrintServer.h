@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace shelflabels {
+
 class SilentServer {
 public:
     SilentServer()
@@ -37,3 +39,5 @@ private:
     int m_socket = -1;
     int m_port = 0;
 };
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace shelflabels {
+
 struct SpreadsheetFixtures {
     QString folder;  // empty when they could not be written
     QString reason;
@@ -30,3 +32,5 @@ inline SpreadsheetFixtures makeSpreadsheetFixtures(const QTemporaryDir &dir)
     fixtures.folder = dir.path();
     return fixtures;
 }
+
+}  // namespace shelflabels

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+namespace shelflabels {
+
 // A connection (not yet open) to one of its databases: by default the server's own, where a
 // run creates and drops a database of its own.
 inline QSqlDatabase testServerDatabase(const QString &connectionName,
@@ -29,3 +31,5 @@ inline void dropTestServerDatabase(const QString &database)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("drop"));
 }
+
+}  // namespace shelflabels

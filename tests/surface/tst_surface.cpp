@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace shelflabels;
+
 class TestSurface : public QObject {
     Q_OBJECT
 private slots:

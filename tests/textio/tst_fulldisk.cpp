@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace shelflabels;
+
 namespace {
 
 QByteArray fileBytes(const QString &path)

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 // "Q:" quoted, "N:" number, "T:" truth, "B:" bare, then the characters; "|" marks an item that

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <limits>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(std::optional<qint16>)
 
 class TestRounding : public QObject {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 class TestShiftJis : public QObject {
     Q_OBJECT
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace shelflabels {
+
 struct EntryWindowDriver {
     ScriptedDialogs dialogs;
     LabelEntryForm form{&dialogs};
@@ -91,3 +93,5 @@ struct EntryWindowDriver {
         form.rerunJanBoxFocus();
     }
 };
+
+}  // namespace shelflabels

@@ -4,6 +4,8 @@
 
 #include "window/ImportPreview.h"
 
+namespace shelflabels {
+
 class ScriptedImportPreview : public ImportPreviewDialog {
 public:
     QList<ImportPreviewAnswer> answers;
@@ -17,3 +19,5 @@ public:
         return answers.takeFirst();
     }
 };
+
+}  // namespace shelflabels

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace shelflabels {
+
 // A server on a loopback port that takes every connection and never says a word: the kernel
 // completes the connection, nothing is ever read or written. close() resets what it holds and
 // refuses the next ones, as a host that has gone away.
@@ -40,3 +42,5 @@ private:
     int m_fd = -1;
     int m_port = 0;
 };
+
+}  // namespace shelflabels

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+using namespace shelflabels;
+
 class TestEntryCommands : public QObject {
     Q_OBJECT
 

@@ -20,6 +20,8 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+using namespace shelflabels;
+
 namespace {
 
 QString originCaption(const EntryWindowDriver &w)

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
+using namespace shelflabels;
+
 class TestEntryTyping : public QObject {
     Q_OBJECT
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 class TestEntryWindow : public QObject {
     Q_OBJECT
 private slots:

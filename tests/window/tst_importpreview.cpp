@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QUrl>
 
+using namespace shelflabels;
+
 namespace {
 
 // Answers each modal dialog from inside its own loop: with answer when given, otherwise it is

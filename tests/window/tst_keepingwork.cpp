@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+using namespace shelflabels;
+
 Q_DECLARE_METATYPE(SaveAnswer)
 
 namespace {

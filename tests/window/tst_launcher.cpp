@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QUrl>
 
+using namespace shelflabels;
+
 namespace {
 QPushButton *button(QWidget &window, const char *name)
 {

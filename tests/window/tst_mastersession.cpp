@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QThread>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kTea = QStringLiteral("4901234567894");

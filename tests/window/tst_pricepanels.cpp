@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kJan = QStringLiteral("4901234567894");

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+using namespace shelflabels;
+
 namespace {
 
 constexpr int kProducts = 70;

@@ -31,6 +31,8 @@
 #include <QThread>
 #include <QTimer>
 
+using namespace shelflabels;
+
 namespace {
 
 const QString kTea = QStringLiteral("4901234567894");

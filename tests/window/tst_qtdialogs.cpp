@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace shelflabels;
+
 namespace {
 // Runs once the modal dialog that the next call opens is up, then the dialog is closed
 // unless the step accepted it.

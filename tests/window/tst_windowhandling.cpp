@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+using namespace shelflabels;
+
 namespace {
 
 // The cell of a label in the preview picture's own pixels.
