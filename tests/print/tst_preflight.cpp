@@ -137,6 +137,42 @@ QRectF inkOf(const QImage &image, int dpi)
     return QRectF(ink.x() * mm, ink.y() * mm, ink.width() * mm, ink.height() * mm);
 }
 
+// One sheet of a sequence checked through one memo: what is changed on the fresh sheet, the
+// labels checked, and those whose texts do print over each other.
+struct MemoStep {
+    Change change;
+    QList<int> labels;
+    QList<int> overlapping;
+};
+using MemoSteps = QList<MemoStep>;
+
+// Only the symbol, the maker and the spec print, the spec in the maker's style at the maker's
+// place, so that the two texts of label n lie over each other's boxes: over each other's glyphs
+// as well with two alike texts, apart when each has its characters where the other has blanks.
+// Ink of one pair left in a picture lands where the other pair is drawn.
+Change pairOn(QList<std::pair<int, bool>> labels, int fontSize = 0)
+{
+    return [labels, fontSize](Printed &p) {
+        for (ElementStyle &style : p.pattern.styles)
+            if (&style != &p.pattern.style(LabelElement::Barcode))
+                style.shown = kHiddenText;
+        ElementStyle &maker = p.pattern.style(LabelElement::Maker);
+        maker.shown = kShownText;
+        if (fontSize > 0)
+            maker.fontSize = qint16(fontSize);
+        ElementStyle &spec = p.pattern.style(LabelElement::Spec);
+        spec = maker;
+        // The spec's place is 3 mm right of the maker's and 7 mm below it.
+        spec.offsetX = qint16(maker.offsetX - 3);
+        spec.offsetY = qint16(maker.offsetY - 7);
+        for (const auto &[n, overlap] : labels) {
+            LabelRecord &r = record(p.sheet, n);
+            r.maker = overlap ? QStringLiteral("ロロロロ") : QStringLiteral("ロ　　ロ");
+            r.spec = overlap ? QStringLiteral("ロロロロ") : QStringLiteral("　ロロ");
+        }
+    };
+}
+
 }  // namespace
 
 class TestPreflight : public QObject {
@@ -162,6 +198,8 @@ private slots:
     void eachFontMeasuredOnItsOwn_data();
     void eachFontMeasuredOnItsOwn();
     void aMemoFindsWhatAFreshCheckFinds();
+    void aMemoKeepsNoInkOfTheTextsBefore_data();
+    void aMemoKeepsNoInkOfTheTextsBefore();
 };
 
 void TestPreflight::initTestCase() { installFaceSubstitutions(); }
@@ -730,6 +768,72 @@ void TestPreflight::aMemoFindsWhatAFreshCheckFinds()
                                                        .arg(kept.join(u'\n'))));
             }
         }
+    }
+}
+
+void TestPreflight::aMemoKeepsNoInkOfTheTextsBefore_data()
+{
+    QTest::addColumn<MemoSteps>("steps");
+    const auto step = [](Change change, QList<int> labels, QList<int> overlapping) {
+        return MemoStep{std::move(change), std::move(labels), std::move(overlapping)};
+    };
+    QTest::newRow("over each other, then apart")
+        << MemoSteps{step(pairOn({{1, true}}), {1}, {1}), step(pairOn({{1, false}}), {1}, {})};
+    QTest::newRow("apart, then over each other")
+        << MemoSteps{step(pairOn({{1, false}}), {1}, {}), step(pairOn({{1, true}}), {1}, {1})};
+    QTest::newRow("on the next label of one sheet")
+        << MemoSteps{step(pairOn({{1, true}, {2, false}}), {1, 2}, {1}),
+                     step(pairOn({{1, false}, {2, true}}), {1, 2}, {2})};
+    QTest::newRow("on another label of the next sheet")
+        << MemoSteps{step(pairOn({{7, true}}), {7}, {7}), step(pairOn({{24, false}}), {24}, {}),
+                     step(pairOn({{24, true}}), {24}, {24}), step(pairOn({{7, false}}), {7}, {})};
+    // Another font gets pictures of its own; back in the first, its pictures are as left.
+    QTest::newRow("another size between")
+        << MemoSteps{step(pairOn({{1, true}}), {1}, {1}), step(pairOn({{1, false}}, 12), {1}, {}),
+                     step(pairOn({{1, true}}, 12), {1}, {1}), step(pairOn({{1, false}}), {1}, {})};
+    // A larger picture than the pair needs, cleared only where it is read.
+    QTest::newRow("a larger pair, then a smaller")
+        << MemoSteps{step(pairOn({{1, true}}, 14), {1}, {1}),
+                     step(pairOn({{1, false}}, 14), {1}, {}), step(pairOn({{1, false}}), {1}, {})};
+}
+
+// The pictures a memo keeps for texts are drawn on again for the next pair: a sheet checked
+// after others through one memo finds, label by label, what the label finds checked alone
+// afresh, whatever the pair before it left in them.
+void TestPreflight::aMemoKeepsNoInkOfTheTextsBefore()
+{
+    QFETCH(MemoSteps, steps);
+
+    PreflightMemo memo;
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        const MemoStep &step = steps.at(k);
+        Printed p = freshSheet();
+        step.change(p);
+        PreflightReport fresh;
+        fresh.decoded = true;
+        QList<int> overlapping;
+        for (const int n : step.labels) {
+            const PreflightReport alone =
+                preflightSheet(p.sheet, p.pattern, p.geometry, onlyLabel(n), PreflightOptions{});
+            fresh.problems += alone.problems;
+            fresh.decoded = fresh.decoded && alone.decoded;
+            if (alone.has(PreflightCheck::TextOverText))
+                overlapping.append(n);
+        }
+        // The sheet shows what it is meant to: a picture left as it was would change it.
+        QVERIFY2(overlapping == step.overlapping, qPrintable(fresh.lines().join(u'\n')));
+        LabelSelection labels{};
+        for (const int n : step.labels)
+            labels.at(n - 1) = true;
+        PreflightOptions options;
+        options.memo = &memo;
+        const PreflightReport kept =
+            preflightSheet(p.sheet, p.pattern, p.geometry, labels, options);
+        QVERIFY2(kept.lines() == fresh.lines(),
+                 qPrintable(QStringLiteral("sheet %1:\n%2\nafresh:\n%3")
+                                .arg(k)
+                                .arg(kept.lines().join(u'\n'), fresh.lines().join(u'\n'))));
+        QCOMPARE(kept.decoded, fresh.decoded);
     }
 }
 
