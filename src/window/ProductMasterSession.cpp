@@ -337,14 +337,7 @@ bool ProductMasterSession::lookupLater(const QString &jan,
                                   ? defaultMasterPath()
                                   : m_settings.connection.sqlitePath))
         return false;
-    if (!m_thread) {
-        QObject *receiver = m_receiver.get();
-        m_thread = std::make_unique<LookupThread>([this, receiver] {
-            QMetaObject::invokeMethod(
-                receiver, [this] { takeLookupAnswers(); }, Qt::QueuedConnection);
-        });
-        m_thread->start();
-    }
+    startLookupThread();
     // Before the preview's questions not sent yet: the clerk waits for this one.
     auto before = m_queue.begin() + (m_lookupSent ? 1 : 0);
     while (before != m_queue.end() && !before->forPrices)
@@ -411,14 +404,7 @@ void ProductMasterSession::askAnswers(const QStringList &jans, bool now)
     }
     if (!any)
         return;
-    if (!m_thread) {
-        QObject *receiver = m_receiver.get();
-        m_thread = std::make_unique<LookupThread>([this, receiver] {
-            QMetaObject::invokeMethod(
-                receiver, [this] { takeLookupAnswers(); }, Qt::QueuedConnection);
-        });
-        m_thread->start();
-    }
+    startLookupThread();
     sendNextLookup();
 }
 
@@ -479,6 +465,18 @@ bool ProductMasterSession::deliverAnswersReport()
     if (m_answersReport)
         m_answersReport();
     return true;
+}
+
+void ProductMasterSession::startLookupThread()
+{
+    if (m_thread)
+        return;
+    QObject *receiver = m_receiver.get();
+    m_thread = std::make_unique<LookupThread>([this, receiver] {
+        QMetaObject::invokeMethod(
+            receiver, [this] { takeLookupAnswers(); }, Qt::QueuedConnection);
+    });
+    m_thread->start();
 }
 
 void ProductMasterSession::sendNextLookup()

@@ -127,6 +127,8 @@ private:
     void showState();
     // Whether a lookup may knock at the master now.
     bool mayLookUp() const;
+    // Started at the first question, so a session that never asks costs no thread.
+    void startLookupThread();
     void sendNextLookup();
     void takeLookupAnswers();
     void lookupIsSlow();

@@ -2,6 +2,8 @@
 // A server on a loopback port that takes every connection and never says a word, for the
 // drills of a master whose host hangs.
 
+#include "products/ProductSettings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -31,6 +33,16 @@ public:
     }
     ~SilentListener() { close(); }
     int port() const { return m_port; }
+    // The settings of a shop's PostgreSQL master whose host is this server.
+    ProductSettings asMaster(ProductSettings settings) const
+    {
+        settings.connection.engine = MasterEngine::PostgreSQL;
+        settings.connection.host = QStringLiteral("127.0.0.1");
+        settings.connection.port = m_port;
+        settings.connection.database = QStringLiteral("shop");
+        settings.connection.user = QStringLiteral("clerk");
+        return settings;
+    }
     void close()
     {
         if (m_fd >= 0)

@@ -476,13 +476,7 @@ void TestEntryPrinting::printWithoutTheMastersAnswersIsTheClerksChoice()
     SilentListener silent;
     QVERIFY(silent.port() > 0);
     EntryWindowDriver w;
-    ProductSettings settings = w.form.products().settings();
-    settings.connection.engine = MasterEngine::PostgreSQL;
-    settings.connection.host = QStringLiteral("127.0.0.1");
-    settings.connection.port = silent.port();
-    settings.connection.database = QStringLiteral("shop");
-    settings.connection.user = QStringLiteral("clerk");
-    w.form.products().useSettings(settings);
+    w.form.products().useSettings(silent.asMaster(w.form.products().settings()));
     const QString pdf = m_config.filePath(QStringLiteral("prices.pdf"));
     ScriptedPrinterDialog &printer = printIntoFile(w, pdf);
     w.click("本体価格表示");

@@ -388,13 +388,7 @@ void TestMasterSession::janBoxNeverWaitsForAServerThatDoesNotAnswer()
     SilentListener silent;
     QVERIFY(silent.port() > 0);
     EntryWindowDriver d;
-    ProductSettings settings = d.form.products().settings();
-    settings.connection.engine = MasterEngine::PostgreSQL;
-    settings.connection.host = QStringLiteral("127.0.0.1");
-    settings.connection.port = silent.port();
-    settings.connection.database = QStringLiteral("shop");
-    settings.connection.user = QStringLiteral("clerk");
-    d.form.products().useSettings(settings);
+    d.form.products().useSettings(silent.asMaster(d.form.products().settings()));
     auto *state = d.form.findChild<QLabel *>(QStringLiteral("商品マスタ状態"));
     QVERIFY(state->text().isEmpty());
 

@@ -316,13 +316,7 @@ void TestPricePanels::previewNeverWaitsForASilentMaster()
     SilentListener silent;
     QVERIFY(silent.port() > 0);
     EntryWindowDriver d;
-    ProductSettings settings = d.form.products().settings();
-    settings.connection.engine = MasterEngine::PostgreSQL;
-    settings.connection.host = QStringLiteral("127.0.0.1");
-    settings.connection.port = silent.port();
-    settings.connection.database = QStringLiteral("shop");
-    settings.connection.user = QStringLiteral("clerk");
-    d.form.products().useSettings(settings);
+    d.form.products().useSettings(silent.asMaster(d.form.products().settings()));
     d.form.setToday(kToday);
     d.click("本体価格表示");
     d.click("税率表示切替");
