@@ -146,10 +146,10 @@ struct MemoStep {
 };
 using MemoSteps = QList<MemoStep>;
 
-// Only the symbol, the maker and the spec print, the spec in the maker's style at the maker's
-// place, so that the two texts of label n lie over each other's boxes: over each other's glyphs
-// as well with two alike texts, apart when each has its characters where the other has blanks.
-// Ink of one pair left in a picture lands where the other pair is drawn.
+// Only the symbol, the maker and 規格 print, 規格 in the maker's style at the maker's place, so
+// that the two texts of label n lie over each other's boxes: over each other's glyphs as well with
+// two alike texts, apart when each has its characters where the other has blanks. Ink of one pair
+// left in a picture lands where the other pair is drawn.
 Change pairOn(QList<std::pair<int, bool>> labels, int fontSize = 0)
 {
     return [labels, fontSize](Printed &p) {
@@ -162,7 +162,7 @@ Change pairOn(QList<std::pair<int, bool>> labels, int fontSize = 0)
             maker.fontSize = qint16(fontSize);
         ElementStyle &spec = p.pattern.style(LabelElement::Spec);
         spec = maker;
-        // The spec's place is 3 mm right of the maker's and 7 mm below it.
+        // 規格's own place is 3 mm right of the maker's and 7 mm below it.
         spec.offsetX = qint16(maker.offsetX - 3);
         spec.offsetY = qint16(maker.offsetY - 7);
         for (const auto &[n, overlap] : labels) {
