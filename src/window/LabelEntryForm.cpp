@@ -9,6 +9,7 @@
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
 #include "window/EntryPrinting.h"
+#include "window/EntryProducts.h"
 #include "window/PreviewPicture.h"
 #include "window/PreviewScroll.h"
 #include "window/ProductMasterSession.h"
@@ -85,10 +86,10 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     }
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
-    m_products = std::make_unique<ProductMasterSession>(*m_dialogs);
+    m_products = std::make_unique<EntryProducts>(*m_document, *this, *m_dialogs, this);
     m_printing = std::make_unique<EntryPrinting>(this);
     m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
-        m_products->recordLabels(written, [this](int n) { return typedForItsJan(n); });
+        m_products->recordLabels(written);
     });
     setObjectName(QStringLiteral("LabelEntryForm"));
     setWindowTitle(QStringLiteral("ミルタ入力画面"));

@@ -2,7 +2,6 @@
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
 // previewed, printed, opened and saved. It owns the plain values; commands work on them.
 
-#include "catalog/TypedLabels.h"
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "pattern/LayoutPattern.h"
@@ -45,6 +44,7 @@ class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
 class EntryPrinting;
+class EntryProducts;
 class PrinterDialog;
 class PreviewScroll;
 class SheetFiles;
@@ -104,7 +104,7 @@ public:
     // The import of a product list, from the menu once the file is chosen or from a drop.
     void importProductListFrom(const QString &path);
     PreviewPicture &picture() { return *m_picture; }
-    ProductMasterSession &products() { return *m_products; }
+    ProductMasterSession &products();
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
     std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
     // The label changed behind the window: the JAN box takes the focus, or runs its focus
@@ -234,14 +234,6 @@ private:
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
-    void fillFromMaster();
-    // The master's answer to the JAN box, applied only where it still belongs.
-    void fillArrived(quint64 key, qint16 label, const QString &jan, const Product &product);
-    quint64 m_lastFillKey = 0;  // each fill's step key
-    void searchProducts();
-    void importProductList();
-    void makeSheetsFromList(const QList<Product> &products, const QStringList &added);
-    void editProductSettings();
     void changeTaxRate();  // LabelEntryFormTaxRate.cpp
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
@@ -254,11 +246,9 @@ private:
     std::unique_ptr<EntryPrinting> m_printing;
     // The file commands and the save question, and what a save gives the master.
     std::unique_ptr<SheetFiles> m_files;
-    std::unique_ptr<ImportPreviewDialog> m_importPreview;
-    std::unique_ptr<ProductMasterSession> m_products;
-    std::unique_ptr<ProductDialogs> m_productDialogs;
-    QLabel *m_productNotice = nullptr;  // where the texts of the label came from
-    qint16 m_filledLabel = 0;           // the label the notice speaks of
+    // The product master's session and dialogs, the fill from it, and what the clerk typed.
+    std::unique_ptr<EntryProducts> m_products;
+    QLabel *m_productNotice = nullptr;  // where the texts of the label came from (the last fill)
 
     std::array<QLineEdit *, 6> m_boxes{};
     std::unique_ptr<EntryTyping> m_typing;
@@ -302,9 +292,6 @@ private:
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
     // The document's check marks over the preview as it is now.
     void redrawCheckMarks();
-    // Label texts the clerk typed: what a save or print may change in the master.
-    TypedLabels m_typed;
-    bool typedForItsJan(int n) const { return m_typed.typedForItsJan(record(sheet(), n)); }
 };
 
 }  // namespace shelflabels

@@ -15,6 +15,7 @@
 #include "sheet/RecordCommands.h"
 #include "window/ElementPanels.h"
 #include "window/EntryPrinting.h"
+#include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 #include "window/PrintJobWindow.h"
@@ -59,9 +60,9 @@ void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
     // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
     // read from a file changes nothing on it.
     if (which == EntryBox::Jan && typed)
-        fillFromMaster();
+        m_products->fillCurrent();
     if (which != EntryBox::Jan && typed)
-        m_typed.noteTyped(record(sheet(), label));
+        m_products->noteTyped(label);
 }
 
 QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
@@ -151,9 +152,7 @@ void LabelEntryForm::connectCommands()
         const EntryPrintRequest request{
             LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
             previewGeometry(), [this](bool *cancelled) { return labelExtras(cancelled); },
-            [this](const LabelSheet &printed) {
-                m_products->recordLabels(printed, [this](int n) { return typedForItsJan(n); });
-            }};
+            [this](const LabelSheet &printed) { m_products->recordLabels(printed); }};
         if (!m_printing->print(*m_document, *this, request))
             return;
         // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
@@ -168,7 +167,7 @@ void LabelEntryForm::connectCommands()
     const auto printJob = [this] {
         auto *window = findChild<PrintJobWindow *>();
         if (!window)
-            window = new PrintJobWindow({m_dialogs, m_products.get(),
+            window = new PrintJobWindow({m_dialogs, &m_products->session(),
                                          [this]() -> QPrinter & { return printer(); },
                                          [this]() -> PrinterDialog & { return printerDialog(); }},
                                         this);

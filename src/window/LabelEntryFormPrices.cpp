@@ -5,6 +5,7 @@
 #include "catalog/PrintExtras.h"
 #include "pattern/PriceCommands.h"
 #include "view/Dialogs.h"
+#include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
 #include "window/PriceElementPanels.h"
 #include "window/ProductMasterSession.h"
@@ -303,7 +304,7 @@ std::optional<LabelExtras> LabelEntryForm::knownExtras(const PricePattern &price
 {
     // From what the master has said only: a JAN it has not answered yet prints as one it does
     // not know, and is named in unanswered.
-    ProductMasterSession &products = *m_products;
+    ProductMasterSession &products = m_products->session();
     const bool enabled = products.settings().enabled;
     return printExtras(
         sheet(), prices, sale,
@@ -329,16 +330,16 @@ std::optional<LabelExtras> LabelEntryForm::labelExtras(bool *cancelled)
         return extras;
     // The print draws what the master says of every label: asked now, even within a failure's
     // pause, and waited for a short while, not for a server that never answers.
-    m_products->askAnswers(unanswered, true);
-    m_products->waitForAnswers(unanswered, m_printAnswerWaitMs);
+    m_products->session().askAnswers(unanswered, true);
+    m_products->session().waitForAnswers(unanswered, m_printAnswerWaitMs);
     unanswered.clear();
     extras = knownExtras(m_document->prices(), sale, unanswered);
     if (unanswered.isEmpty())
         return extras;
     const QString text =
-        m_products->unreachable()
+        m_products->session().unreachable()
             ? QStringLiteral("商品マスタに接続できないため、価格表示の要素なしで印刷しますか？\n%1")
-                  .arg(m_products->lastFailure())
+                  .arg(m_products->session().lastFailure())
                   .trimmed()
             : QStringLiteral("商品マスタの応答がないため、価格表示の要素なしで印刷しますか？");
     if (!dialogs().askChoice(text, QStringLiteral("商品マスタ"), QStringLiteral("印刷する"),
@@ -362,7 +363,7 @@ std::optional<LabelExtras> LabelEntryForm::previewExtras()
         // elements those of the sale pattern.
         extras = knownExtras(editing.pattern->prices, std::nullopt, unanswered);
     if (!unanswered.isEmpty())
-        m_products->askAnswers(unanswered);
+        m_products->session().askAnswers(unanswered);
     return extras;
 }
 

@@ -5,6 +5,7 @@
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
 #include "sheet/FieldEntry.h"
+#include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
 #include "window/ProductMasterSession.h"
 #include "window/SheetFiles.h"
@@ -108,7 +109,7 @@ void LabelEntryForm::undoOrRedo(bool undo)
         // Whatever the master put in is undone or redone as typing is: the notice no longer
         // speaks of the boxes shown.
         m_productNotice->clear();
-        m_filledLabel = 0;
+        m_products->forgetFill();
         endInJanBox();
     });
 }

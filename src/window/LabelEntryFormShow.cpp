@@ -10,6 +10,7 @@
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "window/ElementPanels.h"
+#include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 #include "window/PreviewScroll.h"
@@ -78,7 +79,7 @@ void LabelEntryForm::showLabelOnSheet()
     setCounterText(counterText(sheet().current));
     m_scroll->keepInView(previewGeometry(), sheet().current);
     // What the master filled in was for a label left behind.
-    if (sheet().current != m_filledLabel)
+    if (sheet().current != m_products->filledLabel())
         m_productNotice->clear();
 }
 
