@@ -8,6 +8,7 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
 #include "window/PreviewPicture.h"
@@ -87,6 +88,8 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
     m_products = std::make_unique<EntryProducts>(*m_document, *this, *m_dialogs, this);
+    m_prices =
+        std::make_unique<EntryPrices>(*m_document, *this, m_products->session(), saleNotice());
     m_printing = std::make_unique<EntryPrinting>(this);
     m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
         m_products->recordLabels(written);

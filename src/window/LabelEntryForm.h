@@ -43,6 +43,7 @@ class PreviewPicture;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
+class EntryPrices;
 class EntryPrinting;
 class EntryProducts;
 class PrinterDialog;
@@ -72,13 +73,13 @@ public:
     PrintPatternChoice printPatternChoice() const;
     void setPrintPatternChoice(PrintPatternChoice choice);
     // The day the sale periods are judged by; an invalid date: today. For tests.
-    void setToday(const QDate &today) { m_today = today; }
+    void setToday(const QDate &today);
     // What the labels print beyond the six, from the master; none when nothing does. Waits a
     // short while for the master's answers it lacks; without them, asks whether to print so,
     // and cancelled says the clerk chose not to.
     std::optional<LabelExtras> labelExtras(bool *cancelled = nullptr);
     // How long the print waits for the master's answers; for tests.
-    void setPrintAnswerWait(int ms) { m_printAnswerWaitMs = ms; }
+    void setPrintAnswerWait(int ms);
     // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
     // every label's as the sale pattern prints it.
     std::optional<LabelExtras> previewExtras();
@@ -224,12 +225,7 @@ private:
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
-    void loadPricePatternStep();
     void refreshPriceStateTexts();
-    std::optional<SalePattern> chosenSalePattern();
-    std::optional<LabelExtras> knownExtras(const PricePattern &prices,
-                                           const std::optional<SalePattern> &sale,
-                                           QStringList &unanswered) const;
     QWidget *buildEditedPatternChoice(QWidget *parent);
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
@@ -274,17 +270,14 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
-    QDate m_today;
-    QString m_saleNoticeShown;  // a damaged sale pattern is told once
     // What the preview last drew with: its options point here until the next redraw.
     std::optional<LabelExtras> m_previewExtras;
-    // A master that answers at all answers a sheet's JANs well within this.
-    int m_printAnswerWaitMs = 3000;
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;
-    // The sale pattern as its files hold it, once read or saved: what closing compares with.
-    std::optional<SalePattern> m_saleOnDisk;
+    // The sale pattern as its files hold it, the day sale periods are judged by, and the
+    // extras the preview and the print draw with.
+    std::unique_ptr<EntryPrices> m_prices;
     QComboBox *m_taxMark = nullptr;
     QCheckBox *m_taxLegend = nullptr;
     QCheckBox *m_saleBadge = nullptr;

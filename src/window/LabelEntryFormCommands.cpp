@@ -14,6 +14,7 @@
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
 #include "window/ElementPanels.h"
+#include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
@@ -39,7 +40,9 @@ void LabelEntryForm::loadStartupPatternStep()
     m_zoom = 0.5;
     // Empty unless data.txt was damaged; shown once the window is up.
     m_startupNotice = result.message;
-    loadPricePatternStep();
+    if (const QString prices = m_prices->load(); !prices.isEmpty())
+        m_startupNotice =
+            m_startupNotice.isEmpty() ? prices : m_startupNotice + QStringLiteral("\n\n") + prices;
 }
 
 void LabelEntryForm::drawGridStep()

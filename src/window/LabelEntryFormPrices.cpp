@@ -1,14 +1,11 @@
 // The price elements' part of the entry window: the four panels, the 枠に合わせて縮小 boxes, the
-// choice of pattern a print uses, the choice of the pattern the panels edit (the pattern or the
-// sale pattern), and the extras the preview and the print draw with.
+// choice of pattern a print uses and the choice of the pattern the panels edit (the pattern or
+// the sale pattern), wired to the commands and to EntryPrices.
 
-#include "catalog/PrintExtras.h"
 #include "pattern/PriceCommands.h"
-#include "view/Dialogs.h"
-#include "window/EntryProducts.h"
+#include "window/EntryPrices.h"
 #include "window/LabelEntryForm.h"
 #include "window/PriceElementPanels.h"
-#include "window/ProductMasterSession.h"
 #include "window/WindowFonts.h"
 
 #include <QCheckBox>
@@ -218,37 +215,18 @@ void LabelEntryForm::installPriceCommands()
     }
     connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
     connect(m_editedPattern, &QComboBox::activated, this, [this, runAsClick] {
-        SaleEditing &editing = m_document->saleEditing();
         if (m_editedPattern->currentData().toBool())
-            runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"), [this, &editing] {
-                openSalePattern(editing, m_saleOnDisk, pattern(), m_document->prices(), *this,
-                                saleNotice());
-            });
+            runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"),
+                       [this] { m_prices->openSale(); });
         else
-            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"), [this, &editing] {
-                closeSalePattern(editing, m_saleOnDisk, *this, saleNotice());
-            });
+            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"),
+                       [this] { m_prices->closeSale(); });
         // A refused opening leaves the choice where it was.
         refreshPriceStateTexts();
     });
     onClick(
-        QStringLiteral("特売パターン保存"),
-        [this] {
-            saveEditedSalePattern(m_document->saleEditing(), m_saleOnDisk, *this, saleNotice());
-        },
-        ClickKind::Command, QStringLiteral("特売パターンの保存"));
-}
-
-void LabelEntryForm::loadPricePatternStep()
-{
-    // The Load starts with the pattern: the sale pattern is read again when it is next opened.
-    m_document->saleEditing() = SaleEditing{};
-    m_saleOnDisk.reset();
-    const PricePatternLoad loaded = loadPricePattern(m_document->prices());
-    if (loaded.status == PatternLoadStatus::Damaged)
-        m_startupNotice = m_startupNotice.isEmpty()
-                              ? loaded.message
-                              : m_startupNotice + QStringLiteral("\n\n") + loaded.message;
+        QStringLiteral("特売パターン保存"), [this] { m_prices->saveSale(); }, ClickKind::Command,
+        QStringLiteral("特売パターンの保存"));
 }
 
 void LabelEntryForm::refreshPriceStateTexts()
@@ -280,91 +258,18 @@ void LabelEntryForm::setPrintPatternChoice(PrintPatternChoice choice)
     m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
 }
 
-std::optional<SalePattern> LabelEntryForm::chosenSalePattern()
-{
-    if (printPatternChoice() != PrintPatternChoice::Sale)
-        return std::nullopt;
-    // The sale pattern as the window holds it once opened, changes and all, as the pattern
-    // prints with its changes; else as its files hold it.
-    std::optional<SalePattern> sale = m_document->saleEditing().pattern;
-    if (!sale) {
-        sale.emplace();
-        const PricePatternLoad loaded = loadSalePattern(*sale, pattern(), m_document->prices());
-        if (loaded.status == PatternLoadStatus::Damaged && m_saleNoticeShown != loaded.message) {
-            m_saleNoticeShown = loaded.message;
-            dialogs().showMessage(loaded.message, QString(), MessageIcon::Exclamation);
-        }
-    }
-    return sale;
-}
-
-std::optional<LabelExtras> LabelEntryForm::knownExtras(const PricePattern &prices,
-                                                       const std::optional<SalePattern> &sale,
-                                                       QStringList &unanswered) const
-{
-    // From what the master has said only: a JAN it has not answered yet prints as one it does
-    // not know, and is named in unanswered.
-    ProductMasterSession &products = m_products->session();
-    const bool enabled = products.settings().enabled;
-    return printExtras(
-        sheet(), prices, sale,
-        [&products, &unanswered, enabled](const QString &jan) -> std::optional<Product> {
-            if (!enabled || !isValidJan(jan))
-                return std::nullopt;
-            if (!products.answerIsFresh(jan))
-                unanswered.append(jan);
-            const std::optional<Product> *known = products.answer(jan);
-            return known ? *known : std::nullopt;
-        },
-        products.settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
-}
-
 std::optional<LabelExtras> LabelEntryForm::labelExtras(bool *cancelled)
 {
-    if (cancelled)
-        *cancelled = false;
-    const std::optional<SalePattern> sale = chosenSalePattern();
-    QStringList unanswered;
-    std::optional<LabelExtras> extras = knownExtras(m_document->prices(), sale, unanswered);
-    if (unanswered.isEmpty())
-        return extras;
-    // The print draws what the master says of every label: asked now, even within a failure's
-    // pause, and waited for a short while, not for a server that never answers.
-    m_products->session().askAnswers(unanswered, true);
-    m_products->session().waitForAnswers(unanswered, m_printAnswerWaitMs);
-    unanswered.clear();
-    extras = knownExtras(m_document->prices(), sale, unanswered);
-    if (unanswered.isEmpty())
-        return extras;
-    const QString text =
-        m_products->session().unreachable()
-            ? QStringLiteral("商品マスタに接続できないため、価格表示の要素なしで印刷しますか？\n%1")
-                  .arg(m_products->session().lastFailure())
-                  .trimmed()
-            : QStringLiteral("商品マスタの応答がないため、価格表示の要素なしで印刷しますか？");
-    if (!dialogs().askChoice(text, QStringLiteral("商品マスタ"), QStringLiteral("印刷する"),
-                             QStringLiteral("印刷しない"))
-        && cancelled)
-        *cancelled = true;
-    return extras;
+    return m_prices->labelExtras(printPatternChoice(), cancelled);
 }
 
 std::optional<LabelExtras> LabelEntryForm::previewExtras()
 {
-    // Never waits for the master: the labels it has not answered yet are drawn without their
-    // prices and asked of the lookup thread, whose answers redraw the preview once.
-    const SaleEditing &editing = m_document->saleEditing();
-    QStringList unanswered;
-    std::optional<LabelExtras> extras;
-    if (!editing.open || !editing.pattern)
-        extras = knownExtras(m_document->prices(), chosenSalePattern(), unanswered);
-    else
-        // The sale pattern being edited: every label as it would print with it, its price
-        // elements those of the sale pattern.
-        extras = knownExtras(editing.pattern->prices, std::nullopt, unanswered);
-    if (!unanswered.isEmpty())
-        m_products->session().askAnswers(unanswered);
-    return extras;
+    return m_prices->previewExtras(printPatternChoice());
 }
+
+void LabelEntryForm::setToday(const QDate &today) { m_prices->setToday(today); }
+
+void LabelEntryForm::setPrintAnswerWait(int ms) { m_prices->setAnswerWait(ms); }
 
 }  // namespace shelflabels
