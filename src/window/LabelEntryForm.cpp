@@ -8,6 +8,7 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryPlacement.h"
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
@@ -91,6 +92,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_prices =
         std::make_unique<EntryPrices>(*m_document, *this, m_products->session(), saleNotice());
     m_printing = std::make_unique<EntryPrinting>(this);
+    m_placement = std::make_unique<EntryPlacement>(*this);
     m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
         m_products->recordLabels(written);
     });
@@ -497,8 +499,7 @@ void LabelEntryForm::openFromLauncher()
         activateWindow();
         return;
     }
-    if (!m_placed)
-        placeWindow();
+    m_placement->placeOnce();
     load();
     show();
 }
@@ -544,8 +545,7 @@ void LabelEntryForm::load()
 void LabelEntryForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_fitOnShow)
-        fitFirstSize();
+    m_placement->shown(m_picture->width() - m_frame->width());
     if (m_focusControl->settleOnShow()) {
         showLabelOnSheet();
         if (!m_startupNotice.isEmpty()) {

@@ -43,6 +43,7 @@ class PreviewPicture;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
+class EntryPlacement;
 class EntryPrices;
 class EntryPrinting;
 class EntryProducts;
@@ -155,13 +156,6 @@ public:
     bool recoveryNoLongerNeeded() const;
     QUndoStack &undoStack();
 
-    // The first size on this screen when none was kept: the designed size, widened where the
-    // screen has room so that the preview shows the page's whole width at 100 %.
-    static QSize firstSize(const QSize &designed, int previewShortBy, const QSize &available);
-    // Where that first window goes: where it was put, when it was, or centred, moved back
-    // inside the screen's available area wherever its frame would leave it.
-    static QPoint firstPlace(const QRect &framed, bool placed, const QRect &available);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -209,9 +203,6 @@ private:
     void recallFromKeyboard(EntryBox which);
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
-    // Places the window as it was left, else has the first showing give it its first size.
-    void placeWindow();
-    void fitFirstSize();
     using ClickKind = FocusController::ClickKind;
     // Connects a button of the window to a command run as a click runs it; what it changes is
     // one undo step named step (the button's name when empty).
@@ -256,8 +247,8 @@ private:
     QPushButton *m_borderButton = nullptr;                                      // 縁取
     QPushButton *m_zoomButton = nullptr;                                        // 倍率
     std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
-    bool m_placed = false;  // the window has its size and place since the program started
-    bool m_fitOnShow = false;
+    // Where the window goes on screen: as it was left, else its first size and place.
+    std::unique_ptr<EntryPlacement> m_placement;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;

@@ -1,20 +1,12 @@
 // How the label entry window meets a quick clerk: a press on the preview picks a label, Ctrl+Up
-// recalls from the keyboard, the font buttons tell their setting, and the window comes back at the
-// size and place it was left.
+// recalls from the keyboard, and the font buttons tell their setting.
 
 #include "sheet/RecordCommands.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
-#include "window/ProgramSettings.h"
 
-#include <QFrame>
-#include <QGuiApplication>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <algorithm>
-#include <cmath>
 
 namespace shelflabels {
 
@@ -64,52 +56,6 @@ void LabelEntryForm::refreshFontTips()
         button->setToolTip(tip);
         button->setAccessibleDescription(tip);
     }
-}
-
-QPoint LabelEntryForm::firstPlace(const QRect &framed, bool placed, const QRect &available)
-{
-    QRect place = framed;
-    if (!placed)
-        place.moveCenter(available.center());
-    // A window taller or wider than the area keeps its top-left corner in it, title bar first.
-    place.moveLeft(
-        std::max(available.left(), std::min(place.left(), available.right() + 1 - place.width())));
-    place.moveTop(
-        std::max(available.top(), std::min(place.top(), available.bottom() + 1 - place.height())));
-    return place.topLeft();
-}
-
-QSize LabelEntryForm::firstSize(const QSize &designed, int previewShortBy, const QSize &available)
-{
-    QSize size = designed;
-    // As much of the page as the screen has room for.
-    size.rwidth() +=
-        std::clamp(available.width() - designed.width(), 0, std::max(0, previewShortBy));
-    return size.boundedTo(available);
-}
-
-void LabelEntryForm::placeWindow()
-{
-    m_placed = true;
-    // Without a kept place, the first showing sizes the window: only then are the controls
-    // laid out and the preview's shortfall known.
-    m_fitOnShow = !restoreWindowPlacement(*this);
-}
-
-void LabelEntryForm::fitFirstSize()
-{
-    m_fitOnShow = false;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int shortBy = m_picture->width() - m_frame->width();
-    // Room for the window's own frame, which the window system adds outside.
-    const QSize frame(16, 48);
-    const QSize available = screen->availableSize() - frame;
-    resize(firstSize(size(), shortBy, available));
-    // On a 1920 x 1080 screen a window put below the launcher left its bottom off the screen.
-    move(firstPlace(QRect(pos(), size() + frame), testAttribute(Qt::WA_Moved),
-                    screen->availableGeometry()));
 }
 
 }  // namespace shelflabels

@@ -6,6 +6,7 @@
 #include "startup/Startup.h"
 #include "surface/Colour.h"
 #include "window/ElementPanels.h"
+#include "window/EntryPlacement.h"
 #include "window/ProgramSettings.h"
 
 #include <QFile>
@@ -454,7 +455,7 @@ void TestWindowHandling::firstSize()
     QFETCH(QSize, designed);
     QFETCH(int, shortBy);
     QFETCH(QSize, available);
-    QTEST(LabelEntryForm::firstSize(designed, shortBy, available), "expected");
+    QTEST(EntryPlacement::firstSize(designed, shortBy, available), "expected");
 }
 
 void TestWindowHandling::firstPlace_data()
@@ -478,7 +479,7 @@ void TestWindowHandling::firstPlace()
 {
     QFETCH(QRect, framed);
     QFETCH(bool, placed);
-    QTEST(LabelEntryForm::firstPlace(framed, placed, QRect(0, 0, 1920, 1032)), "expected");
+    QTEST(EntryPlacement::firstPlace(framed, placed, QRect(0, 0, 1920, 1032)), "expected");
 }
 
 void TestWindowHandling::sizeAndPlaceRemembered()
