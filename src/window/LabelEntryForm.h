@@ -51,7 +51,6 @@ class PrinterDialog;
 class PreviewScroll;
 class SheetFiles;
 class ProductMasterSession;
-struct Product;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
 public:
