@@ -1,4 +1,5 @@
 #include "window/LabelEntryForm.h"
+#include "window/PanelParts.h"
 #include "window/PriceElementPanels.h"
 
 #include "document/SheetDocument.h"
@@ -65,16 +66,6 @@ const EntryBoxRow kEntryBoxes[] = {
 };
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(u8(name));
-    b->setAutoDefault(false);
-    // A click takes the focus from the box before the command runs, whatever the style says.
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 
 QFont gothic(double points) { return windowFont(kGothic, points); }
 
@@ -390,19 +381,7 @@ QWidget *LabelEntryForm::buildElementPanels()
         } else {
             h->addSpacing(30);
         }
-        auto *cross = new QGridLayout;
-        cross->setSpacing(0);
-        const auto nudge = [&](const char *name, const char *caption, int r, int c) {
-            QPushButton *b = makeButton(name, u8(caption), frame);
-            b->setFixedSize(26, 17);
-            b->setFont(small);
-            cross->addWidget(b, r, c);
-        };
-        nudge(row.up, "上", 0, 1);
-        nudge(row.left, "左", 1, 0);
-        nudge(row.right, "右", 1, 2);
-        nudge(row.down, "下", 2, 1);
-        h->addLayout(cross);
+        h->addLayout(nudgeCross(frame, small, row.up, row.left, row.right, row.down));
         auto *toggles = new QVBoxLayout;
         toggles->setSpacing(1);
         const auto toggle = [&](const char *name, const QString &text) {

@@ -18,6 +18,7 @@
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
 #include "window/LabelEntryForm.h"
+#include "window/PanelParts.h"
 #include "window/PreviewPicture.h"
 #include "window/PrintJobWindow.h"
 #include "window/ProductMasterSession.h"
@@ -255,12 +256,7 @@ void LabelEntryForm::connectCommands()
                 name(row.underlineToggle),
                 [this, e] { toggleUnderline(m_document->editedPattern(), *this, e); },
                 ClickKind::Command, step(u"の下線"));
-        const std::pair<const char *, NudgeDirection> nudges[] = {
-            {row.up, NudgeDirection::Up},
-            {row.left, NudgeDirection::Left},
-            {row.right, NudgeDirection::Right},
-            {row.down, NudgeDirection::Down}};
-        for (const auto &[button, direction] : nudges)
+        for (const auto &[button, direction] : nudgeButtons(row.up, row.left, row.right, row.down))
             onClick(
                 name(button),
                 [this, e, d = direction] {

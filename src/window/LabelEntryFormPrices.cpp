@@ -5,6 +5,7 @@
 #include "pattern/PriceCommands.h"
 #include "window/EntryPrices.h"
 #include "window/LabelEntryForm.h"
+#include "window/PanelParts.h"
 #include "window/PriceElementPanels.h"
 #include "window/WindowFonts.h"
 
@@ -23,15 +24,6 @@ namespace shelflabels {
 namespace {
 
 QString utf8(const char *text) { return QString::fromUtf8(text); }
-
-QPushButton *panelButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(utf8(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 
 }  // namespace
 
@@ -63,26 +55,14 @@ QWidget *LabelEntryForm::buildPriceColumn()
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(4, 0, 4, 1);
         h->setSpacing(3);
-        QPushButton *c = panelButton(row.colourButton, QStringLiteral("色"), frame);
+        QPushButton *c = makeButton(row.colourButton, QStringLiteral("色"), frame);
         c->setFixedWidth(30);
         h->addWidget(c);
-        auto *cross = new QGridLayout;
-        cross->setSpacing(0);
-        const auto nudge = [&](const char *name, const char *caption, int r, int col) {
-            QPushButton *b = panelButton(name, utf8(caption), frame);
-            b->setFixedSize(26, 17);
-            b->setFont(small);
-            cross->addWidget(b, r, col);
-        };
-        nudge(row.up, "上", 0, 1);
-        nudge(row.left, "左", 1, 0);
-        nudge(row.right, "右", 1, 2);
-        nudge(row.down, "下", 2, 1);
-        h->addLayout(cross);
+        h->addLayout(nudgeCross(frame, small, row.up, row.left, row.right, row.down));
         auto *toggles = new QVBoxLayout;
         toggles->setSpacing(1);
         const std::size_t index = std::size_t(&row - kPriceElementPanels);
-        m_priceShowToggles[index] = panelButton(row.showToggle, kHiddenText, frame);
+        m_priceShowToggles[index] = makeButton(row.showToggle, kHiddenText, frame);
         m_priceShowToggles[index]->setFixedHeight(22);
         toggles->addWidget(m_priceShowToggles[index]);
         if (row.element == PriceElement::TaxMark) {
@@ -108,7 +88,7 @@ QWidget *LabelEntryForm::buildPriceColumn()
             toggles->addWidget(m_saleBadge);
         }
         h->addLayout(toggles, 1);
-        QPushButton *f = panelButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
+        QPushButton *f = makeButton(row.fontButton, QStringLiteral("フォント.サイズ切替"), frame);
         f->setFont(windowFont(QStringLiteral("ＭＳ Ｐゴシック"), 8.25));
         h->addWidget(f);
         v->addWidget(frame);
@@ -148,7 +128,7 @@ QWidget *LabelEntryForm::buildEditedPatternChoice(QWidget *parent)
     m_editedPattern->addItem(printPatternChoiceName(PrintPatternChoice::Regular), false);
     m_editedPattern->addItem(printPatternChoiceName(PrintPatternChoice::Sale), true);
     h->addWidget(m_editedPattern);
-    m_saveSalePattern = panelButton("特売パターン保存", kSaveSalePatternCaption, frame);
+    m_saveSalePattern = makeButton("特売パターン保存", kSaveSalePatternCaption, frame);
     m_saveSalePattern->setEnabled(false);
     h->addWidget(m_saveSalePattern);
     return frame;
@@ -174,12 +154,7 @@ void LabelEntryForm::installPriceCommands()
             utf8(row.showToggle),
             [this, prices, e] { togglePriceElementShown(prices(), *this, e); }, ClickKind::Command,
             step(u"の表示"));
-        const std::pair<const char *, NudgeDirection> nudges[] = {
-            {row.up, NudgeDirection::Up},
-            {row.left, NudgeDirection::Left},
-            {row.right, NudgeDirection::Right},
-            {row.down, NudgeDirection::Down}};
-        for (const auto &[button, direction] : nudges)
+        for (const auto &[button, direction] : nudgeButtons(row.up, row.left, row.right, row.down))
             onClick(
                 utf8(button),
                 [this, prices, e, d = direction] { nudgePriceElement(prices(), *this, e, d); },
