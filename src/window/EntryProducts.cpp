@@ -2,15 +2,18 @@
 
 #include "catalog/ProductImport.h"
 #include "catalog/ProductSheets.h"
+#include "catalog/TaxRateChange.h"
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
 #include "products/Product.h"
 #include "products/ProductList.h"
+#include "products/ProductMaster.h"
 #include "products/ProductSettings.h"
 #include "products/ProductSource.h"
 #include "sheet/FieldEntry.h"
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
+#include "view/ProductDialogs.h"
 #include "window/ProductMasterSession.h"
 #include "window/QtImportPreview.h"
 #include "window/QtProductDialogs.h"
@@ -295,6 +298,34 @@ void EntryProducts::editSettings()
             m_dialogs.showMessage(*problem, kErrorTitle, MessageIcon::Critical);
         m_session->useSettings(chosen);
     }
+    m_view.endInJanBox();
+}
+
+void EntryProducts::changeTaxRate()
+{
+    const QString title = QStringLiteral("税率の変更");
+    if (!m_session->settings().enabled) {
+        m_dialogs.showMessage(QStringLiteral("商品マスタを使わない設定になっています。"), title,
+                              MessageIcon::Information);
+        return m_view.endInJanBox();
+    }
+    ProductMaster *master = m_session->master();
+    if (!master)
+        return m_view.endInJanBox();
+    const std::optional<TaxRateChangeRequest> asked = dialogs().askTaxRateChange();
+    if (!asked)
+        return m_view.endInJanBox();
+    const std::optional<qint64> changed = master->changeTaxRate(
+        asked->from, asked->to, asked->department, m_session->settings().rounding);
+    m_session->masterWritten();
+    if (!changed)
+        m_dialogs.showMessage(
+            QStringLiteral("税率を変更できませんでした。\n%1").arg(master->lastError()), title,
+            MessageIcon::Critical);
+    else
+        m_dialogs.showMessage(
+            taxRateChangeSummary(asked->from, asked->to, asked->department, *changed), title,
+            MessageIcon::Information);
     m_view.endInJanBox();
 }
 

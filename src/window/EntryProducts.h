@@ -1,8 +1,8 @@
 #pragma once
 // The entry window's product master: the session and the product dialogs kept for it, the fill
 // of an empty label from the JAN box, 商品検索, the product list import with its sheets, the
-// master's settings, and which label texts the clerk typed (what a save or print may change in
-// the master). The window keeps the widgets, wires them to it and shows what it reports.
+// master's settings, 税率の変更, and which label texts the clerk typed (what a save or print may
+// change in the master). The window keeps the widgets, wires them to it and shows what it reports.
 
 #include "catalog/TypedLabels.h"
 
@@ -71,6 +71,9 @@ public:
     void importListFrom(const QString &path);
     // 商品マスタの設定.
     void editSettings();
+    // 税率の変更: the rates asked for, the change made by the master, its count told as the
+    // command line tells it.
+    void changeTaxRate();
 
 private:
     // The master's answer to the JAN box, applied only where it still belongs.

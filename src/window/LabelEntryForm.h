@@ -220,7 +220,6 @@ private:
     // The product master's part of the window (LabelEntryFormProducts.cpp).
     QWidget *buildProductRow(QWidget *parent);
     void installProductCommands();
-    void changeTaxRate();  // LabelEntryFormTaxRate.cpp
 
     std::unique_ptr<QtDialogs> m_ownDialogs;
     Dialogs *m_dialogs;

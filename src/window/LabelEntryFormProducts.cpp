@@ -77,7 +77,8 @@ void LabelEntryForm::installProductCommands()
          [this] { m_products->search(); }},
         {"商品リストの取り込み", "商品リストの取り込み(&I)...", QKeySequence(),
          [this] { m_products->importList(); }},
-        {"税率の変更", "税率の変更(&T)...", QKeySequence(), [this] { changeTaxRate(); }},
+        {"税率の変更", "税率の変更(&T)...", QKeySequence(),
+         [this] { m_products->changeTaxRate(); }},
         {"商品マスタの設定", "商品マスタの設定(&M)...", QKeySequence(),
          [this] { m_products->editSettings(); }},
     };
