@@ -912,7 +912,10 @@ void TestProductMaster::twoTerminalsRecordAtOnce()
     // the price of every other product while it does, one product per transaction.
     int go[2];
     QVERIFY(::pipe(go) == 0);
-    const MasterConnection c = connection();
+    // A terminal waits for the rows the other holds as a command does, without the short lock
+    // budget of these tests: a slow build (the sanitizers) must not turn a wait into a failure.
+    MasterConnection c = connection();
+    c.busyTimeoutMs = 60000;
     const auto child = [&](bool printer) {
         const pid_t pid = ::fork();
         if (pid != 0)
