@@ -92,11 +92,16 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     m_typing = std::make_unique<EntryTyping>(m_boxes);
-    m_focusControl = new FocusController(
-        this, m_boxes, menuBar(), *m_document, *this,
-        {.gained = [this](EntryBox b) { boxGotFocus(b); },
-         .stored = [this](EntryBox b, bool typed, qint16 label) { boxStored(b, typed, label); },
-         .settled = [this] { stepEnded(); }});
+    m_focusControl = new EntryFlow({.window = this,
+                                    .boxes = m_boxes,
+                                    .menuBar = menuBar(),
+                                    .picture = m_picture,
+                                    .scroll = m_scroll.get(),
+                                    .counter = m_counter,
+                                    .productNotice = m_productNotice,
+                                    .zoom = [this] { return m_zoom; },
+                                    .extras = [this] { return previewExtras(); }},
+                                   *m_document, *this, *m_products);
     buildSafetyNets();
     connectDocument();
     connectCommands();
@@ -351,11 +356,11 @@ QWidget *LabelEntryForm::buildPrintPosition()
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustX = t;
-        stepEnded();
+        m_focusControl->endStep();
     });
     connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustY = t;
-        stepEnded();
+        m_focusControl->endStep();
     });
     return frame;
 }
@@ -512,8 +517,7 @@ void LabelEntryForm::load()
     refreshStateTexts();
     m_focusControl->reset();
     m_scroll->forget();
-    m_document->recall() = RecallState{};
-    setRecallEnabled(false);
+    m_document->restartRecall();
     drawGridStep();
     // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load
     // keeps what they were compared with.
@@ -526,7 +530,6 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     m_placement->shown(m_picture->width() - m_frame->width());
     if (m_focusControl->settleOnShow()) {
-        showLabelOnSheet();
         if (!m_startupNotice.isEmpty()) {
             const QString notice = m_startupNotice;
             m_startupNotice.clear();
@@ -581,8 +584,6 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 }
 
 void LabelEntryForm::loadEntryBoxes() { shelflabels::loadEntryBoxes(*this, sheet()); }
-
-void LabelEntryForm::setRecallEnabled(bool enabled) { m_recallButton->setEnabled(enabled); }
 
 void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(text); }
 

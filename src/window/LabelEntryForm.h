@@ -13,8 +13,8 @@
 #include "view/EntryView.h"
 #include "view/ProductDialogs.h"
 #include "window/ElementPanels.h"
+#include "window/EntryFlow.h"
 #include "window/EntryTyping.h"
-#include "window/FocusController.h"
 #include "window/ImportPreview.h"
 #include "window/QtDialogs.h"
 
@@ -125,7 +125,6 @@ public:
     void selectBoxText(EntryBox which) override;
     // Sets the six boxes from the current record (the Load).
     void loadEntryBoxes();
-    void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
     void setCounterText(const QString &text);
@@ -173,18 +172,11 @@ private:
     QWidget *buildPreviewArea();
     void buildMenu();
     void buildSafetyNets();
-    // A focus move or command has ended: the document commits what it changed.
-    void stepEnded();
     void undoOrRedo(bool undo);
     void connectCommands();
-    // What the window shows of the document (LabelEntryFormShow.cpp): its reactions to what the
-    // document says has changed.
+    // What the window shows of the document beside the label (LabelEntryFormShow.cpp): the
+    // state texts, the title, 前候補; the label itself the entry flow shows.
     void connectDocument();
-    // The sheet on the preview as it is now, the problem marks over it, the current label's frame
-    // and counter, the label scrolled into view: the window's only way to show the sheet.
-    void showLabelOnSheet();
-    // Asks for it when the running step ends, or at once outside any.
-    void showPreviewAtStepEnd();
     // プレビュー: the sheet shown anew when the step ends, the focus into the JAN box.
     void showPreview();
     DrawingSurface &previewSurface();
@@ -193,16 +185,13 @@ private:
     void sizePreview();
     void loadStartupPatternStep();
     void drawGridStep();
-    void boxGotFocus(EntryBox which);
-    // A box has stored its text into the label: what the master and its list learn of it.
-    void boxStored(EntryBox which, bool typed, qint16 label);
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
     void recallFromKeyboard(EntryBox which);
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
-    using ClickKind = FocusController::ClickKind;
+    using ClickKind = EntryFlow::ClickKind;
     // Connects a button of the window to a command run as a click runs it; what it changes is
     // one undo step named step (the button's name when empty).
     void onClick(const QString &name, std::function<void()> command,
@@ -225,8 +214,6 @@ private:
     Dialogs *m_dialogs;
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
-    bool m_previewWanted = false;  // a redraw asked for in the running step
-    bool m_committing = false;     // the document is saying what the step changed
     // The session's printer and its dialog, and the print command's sequence.
     std::unique_ptr<EntryPrinting> m_printing;
     // The file commands and the save question, and what a save gives the master.
@@ -237,7 +224,8 @@ private:
 
     std::array<QLineEdit *, 6> m_boxes{};
     std::unique_ptr<EntryTyping> m_typing;
-    FocusController *m_focusControl = nullptr;
+    // The boxes' keys and focus, each step's end and the label shown (window/EntryFlow.cpp).
+    EntryFlow *m_focusControl = nullptr;
     // The buttons whose texts show state, held from construction.
     std::array<QPushButton *, std::size(kElementPanels)> m_showToggles{};
     std::array<QPushButton *, std::size(kElementPanels)> m_underlineToggles{};  // null: none
@@ -259,8 +247,6 @@ private:
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
     QString m_startupNotice;             // shown once after the window is shown
-    // What the preview last drew with: its options point here until the next redraw.
-    std::optional<LabelExtras> m_previewExtras;
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;
@@ -272,8 +258,6 @@ private:
     QCheckBox *m_saleBadge = nullptr;
     std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
-    // The document's check marks over the preview as it is now.
-    void redrawCheckMarks();
 };
 
 }  // namespace shelflabels

@@ -54,21 +54,6 @@ void LabelEntryForm::drawGridStep()
         [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
 }
 
-void LabelEntryForm::boxGotFocus(EntryBox which)
-{
-    entryBoxGotFocus(which, sheet(), m_document->recall(), *this);
-}
-
-void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
-{
-    // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
-    // read from a file changes nothing on it.
-    if (which == EntryBox::Jan && typed)
-        m_products->fillCurrent();
-    if (which != EntryBox::Jan && typed)
-        m_products->noteTyped(label);
-}
-
 QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
 
 PrinterDialog &LabelEntryForm::printerDialog() { return m_printing->dialog(); }
@@ -160,10 +145,10 @@ void LabelEntryForm::connectCommands()
         if (!m_printing->print(*m_document, *this, request))
             return;
         // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
-        showPreviewAtStepEnd();
+        m_focusControl->showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
-        redrawCheckMarks();
+        m_focusControl->redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);

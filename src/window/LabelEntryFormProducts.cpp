@@ -45,7 +45,7 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_products->session().setStatusReport(
         [masterState](const QString &text) { masterState->setText(text); });
     // The master's answers for the preview's prices came: drawn once, when the step ends.
-    m_products->session().setAnswersReport([this] { showPreviewAtStepEnd(); });
+    m_products->session().setAnswersReport([this] { m_focusControl->showPreviewAtStepEnd(); });
     m_products->session().setPasswordQuestion(
         [this](const QString &prompt) { return productDialogs().askPassword(prompt); });
     EntryProductsHooks hooks;
@@ -56,7 +56,7 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
         if (const std::optional<EntryBox> focus = logicalFocus(); focus && *focus != EntryBox::Jan)
             selectBoxText(*focus);
         m_productNotice->setText(kFilledNotice);
-        stepEnded();
+        m_focusControl->endStep();
     };
     hooks.labelChanged = [this] { loadEntryBoxes(); };
     m_products->setHooks(std::move(hooks));
