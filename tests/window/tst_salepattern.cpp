@@ -10,6 +10,7 @@
 #include "products/ProductMaster.h"
 #include "startup/Startup.h"
 #include "textio/TextFile.h"
+#include "window/EntryPrices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -129,7 +130,7 @@ void TestSalePattern::editedBesideThePattern()
     d.click("本体価格表示");
     const LayoutPattern regular = d.form.pattern();
     const PricePattern prices = d.form.pricePattern();
-    QVERIFY(d.form.hasUnsavedChanges());
+    QVERIFY(d.form.document().hasUnsavedChanges());
     const QString borderText = d.button("縁取")->text();
     const QImage regularPreview = d.form.picture().image().copy();
 
@@ -161,7 +162,7 @@ void TestSalePattern::editedBesideThePattern()
     QCOMPARE(status(d), kSalePatternUnsavedNote);
     QVERIFY(d.form.pattern() == regular);
     QVERIFY(d.form.pricePattern() == prices);
-    QVERIFY(d.form.hasUnsavedChanges());
+    QVERIFY(d.form.document().hasUnsavedChanges());
     QCOMPARE(d.button("縁取")->text(), borderText);
     QCOMPARE(d.button("本体価格表示")->text(), kShownText);
     QVERIFY(d.button("pt保存")->isEnabled());
@@ -189,7 +190,7 @@ void TestSalePattern::editedBesideThePattern()
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     chooseEdited(d, true);
     d.click("maker_下");
-    QVERIFY(!d.form.hasUnsavedChanges());
+    QVERIFY(!d.form.document().hasUnsavedChanges());
     d.dialogs.saveAnswers = {whileSale};
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     QVERIFY(!fileBytes(regularFile).isEmpty());
@@ -227,9 +228,9 @@ void TestSalePattern::savedSalePatternPrintsTheSale()
         QVERIFY(master.store(saleProduct()));
     }
     fillTwoLabels(d.form.sheet());
-    d.form.setToday(kToday);
-    d.form.setPrintPatternChoice(PrintPatternChoice::Sale);
-    const std::optional<LabelExtras> extras = d.form.labelExtras();
+    d.form.entryPrices().setToday(kToday);
+    d.form.entryPrices().setPrintPatternChoice(PrintPatternChoice::Sale);
+    const std::optional<LabelExtras> extras = d.form.entryPrices().labelExtras();
     QVERIFY(extras && extras->sale);
     RecordingSurface paper(true);
     DrawOptions options = printerOptions();
