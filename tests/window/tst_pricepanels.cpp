@@ -3,6 +3,7 @@
 // the preview and the print draw with, from the window's own product master.
 
 #include "EntryWindowDriver.h"
+#include "SaleProducts.h"
 #include "SilentListener.h"
 #include "catalog/PrintExtras.h"
 #include "pattern/PatternFile.h"
@@ -31,22 +32,7 @@ namespace {
 const QString kJan = QStringLiteral("4901234567894");
 const QDate kToday(2027, 1, 10);
 
-Product saleProduct()
-{
-    Product p;
-    p.jan = kJan;
-    p.maker = QStringLiteral("山田食品");
-    p.productName = QStringLiteral("絹ごし豆腐");
-    p.spec = QStringLiteral("500g");
-    p.netPrice = 198;
-    p.taxRate = 8;
-    p.priceIncludesTax = false;
-    p.price = QStringLiteral("213");
-    p.salePrice = 178;
-    p.saleFrom = QDate(2027, 1, 8);
-    p.saleTo = QDate(2027, 1, 14);
-    return p;
-}
+Product saleProduct() { return saleTofu(kJan, QDate(2027, 1, 8), QDate(2027, 1, 14)); }
 
 // Label 1 the master's product, label 2 a JAN it does not know.
 void fillTwoLabels(LabelSheet &sheet)
