@@ -11,6 +11,7 @@
 #include "document/SheetDocument.h"
 #include "print/PrintCommands.h"
 #include "sheet/FieldEntry.h"
+#include "window/EntryPrices.h"
 #include "window/EntryProducts.h"
 #include "window/PreviewPicture.h"
 #include "window/PreviewScroll.h"
@@ -27,9 +28,9 @@
 namespace shelflabels {
 
 EntryFlow::EntryFlow(const EntryFlowParts &parts, SheetDocument &document, EntryView &view,
-                     EntryProducts &products)
+                     EntryProducts &products, EntryPrices &prices)
     : QObject(parts.window), m_parts(parts), m_document(document), m_view(view),
-      m_products(products)
+      m_products(products), m_prices(prices)
 {
     for (QLineEdit *edit : m_parts.boxes)
         edit->installEventFilter(this);
@@ -176,7 +177,7 @@ void EntryFlow::showLabelOnSheet()
     // Drawn once the picture is next looked at: a second redraw before then takes the place of
     // the first, which nobody could have seen. Only what changed is drawn.
     DrawOptions options = previewOptions(m_parts.zoom());
-    m_previewExtras = m_parts.extras();
+    m_previewExtras = m_prices.previewExtras();
     options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
     m_parts.picture->redrawSheet(sheet, m_document.editedPattern(), m_document.origin(), options);
     redrawCheckMarks();

@@ -30,6 +30,7 @@ class QWidget;
 
 namespace shelflabels {
 
+class EntryPrices;
 class EntryProducts;
 class PreviewPicture;
 class PreviewScroll;
@@ -44,9 +45,8 @@ struct EntryFlowParts {
     PreviewScroll *scroll = nullptr;  // the scroll bars beside the preview
     QLabel *counter = nullptr;        // " 6/30"
     QLabel *productNotice = nullptr;  // where the texts of the label came from (the last fill)
-    // The preview's zoom and what it draws beyond the six: the window's.
+    // The preview's zoom, the window's.
     std::function<double()> zoom;
-    std::function<std::optional<LabelExtras>()> extras;
 };
 
 class EntryFlow : public QObject {
@@ -54,9 +54,10 @@ public:
     // The record commands act on the label shown; the others on the whole sheet or pattern.
     enum class ClickKind { Command, RecordCommand };
 
-    // The boxes' texts go into the document's current label; a JAN typed asks the master.
+    // The boxes' texts go into the document's current label; a JAN typed asks the master. The
+    // preview draws what prices says beyond the six.
     EntryFlow(const EntryFlowParts &parts, SheetDocument &document, EntryView &view,
-              EntryProducts &products);
+              EntryProducts &products, EntryPrices &prices);
 
     std::optional<EntryBox> focus() const { return m_focus; }
     // Whether a focus move or a command is running; its end is the step's end.
@@ -130,6 +131,7 @@ private:
     SheetDocument &m_document;
     EntryView &m_view;
     EntryProducts &m_products;
+    EntryPrices &m_prices;
 
     std::optional<EntryBox> m_focus;
     int m_running = 0;

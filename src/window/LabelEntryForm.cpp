@@ -9,6 +9,7 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryLoad.h"
 #include "window/EntryPlacement.h"
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
@@ -84,6 +85,7 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
         std::make_unique<EntryPrices>(*m_document, *this, m_products->session(), saleNotice());
     m_printing = std::make_unique<EntryPrinting>(this);
     m_placement = std::make_unique<EntryPlacement>(*this);
+    m_load = std::make_unique<EntryLoad>(*m_document, *m_prices);
     m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
         m_products->recordLabels(written);
     });
@@ -99,9 +101,8 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                     .scroll = m_scroll.get(),
                                     .counter = m_counter,
                                     .productNotice = m_productNotice,
-                                    .zoom = [this] { return m_zoom; },
-                                    .extras = [this] { return previewExtras(); }},
-                                   *m_document, *this, *m_products);
+                                    .zoom = [this] { return m_zoom; }},
+                                   *m_document, *this, *m_products, *m_prices);
     buildSafetyNets();
     connectDocument();
     connectCommands();
@@ -488,41 +489,23 @@ void LabelEntryForm::openFromLauncher()
     show();
 }
 
-void LabelEntryForm::sizePreview()
-{
-    // A4 until a print has set up the printer, then the page of the printer chosen. The print
-    // system is never asked here: a print server that does not answer would hold up the
-    // window for as long as it keeps silent.
-    QPageSize page(QPageSize::A4);
-    const QPrinter *printer = m_printing->printerIfMade();
-    if (printer && printer->pageLayout().pageSize().isValid())
-        page = printer->pageLayout().pageSize();
-    const QSize pixels = page.sizePixels(96);
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);
-    m_picture->move(0, 0);
-    m_scroll->updateRanges();
-}
-
 void LabelEntryForm::load()
 {
-    sizePreview();
-    sheet().current = 1;
+    m_scroll->showPage(m_printing->printerIfMade());
+    m_load->read();
     // The controls come back as they were made: state texts, zoom and recall start afresh.
-    loadStartupPatternStep();
+    m_zoom = 0.5;
     loadEntryBoxes();
-    sheet().title = kUntitled;
     setCaption(windowCaption(sheet().title));
     setCounterText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
     m_scroll->forget();
-    m_document->restartRecall();
-    drawGridStep();
-    // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load
-    // keeps what they were compared with.
-    m_document->markOpened();
-    m_document->startHistory();
+    // Seen only if nothing is drawn before the picture is: the first show, and a file opened
+    // with the window, draw the sheet over all of it.
+    m_picture->drawWholeLater(
+        [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
+    m_load->settle();
 }
 
 void LabelEntryForm::showEvent(QShowEvent *event)
@@ -530,16 +513,13 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     m_placement->shown(m_picture->width() - m_frame->width());
     if (m_focusControl->settleOnShow()) {
-        if (!m_startupNotice.isEmpty()) {
-            const QString notice = m_startupNotice;
-            m_startupNotice.clear();
+        if (const QString notice = m_load->takeNotice(); !notice.isEmpty())
             QMetaObject::invokeMethod(
                 this,
                 [this, notice] {
                     m_dialogs->showMessage(notice, QString(), MessageIcon::Exclamation);
                 },
                 Qt::QueuedConnection);
-        }
     }
 }
 
@@ -600,6 +580,5 @@ LayoutPattern &LabelEntryForm::pattern() { return m_document->pattern(); }
 const LayoutPattern &LabelEntryForm::pattern() const { return m_document->pattern(); }
 SheetGeometry &LabelEntryForm::geometry() { return m_document->origin(); }
 QString &LabelEntryForm::savePath() { return m_document->savePath(); }
-QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
 
 }  // namespace shelflabels

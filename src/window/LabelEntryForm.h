@@ -43,6 +43,7 @@ class PreviewPicture;
 class RecoveryStore;
 class SheetDocument;
 struct RecoveryContents;
+class EntryLoad;
 class EntryPlacement;
 class EntryPrices;
 class EntryPrinting;
@@ -69,20 +70,9 @@ public:
     SheetDocument &document() { return *m_document; }
     // The price elements beyond the six, kept beside data.txt (LabelEntryFormPrices.cpp).
     PricePattern &pricePattern() { return m_document->prices(); }
-    // Which pattern the next print and the preview use for the products in their sale period.
-    PrintPatternChoice printPatternChoice() const;
-    void setPrintPatternChoice(PrintPatternChoice choice);
-    // The day the sale periods are judged by; an invalid date: today. For tests.
-    void setToday(const QDate &today);
-    // What the labels print beyond the six, from the master; none when nothing does. Waits a
-    // short while for the master's answers it lacks; without them, asks whether to print so,
-    // and cancelled says the clerk chose not to.
-    std::optional<LabelExtras> labelExtras(bool *cancelled = nullptr);
-    // How long the print waits for the master's answers; for tests.
-    void setPrintAnswerWait(int ms);
-    // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
-    // every label's as the sale pattern prints it.
-    std::optional<LabelExtras> previewExtras();
+    // The sale pattern as saved, the day sale periods are judged by, the pattern a print uses
+    // for the products in their sale period and the extras the preview and the print draw with.
+    EntryPrices &entryPrices() { return *m_prices; }
     LabelSheet &sheet();
     const LabelSheet &sheet() const;
     LayoutPattern &pattern();
@@ -137,22 +127,11 @@ public:
     }
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
-    // Keeps the sheet in the store's recovery file while the program runs.
-    void keepRecoveryIn(RecoveryStore *store);
-    // The recovery file brought up to date at once (the desktop session ends, say).
-    void writeRecoveryNow();
     // Puts back what a recovery file held: records, pattern and the file, marked changed.
     void restoreRecovery(const RecoveryContents &contents);
-    // Whether the records or the pattern differ from what was last read or written; the print
-    // position is no change of the sheet.
-    bool hasUnsavedChanges() const;
     // The program is about to end: the focused box stores its text, and changes that are in no
     // file get the save question. True when the program may end.
     bool mayEndProgram();
-    // At the end of the program: whether the recovery file may go, since the sheet is in its
-    // file or the clerk chose 保存しない for it. Not when the session ended without a question.
-    bool recoveryNoLongerNeeded() const;
-    QUndoStack &undoStack();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -182,9 +161,6 @@ private:
     DrawingSurface &previewSurface();
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
-    void sizePreview();
-    void loadStartupPatternStep();
-    void drawGridStep();
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
@@ -235,6 +211,8 @@ private:
     std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
     // Where the window goes on screen: as it was left, else its first size and place.
     std::unique_ptr<EntryPlacement> m_placement;
+    // The sheet's part of the Load, and what it found damaged until the window is up.
+    std::unique_ptr<EntryLoad> m_load;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;
@@ -246,7 +224,6 @@ private:
     QLineEdit *m_positionY = nullptr;
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
-    QString m_startupNotice;             // shown once after the window is shown
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;

@@ -35,25 +35,6 @@
 
 namespace shelflabels {
 
-void LabelEntryForm::loadStartupPatternStep()
-{
-    const PatternLoadResult result = loadPatternAsAtStart(pattern(), geometry());
-    m_zoom = 0.5;
-    // Empty unless data.txt was damaged; shown once the window is up.
-    m_startupNotice = result.message;
-    if (const QString prices = m_prices->load(); !prices.isEmpty())
-        m_startupNotice =
-            m_startupNotice.isEmpty() ? prices : m_startupNotice + QStringLiteral("\n\n") + prices;
-}
-
-void LabelEntryForm::drawGridStep()
-{
-    // Seen only if nothing is drawn before the picture is: the first show, and a file opened
-    // with the window, draw the sheet over all of it.
-    m_picture->drawWholeLater(
-        [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
-}
-
 QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
 
 PrinterDialog &LabelEntryForm::printerDialog() { return m_printing->dialog(); }
@@ -140,7 +121,7 @@ void LabelEntryForm::connectCommands()
     const auto print = [this] {
         const EntryPrintRequest request{
             LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-            previewGeometry(), [this](bool *cancelled) { return labelExtras(cancelled); },
+            previewGeometry(), [this](bool *cancelled) { return m_prices->labelExtras(cancelled); },
             [this](const LabelSheet &printed) { m_products->recordLabels(printed); }};
         if (!m_printing->print(*m_document, *this, request))
             return;

@@ -188,7 +188,13 @@ void LabelEntryForm::installPriceCommands()
             runAsClick(box, step, [this, prices, e, on] { setFitToLabel(prices(), *this, e, on); });
         });
     }
-    connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
+    connect(m_printPattern, &QComboBox::activated, this, [this] {
+        m_prices->setPrintPatternChoice(PrintPatternChoice(m_printPattern->currentData().toInt()));
+        showPreview();
+    });
+    m_prices->setChoiceShown([this](PrintPatternChoice choice) {
+        m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
+    });
     connect(m_editedPattern, &QComboBox::activated, this, [this, runAsClick] {
         if (m_editedPattern->currentData().toBool())
             runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"),
@@ -222,29 +228,5 @@ void LabelEntryForm::refreshPriceStateTexts()
         if (auto *b = findChild<QPushButton *>(name))
             b->setEnabled(!sale);
 }
-
-PrintPatternChoice LabelEntryForm::printPatternChoice() const
-{
-    return PrintPatternChoice(m_printPattern->currentData().toInt());
-}
-
-void LabelEntryForm::setPrintPatternChoice(PrintPatternChoice choice)
-{
-    m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
-}
-
-std::optional<LabelExtras> LabelEntryForm::labelExtras(bool *cancelled)
-{
-    return m_prices->labelExtras(printPatternChoice(), cancelled);
-}
-
-std::optional<LabelExtras> LabelEntryForm::previewExtras()
-{
-    return m_prices->previewExtras(printPatternChoice());
-}
-
-void LabelEntryForm::setToday(const QDate &today) { m_prices->setToday(today); }
-
-void LabelEntryForm::setPrintAnswerWait(int ms) { m_prices->setAnswerWait(ms); }
 
 }  // namespace shelflabels

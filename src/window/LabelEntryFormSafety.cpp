@@ -86,8 +86,6 @@ void LabelEntryForm::setCaption(const QString &caption)
     setWindowTitle(caption + QStringLiteral("[*]"));
 }
 
-bool LabelEntryForm::hasUnsavedChanges() const { return m_document->hasUnsavedChanges(); }
-
 void LabelEntryForm::undoOrRedo(bool undo)
 {
     // Typing of the box's own that is not stored yet goes back first, as in any text box.
@@ -117,18 +115,12 @@ void LabelEntryForm::undoOrRedo(bool undo)
 bool LabelEntryForm::mayEndProgram()
 {
     m_focusControl->leaveBoxes();
-    if (!hasUnsavedChanges())
+    if (!m_document->hasUnsavedChanges())
         return true;
     bool mayEnd = false;
     m_focusControl->runMenuCommand([this, &mayEnd] { mayEnd = m_files->askBeforeEnd(); });
     return mayEnd;
 }
-
-bool LabelEntryForm::recoveryNoLongerNeeded() const { return m_document->recoveryNoLongerNeeded(); }
-
-void LabelEntryForm::keepRecoveryIn(RecoveryStore *store) { m_document->keepRecoveryIn(store); }
-
-void LabelEntryForm::writeRecoveryNow() { m_document->writeRecoveryNow(); }
 
 void LabelEntryForm::showStatus(const QString &text) { statusBar()->showMessage(text); }
 
