@@ -61,9 +61,17 @@ public:
     QString &savePath() { return m_savePath; }
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
-    // Where the walk of 前候補 stands on this sheet; no history, no file: it starts afresh with
-    // each Load.
+    // Where the walk of 前候補 stands on this sheet, and whether 前候補 is on; no history, no
+    // file: it starts afresh with each Load.
     RecallState &recall() { return m_recall; }
+    bool recallOn() const { return m_recallOn; }
+    // A box got the focus: Text2, Text3, Text4 and Text6 turn 前候補 on and start its walk at the
+    // current label; Text1 and Text5 turn it off, the walk keeping its place. A click on a
+    // button takes the focus from the boxes and leaves 前候補 as it is, so that it can be
+    // clicked.
+    void boxFocused(EntryBox box);
+    // The Load: the walk starts afresh, 前候補 off.
+    void restartRecall();
     QUndoStack &undoStack() { return *m_undo; }
 
     // What a box shows goes into the current label.
@@ -142,6 +150,8 @@ signals:
     void recoveryProblem(const QString &problem);
     // At once, not when a step ends: the marks of markChecked changed.
     void checkMarksChanged();
+    // At once: 前候補 turned on or off.
+    void recallOnChanged(bool on);
     void notice(const QString &text);
 
 private:
@@ -150,6 +160,7 @@ private:
     void announce(const SheetSnapshot &before);
     SheetSnapshot snapshotNow() const;
     LabelSheet typedSheet() const;
+    void setRecallOn(bool on);
 
     LabelSheet m_sheet;
     LayoutPattern m_pattern;
@@ -158,6 +169,7 @@ private:
     SheetGeometry m_origin;
     QString m_savePath;
     RecallState m_recall;
+    bool m_recallOn = false;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them

@@ -91,7 +91,7 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     if (const std::optional<QString> problem = recovery.open())
         QTextStream(stderr) << QStringLiteral("復元用のデータを保存できません：") << *problem
                             << Qt::endl;
-    entry.keepRecoveryIn(&recovery);
+    entry.document().keepRecoveryIn(&recovery);
     launcher.show();
     offerRecovery(entry, recovery);
     if (labelFile) {
@@ -105,11 +105,11 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     const int status = app.exec();
     // A normal end removes the recovery file once it holds nothing the clerk still wants; an
     // end the clerk was not asked about (the session ended without a chance to) keeps it.
-    if (entry.recoveryNoLongerNeeded())
+    if (entry.document().recoveryNoLongerNeeded())
         recovery.discard();
     else
-        entry.writeRecoveryNow();
-    entry.keepRecoveryIn(nullptr);
+        entry.document().writeRecoveryNow();
+    entry.document().keepRecoveryIn(nullptr);
     return status;
 }
 
