@@ -14,6 +14,7 @@
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
+#include "window/EntrySteps.h"
 #include "window/PreviewPicture.h"
 #include "window/PreviewScroll.h"
 #include "window/ProductMasterSession.h"
@@ -103,6 +104,13 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
                                     .productNotice = m_productNotice,
                                     .zoom = [this] { return m_zoom; }},
                                    *m_document, *this, *m_products, *m_prices);
+    m_steps =
+        std::make_unique<EntrySteps>(*m_document, *m_focusControl, m_boxes, *m_typing, [this] {
+            // Whatever the master put in is undone or redone as typing is: the notice no longer
+            // speaks of the boxes shown.
+            m_productNotice->clear();
+            m_products->forgetFill();
+        });
     buildSafetyNets();
     connectDocument();
     connectCommands();

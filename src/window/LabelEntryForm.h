@@ -48,6 +48,7 @@ class EntryPlacement;
 class EntryPrices;
 class EntryPrinting;
 class EntryProducts;
+class EntrySteps;
 class PrinterDialog;
 class PreviewScroll;
 class SheetFiles;
@@ -151,7 +152,6 @@ private:
     QWidget *buildPreviewArea();
     void buildMenu();
     void buildSafetyNets();
-    void undoOrRedo(bool undo);
     void connectCommands();
     // What the window shows of the document beside the label (LabelEntryFormShow.cpp): the
     // state texts, the title, 前候補; the label itself the entry flow shows.
@@ -175,8 +175,6 @@ private:
     // Connects a menu item to a command run as a menu runs it; the step is named after the item.
     void onMenu(const QString &name, std::function<void()> command,
                 const QString &step = QString());
-    // The command, naming the step it makes before it runs.
-    std::function<void()> named(const QString &step, std::function<void()> command);
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -202,6 +200,8 @@ private:
     std::unique_ptr<EntryTyping> m_typing;
     // The boxes' keys and focus, each step's end and the label shown (window/EntryFlow.cpp).
     EntryFlow *m_focusControl = nullptr;
+    // Each control's command as a named step, and 元に戻す / やり直し.
+    std::unique_ptr<EntrySteps> m_steps;
     // The buttons whose texts show state, held from construction.
     std::array<QPushButton *, std::size(kElementPanels)> m_showToggles{};
     std::array<QPushButton *, std::size(kElementPanels)> m_underlineToggles{};  // null: none

@@ -17,6 +17,7 @@
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
+#include "window/EntrySteps.h"
 #include "window/LabelEntryForm.h"
 #include "window/PanelParts.h"
 #include "window/PreviewPicture.h"
@@ -46,10 +47,7 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 
 void LabelEntryForm::openFile(const QString &path)
 {
-    m_focusControl->runMenuCommand([this, path] {
-        m_document->nameStep(QStringLiteral("ファィルを開く"));
-        m_files->openAt(path);
-    });
+    m_steps->runAsMenu(QStringLiteral("ファィルを開く"), [this, path] { m_files->openAt(path); });
     // Opened without a dialog, it still is the file whose folder the next dialog starts in.
     if (savePath() == path)
         rememberFileFolder(path);
@@ -60,32 +58,14 @@ void LabelEntryForm::onClick(const QString &name, std::function<void()> command,
 {
     auto *b = findChild<QPushButton *>(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this,
-            [this, b, kind, command = named(step.isEmpty() ? name : step, std::move(command))] {
-                m_focusControl->runButtonCommand(b, command, kind);
-            });
+    m_steps->connectButton(b, step.isEmpty() ? name : step, std::move(command), kind);
 }
 
 void LabelEntryForm::onMenu(const QString &name, std::function<void()> command, const QString &step)
 {
     QAction *a = findChild<QAction *>(name);
     Q_ASSERT_X(a, "onMenu", qPrintable(name));
-    QString text = step;
-    if (text.isEmpty())
-        // The menu's caption without its mnemonic: "ファィルを開く(&O)" names "ファィルを開く".
-        text = a->text().section(u'(', 0, 0).remove(u'&');
-    connect(a, &QAction::triggered, this, [this, command = named(text, std::move(command))] {
-        m_focusControl->runMenuCommand(command);
-    });
-}
-
-std::function<void()> LabelEntryForm::named(const QString &step, std::function<void()> command)
-{
-    // Named once the focused box has stored its text, which is a step of its own.
-    return [this, step, command = std::move(command)] {
-        m_document->nameStep(step);
-        command();
-    };
+    m_steps->connectMenuItem(a, std::move(command), step);
 }
 
 void LabelEntryForm::connectCommands()
@@ -183,11 +163,12 @@ void LabelEntryForm::connectCommands()
     for (const auto &[edit, axis] :
          {std::pair{m_positionX, PrintAxis::X}, std::pair{m_positionY, PrintAxis::Y}})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
-            m_focusControl->runMenuCommand(named(QStringLiteral("印字位置"), [this, edit, axis] {
-                typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
-                // The position as it is now, not as typed: rounded, or a refused text undone.
-                refreshStateTexts();
-            }));
+            m_focusControl->runMenuCommand(
+                m_steps->named(QStringLiteral("印字位置"), [this, edit, axis] {
+                    typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
+                    // The position as it is now, not as typed: rounded, or a refused text undone.
+                    refreshStateTexts();
+                }));
         });
     onMenu(QStringLiteral("C_印刷の補正"),
            [this] { correctPrintScale(*m_document, *this, calibratedPrinter()); });
