@@ -82,8 +82,8 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
     m_products = std::make_unique<EntryProducts>(*m_document, *this, *m_dialogs, this);
-    m_prices =
-        std::make_unique<EntryPrices>(*m_document, *this, m_products->session(), saleNotice());
+    m_prices = std::make_unique<EntryPrices>(*m_document, *this, m_products->session(),
+                                             [this](const QString &note) { showStatus(note); });
     m_printing = std::make_unique<EntryPrinting>(this);
     m_placement = std::make_unique<EntryPlacement>(*this);
     m_load = std::make_unique<EntryLoad>(*m_document, *m_prices);
@@ -505,7 +505,7 @@ void LabelEntryForm::load()
     m_zoom = 0.5;
     loadEntryBoxes();
     setCaption(windowCaption(sheet().title));
-    setCounterText(QStringLiteral("1/30"));
+    m_counter->setText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
     m_scroll->forget();
@@ -572,8 +572,6 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 }
 
 void LabelEntryForm::loadEntryBoxes() { shelflabels::loadEntryBoxes(*this, sheet()); }
-
-void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(text); }
 
 DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); }
 

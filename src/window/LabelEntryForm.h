@@ -1,6 +1,9 @@
 #pragma once
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
-// previewed, printed, opened and saved. It owns the plain values; commands work on them.
+// previewed, printed, opened and saved. It builds the widgets and wires them to the commands and
+// its SheetDocument; what it runs lives beside it: the entry flow (keys, focus, each step's end
+// and the label shown), EntrySteps (commands as named steps, undo), EntryLoad, EntryPrinting,
+// SheetFiles, EntryProducts, EntryPrices, EntryPlacement and PreviewScroll.
 
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
@@ -25,22 +28,18 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
-class QScrollBar;
-class QTimer;
-class QUndoStack;
 
 namespace shelflabels {
 
 class PreviewPicture;
-class RecoveryStore;
+class PrinterDialog;
+class ProductMasterSession;
 class SheetDocument;
 struct RecoveryContents;
 class EntryLoad;
@@ -49,10 +48,8 @@ class EntryPrices;
 class EntryPrinting;
 class EntryProducts;
 class EntrySteps;
-class PrinterDialog;
 class PreviewScroll;
 class SheetFiles;
-class ProductMasterSession;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
 public:
@@ -84,17 +81,11 @@ public:
     // The origin placed at the preview's zoom: where the preview shows each label.
     SheetGeometry previewGeometry() const;
     QString &savePath();
-    QPrinter &printer();
-    PrinterDialog &printerDialog();
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
-    // Tests answer the import's preview with a scripted one.
-    // The product dialogs: the Qt ones unless tests gave scripted ones.
-    ProductDialogs &productDialogs();
+    // Tests answer the product dialogs and the import's preview with scripted ones.
     void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
     void setImportPreview(std::unique_ptr<ImportPreviewDialog> preview);
-    // The import of a product list, from the menu once the file is chosen or from a drop.
-    void importProductListFrom(const QString &path);
     PreviewPicture &picture() { return *m_picture; }
     ProductMasterSession &products();
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
@@ -118,14 +109,9 @@ public:
     void loadEntryBoxes();
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
-    void setCounterText(const QString &text);
     void refreshStateTexts();
+    // The document's and the sale pattern's notes go to the status bar.
     void showStatus(const QString &text);
-    // The sale pattern's commands leave their notes in the status bar.
-    std::function<void(const QString &)> saleNotice()
-    {
-        return [this](const QString &note) { showStatus(note); };
-    }
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
     // Puts back what a recovery file held: records, pattern and the file, marked changed.

@@ -9,7 +9,6 @@
 #include "print/PrintCommands.h"
 #include "print/PrintPositionCommands.h"
 #include "print/PrinterDialog.h"
-#include "print/TestPage.h"
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
@@ -35,10 +34,6 @@
 #include <QPushButton>
 
 namespace shelflabels {
-
-QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
-
-PrinterDialog &LabelEntryForm::printerDialog() { return m_printing->dialog(); }
 
 void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 {
@@ -117,10 +112,11 @@ void LabelEntryForm::connectCommands()
     const auto printJob = [this] {
         auto *window = findChild<PrintJobWindow *>();
         if (!window)
-            window = new PrintJobWindow({m_dialogs, &m_products->session(),
-                                         [this]() -> QPrinter & { return printer(); },
-                                         [this]() -> PrinterDialog & { return printerDialog(); }},
-                                        this);
+            window =
+                new PrintJobWindow({m_dialogs, &m_products->session(),
+                                    [this]() -> QPrinter & { return m_printing->printer(); },
+                                    [this]() -> PrinterDialog & { return m_printing->dialog(); }},
+                                   this);
         window->choose();
         window->show();
         window->raise();
@@ -128,10 +124,8 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("まとめて印刷"), printJob);
     onMenu(QStringLiteral("J_まとめて印刷"), printJob);
     onMenu(QStringLiteral("T_テスト印刷"), [this] {
-        if (EntryPrinting::systemIsSilent(dialogs()))
-            return;
-        printTestPage(geometry(), printer(), printerDialog(), *this);
-        refreshStateTexts();
+        if (m_printing->printTestPage(geometry(), *this))
+            refreshStateTexts();
     });
 
     // The price elements' settings go beside data.txt, saved with it.
