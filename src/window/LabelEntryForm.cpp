@@ -573,8 +573,6 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 
 void LabelEntryForm::loadEntryBoxes() { shelflabels::loadEntryBoxes(*this, sheet()); }
 
-DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); }
-
 SheetGeometry LabelEntryForm::previewGeometry() const
 {
     return placedGeometry(m_document->origin(), previewOptions(m_zoom));

@@ -144,7 +144,6 @@ private:
     void connectDocument();
     // プレビュー: the sheet shown anew when the step ends, the focus into the JAN box.
     void showPreview();
-    DrawingSurface &previewSurface();
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
     // A press on the preview makes the label under it current; elsewhere it does nothing.

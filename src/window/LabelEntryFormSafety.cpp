@@ -1,5 +1,6 @@
-// What keeps the clerk's work in the label entry window: the undo menu, the title's marker, the
-// save question and the recovery file, all over the window's SheetDocument.
+// What keeps the clerk's work in the label entry window: the undo menu (its steps are
+// EntrySteps'), the title's marker, the save question and the recovery file, all over the
+// window's SheetDocument.
 
 #include "document/SheetDocument.h"
 #include "files/LabelFileCommands.h"

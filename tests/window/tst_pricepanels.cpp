@@ -90,6 +90,7 @@ private slots:
     void damagedFileIsToldAndHidesAll();
     void extrasFromTheMaster_data();
     void extrasFromTheMaster();
+    void printChoiceFollowsItsComboBox();
     void previewDrawsWhatTheMasterAnswered();
     void previewNeverWaitsForASilentMaster();
     void salePatternSavedFromTheWindow();
@@ -240,6 +241,20 @@ void TestPricePanels::extrasFromTheMaster()
 // has not answered are asked of the lookup thread, and their answers, all of them, redraw it
 // once. A command's use of the master (it may have written it) has them asked again, and a
 // changed product is drawn as it is now.
+void TestPricePanels::printChoiceFollowsItsComboBox()
+{
+    // The combo box and the choice the print and the preview read are one: the clerk's pick is
+    // what prints, and a choice made elsewhere is what the box shows.
+    EntryWindowDriver d;
+    auto *choice = d.form.findChild<QComboBox *>(QStringLiteral("印刷パターン"));
+    QVERIFY(choice);
+    choice->setCurrentIndex(choice->findData(int(PrintPatternChoice::Sale)));
+    emit choice->activated(choice->currentIndex());
+    QCOMPARE(d.form.entryPrices().printPatternChoice(), PrintPatternChoice::Sale);
+    d.form.entryPrices().setPrintPatternChoice(PrintPatternChoice::Regular);
+    QCOMPARE(choice->currentData().toInt(), int(PrintPatternChoice::Regular));
+}
+
 void TestPricePanels::previewDrawsWhatTheMasterAnswered()
 {
     EntryWindowDriver d;
