@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <QSet>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -114,7 +116,16 @@ private:
         LineMetrics metrics;
         QHash<QString, ShapedText> shaped;
         QHash<QString, QList<std::pair<qsizetype, double>>> pieces;
+        // On paper: the texts drawn before in this font, and those drawn more than once,
+        // shaped and kept.
+        QSet<QString> drawn;
+        QHash<QString, std::shared_ptr<QTextLayout>> laidOut;
     };
+    // On paper, a text drawn again in the same font: shaped once and kept. None for a text
+    // drawn for the first time, and where Qt's own text drawing is kept (see printText).
+    static constexpr qsizetype kMaxDrawnTexts = 4096;
+    static constexpr qsizetype kMaxLaidOutTexts = 1024;
+    const QTextLayout *laidOut(const QString &text);
     FontCache &fontCache();
     // The painter's font and pen are no longer known to be the last text's.
     void forgetPainterText()
@@ -168,6 +179,8 @@ private:
     bool m_painterHasFont = false;  // on paper: the painter has m_font, which a text set
     qsizetype m_shapedCount = 0;    // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
+    qsizetype m_drawnCount = 0;
+    qsizetype m_laidOutCount = 0;
 };
 
 }  // namespace shelflabels
