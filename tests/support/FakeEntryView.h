@@ -23,7 +23,7 @@ public:
     QMap<EntryBox, QString> boxes;
     QMap<EntryBox, QString> setTexts;  // what setBoxText last put in each box
     std::optional<EntryBox> focus;     // empty: a button or nothing has the focus
-    bool recallEnabled = false;
+    bool recallEnabled = false;  // the 前候補 button, as the document's recall state sets it
     QString caption;
     QString counter;
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
@@ -31,7 +31,7 @@ public:
     // The document's notices as the window would show them in the status bar, in order.
     QStringList statuses;
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
-    // Run as the window's focus controller runs them: the losing box's handling first, then the
+    // Run as the window's entry flow runs them: the losing box's handling first, then the
     // gaining box's (Text2 to Text6; Text1 runs onJanFocus). Leaving the price box, however,
     // moves into Text1.
     std::function<void(EntryBox)> onFocusLost;
@@ -66,7 +66,6 @@ public:
         return boxes.value(box) != setTexts.value(box);
     }
     void selectBoxText(EntryBox) override { ++selections; }
-    void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }
 
