@@ -93,6 +93,28 @@ bool storeBoxText(SheetDocument &document, EntryView &view, EntryBox box)
     return false;
 }
 
+void SheetDocument::boxFocused(EntryBox box)
+{
+    const QString id = recallId(box);
+    if (!id.isEmpty())
+        m_recall = RecallState{id, m_sheet.current};
+    setRecallOn(!id.isEmpty());
+}
+
+void SheetDocument::restartRecall()
+{
+    m_recall = RecallState{};
+    setRecallOn(false);
+}
+
+void SheetDocument::setRecallOn(bool on)
+{
+    if (on == m_recallOn)
+        return;
+    m_recallOn = on;
+    emit recallOnChanged(on);
+}
+
 void SheetDocument::nameStep(const QString &text)
 {
     if (m_stepText.isEmpty())

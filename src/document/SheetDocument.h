@@ -61,9 +61,17 @@ public:
     QString &savePath() { return m_savePath; }
     const QString &savePath() const { return m_savePath; }
     qint16 currentLabel() const { return m_sheet.current; }
-    // Where the walk of 前候補 stands on this sheet; no history, no file: it starts afresh with
-    // each Load.
+    // Where the walk of 前候補 stands on this sheet, and whether 前候補 is on; no history, no
+    // file: it starts afresh with each Load.
     RecallState &recall() { return m_recall; }
+    bool recallOn() const { return m_recallOn; }
+    // A box got the focus: Text2, Text3, Text4 and Text6 turn 前候補 on and start its walk at the
+    // current label; Text1 and Text5 turn it off, the walk keeping its place. A click on a
+    // button takes the focus from the boxes and leaves 前候補 as it is, so that it can be
+    // clicked.
+    void boxFocused(EntryBox box);
+    // The Load: the walk starts afresh, 前候補 off.
+    void restartRecall();
     QUndoStack &undoStack() { return *m_undo; }
 
     // What a box shows goes into the current label.
@@ -114,6 +122,9 @@ public:
     // A note for the clerk that needs no answer (what the check found that does not change the
     // print), shown where the window shows such notes.
     void tell(const QString &text) { emit notice(text); }
+    // A printer's own position or scale changed: that printer's settings, not the document's
+    // (no step, nothing to save), but where the sheet prints, which the window shows.
+    void printerCalibrated() { emit printerPositionChanged(); }
 
     // Keeps the sheet in the store's recovery file while the program runs, written soon after
     // each change. The typing source adds what is typed but not stored to a copy of the sheet.
@@ -142,7 +153,11 @@ signals:
     void recoveryProblem(const QString &problem);
     // At once, not when a step ends: the marks of markChecked changed.
     void checkMarksChanged();
+    // At once: 前候補 turned on or off.
+    void recallOnChanged(bool on);
     void notice(const QString &text);
+    // At once: a printer's own position or scale changed (printerCalibrated).
+    void printerPositionChanged();
 
 private:
     void apply(const SheetSnapshot &snapshot, qint16 label, bool files);
@@ -150,6 +165,7 @@ private:
     void announce(const SheetSnapshot &before);
     SheetSnapshot snapshotNow() const;
     LabelSheet typedSheet() const;
+    void setRecallOn(bool on);
 
     LabelSheet m_sheet;
     LayoutPattern m_pattern;
@@ -158,6 +174,7 @@ private:
     SheetGeometry m_origin;
     QString m_savePath;
     RecallState m_recall;
+    bool m_recallOn = false;
 
     QUndoStack *m_undo = nullptr;
     SheetSnapshot m_lastStep;  // the values as the last commit left them

@@ -126,36 +126,6 @@ void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometr
     surface.setDrawWidth(1);
 }
 
-void janBoxGotFocus(EntryView &view)
-{
-    view.setRecallEnabled(false);
-    view.selectBoxText(EntryBox::Jan);
-}
-
-void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view)
-{
-    view.setRecallEnabled(true);
-    recall.box = recallId(box);
-    recall.label = sheet.current;
-    view.selectBoxText(box);
-}
-
-void priceBoxGotFocus(EntryView &view)
-{
-    view.selectBoxText(EntryBox::Price);
-    view.setRecallEnabled(false);
-}
-
-void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view)
-{
-    if (box == EntryBox::Jan)
-        janBoxGotFocus(view);
-    else if (box == EntryBox::Price)
-        priceBoxGotFocus(view);
-    else
-        recallBoxGotFocus(box, sheet, recall, view);
-}
-
 QString typedText(EntryBox box, const QString &text)
 {
     switch (box) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the six entry boxes do when they get the focus and what they store of a typed text, where
-// Enter takes the focus, the candidate recall of 前候補 and the blue frame round the current
-// label.
+// What the six entry boxes show and store of a typed text, where Enter takes the focus, the
+// candidate recall of 前候補 and the blue frame round the current label. A box getting the focus
+// only selects its text and tells the document (SheetDocument::boxFocused): what the boxes and
+// the sheet show follows from what changed, never from the focus.
 
 #include "sheet/LabelSheet.h"
 #include "view/EntryView.h"
@@ -52,17 +53,6 @@ void showCurrentLabelInBoxes(EntryView &view, const LabelSheet &sheet,
 
 // The blue frame round the current label, zoom x 5 pixels wide; it stays until the next redraw.
 void highlightCurrentLabel(DrawingSurface &surface, const SheetGeometry &geometry, qint16 current);
-
-// Text1 got the focus: 前候補 off, code selected. What the boxes and the sheet show (the texts,
-// the redraw, the frame, the counter) follows from what changed, never from the focus.
-void janBoxGotFocus(EntryView &view);
-// Text2, Text3, Text4 or Text6 got the focus: 前候補 on, the recall walk starts at the current
-// label.
-void recallBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
-// Text5 got the focus: price selected, 前候補 off; the recall walk keeps its place.
-void priceBoxGotFocus(EntryView &view);
-// Any of the six boxes got the focus: one of the three handlers above.
-void entryBoxGotFocus(EntryBox box, const LabelSheet &sheet, RecallState &recall, EntryView &view);
 
 // What a box stores of a text the clerk typed into it: Text1 completes the check digit of a
 // code, Text5 makes digits ASCII; the other boxes store it as it is.

@@ -1,7 +1,7 @@
 #pragma once
 // What the commands may ask of the label entry window: its dialogs, the box texts, where the
-// focus ends. What a command changes in the document, the print check's marks and notices
-// included, the window shows from the document's signals.
+// focus ends. What a command changes in the document, the print check's marks, notices and
+// 前候補 included, the window shows from the document's signals.
 
 #include <QString>
 
@@ -34,7 +34,6 @@ public:
     virtual bool boxEditedByUser(EntryBox box) const = 0;
     // Selects the whole text so typing replaces it.
     virtual void selectBoxText(EntryBox box) = 0;
-    virtual void setRecallEnabled(bool enabled) = 0;
 };
 
 }  // namespace shelflabels

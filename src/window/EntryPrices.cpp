@@ -39,9 +39,16 @@ void EntryPrices::saveSale()
     saveEditedSalePattern(m_document.saleEditing(), m_saleOnDisk, m_view, m_notice);
 }
 
-std::optional<SalePattern> EntryPrices::chosenSalePattern(PrintPatternChoice choice)
+void EntryPrices::setPrintPatternChoice(PrintPatternChoice choice)
 {
-    if (choice != PrintPatternChoice::Sale)
+    m_choice = choice;
+    if (m_choiceShown)
+        m_choiceShown(choice);
+}
+
+std::optional<SalePattern> EntryPrices::chosenSalePattern()
+{
+    if (m_choice != PrintPatternChoice::Sale)
         return std::nullopt;
     // The sale pattern as the window holds it once opened, changes and all, as the pattern
     // prints with its changes; else as its files hold it.
@@ -79,11 +86,11 @@ std::optional<LabelExtras> EntryPrices::knownExtras(const PricePattern &prices,
         products.settings().rounding, m_today.isValid() ? m_today : QDate::currentDate());
 }
 
-std::optional<LabelExtras> EntryPrices::labelExtras(PrintPatternChoice choice, bool *cancelled)
+std::optional<LabelExtras> EntryPrices::labelExtras(bool *cancelled)
 {
     if (cancelled)
         *cancelled = false;
-    const std::optional<SalePattern> sale = chosenSalePattern(choice);
+    const std::optional<SalePattern> sale = chosenSalePattern();
     QStringList unanswered;
     std::optional<LabelExtras> extras = knownExtras(m_document.prices(), sale, unanswered);
     if (unanswered.isEmpty())
@@ -109,7 +116,7 @@ std::optional<LabelExtras> EntryPrices::labelExtras(PrintPatternChoice choice, b
     return extras;
 }
 
-std::optional<LabelExtras> EntryPrices::previewExtras(PrintPatternChoice choice)
+std::optional<LabelExtras> EntryPrices::previewExtras()
 {
     // Never waits for the master: the labels it has not answered yet are drawn without their
     // prices and asked of the lookup thread, whose answers redraw the preview once.
@@ -117,7 +124,7 @@ std::optional<LabelExtras> EntryPrices::previewExtras(PrintPatternChoice choice)
     QStringList unanswered;
     std::optional<LabelExtras> extras;
     if (!editing.open || !editing.pattern)
-        extras = knownExtras(m_document.prices(), chosenSalePattern(choice), unanswered);
+        extras = knownExtras(m_document.prices(), chosenSalePattern(), unanswered);
     else
         // The sale pattern being edited: every label as it would print with it, its price
         // elements those of the sale pattern.

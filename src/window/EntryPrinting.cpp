@@ -3,6 +3,7 @@
 #include "document/SheetDocument.h"
 #include "print/PrintQueue.h"
 #include "print/QtPrinterDialog.h"
+#include "print/TestPage.h"
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
 
@@ -31,6 +32,14 @@ PrinterDialog &EntryPrinting::dialog()
 void EntryPrinting::setDialog(std::unique_ptr<PrinterDialog> dialog)
 {
     m_dialog = std::move(dialog);
+}
+
+bool EntryPrinting::printTestPage(const SheetGeometry &origin, EntryView &view)
+{
+    if (systemIsSilent(view.dialogs()))
+        return false;
+    shelflabels::printTestPage(origin, printer(), dialog(), view);
+    return true;
 }
 
 bool EntryPrinting::systemIsSilent(Dialogs &dialogs)

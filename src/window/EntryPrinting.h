@@ -53,6 +53,10 @@ public:
     // before the printer is made or its dialog shown.
     static bool systemIsSilent(Dialogs &dialogs);
 
+    // テスト印刷 at the sheet's origin, a silent print system told instead. False then: the
+    // printer was never asked.
+    bool printTestPage(const SheetGeometry &origin, EntryView &view);
+
     // 印刷 on the document: a range that cannot be read is named before the printer dialog
     // opens; a silent print system is told; the extras may cancel; otherwise printSheet, and
     // what printed goes to the master. None when the printer was never asked (the window then

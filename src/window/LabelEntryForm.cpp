@@ -9,10 +9,12 @@
 #include "print/PrinterDialog.h"
 #include "render/PreviewCommands.h"
 #include "textio/TextFile.h"
+#include "window/EntryLoad.h"
 #include "window/EntryPlacement.h"
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
+#include "window/EntrySteps.h"
 #include "window/PreviewPicture.h"
 #include "window/PreviewScroll.h"
 #include "window/ProductMasterSession.h"
@@ -80,10 +82,11 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     m_dialogs = dialogs;
     m_document = new SheetDocument(this);
     m_products = std::make_unique<EntryProducts>(*m_document, *this, *m_dialogs, this);
-    m_prices =
-        std::make_unique<EntryPrices>(*m_document, *this, m_products->session(), saleNotice());
+    m_prices = std::make_unique<EntryPrices>(*m_document, *this, m_products->session(),
+                                             [this](const QString &note) { showStatus(note); });
     m_printing = std::make_unique<EntryPrinting>(this);
     m_placement = std::make_unique<EntryPlacement>(*this);
+    m_load = std::make_unique<EntryLoad>(*m_document, *m_prices);
     m_files = std::make_unique<SheetFiles>(*m_document, *this, [this](const LabelSheet &written) {
         m_products->recordLabels(written);
     });
@@ -92,11 +95,22 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     m_typing = std::make_unique<EntryTyping>(m_boxes);
-    m_focusControl = new FocusController(
-        this, m_boxes, menuBar(), *m_document, *this,
-        {.gained = [this](EntryBox b) { boxGotFocus(b); },
-         .stored = [this](EntryBox b, bool typed, qint16 label) { boxStored(b, typed, label); },
-         .settled = [this] { stepEnded(); }});
+    m_focusControl = new EntryFlow({.window = this,
+                                    .boxes = m_boxes,
+                                    .menuBar = menuBar(),
+                                    .picture = m_picture,
+                                    .scroll = m_scroll.get(),
+                                    .counter = m_counter,
+                                    .productNotice = m_productNotice,
+                                    .zoom = [this] { return m_zoom; }},
+                                   *m_document, *this, *m_products, *m_prices);
+    m_steps =
+        std::make_unique<EntrySteps>(*m_document, *m_focusControl, m_boxes, *m_typing, [this] {
+            // Whatever the master put in is undone or redone as typing is: the notice no longer
+            // speaks of the boxes shown.
+            m_productNotice->clear();
+            m_products->forgetFill();
+        });
     buildSafetyNets();
     connectDocument();
     connectCommands();
@@ -351,11 +365,11 @@ QWidget *LabelEntryForm::buildPrintPosition()
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustX = t;
-        stepEnded();
+        m_focusControl->endStep();
     });
     connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustY = t;
-        stepEnded();
+        m_focusControl->endStep();
     });
     return frame;
 }
@@ -483,42 +497,23 @@ void LabelEntryForm::openFromLauncher()
     show();
 }
 
-void LabelEntryForm::sizePreview()
-{
-    // A4 until a print has set up the printer, then the page of the printer chosen. The print
-    // system is never asked here: a print server that does not answer would hold up the
-    // window for as long as it keeps silent.
-    QPageSize page(QPageSize::A4);
-    const QPrinter *printer = m_printing->printerIfMade();
-    if (printer && printer->pageLayout().pageSize().isValid())
-        page = printer->pageLayout().pageSize();
-    const QSize pixels = page.sizePixels(96);
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);
-    m_picture->move(0, 0);
-    m_scroll->updateRanges();
-}
-
 void LabelEntryForm::load()
 {
-    sizePreview();
-    sheet().current = 1;
+    m_scroll->showPage(m_printing->printerIfMade());
+    m_load->read();
     // The controls come back as they were made: state texts, zoom and recall start afresh.
-    loadStartupPatternStep();
+    m_zoom = 0.5;
     loadEntryBoxes();
-    sheet().title = kUntitled;
     setCaption(windowCaption(sheet().title));
-    setCounterText(QStringLiteral("1/30"));
+    m_counter->setText(QStringLiteral("1/30"));
     refreshStateTexts();
     m_focusControl->reset();
     m_scroll->forget();
-    m_document->recall() = RecallState{};
-    setRecallEnabled(false);
-    drawGridStep();
-    // The sheet starts as nothing to lose; the records outlive a closed window, so a later Load
-    // keeps what they were compared with.
-    m_document->markOpened();
-    m_document->startHistory();
+    // Seen only if nothing is drawn before the picture is: the first show, and a file opened
+    // with the window, draw the sheet over all of it.
+    m_picture->drawWholeLater(
+        [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
+    m_load->settle();
 }
 
 void LabelEntryForm::showEvent(QShowEvent *event)
@@ -526,17 +521,13 @@ void LabelEntryForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     m_placement->shown(m_picture->width() - m_frame->width());
     if (m_focusControl->settleOnShow()) {
-        showLabelOnSheet();
-        if (!m_startupNotice.isEmpty()) {
-            const QString notice = m_startupNotice;
-            m_startupNotice.clear();
+        if (const QString notice = m_load->takeNotice(); !notice.isEmpty())
             QMetaObject::invokeMethod(
                 this,
                 [this, notice] {
                     m_dialogs->showMessage(notice, QString(), MessageIcon::Exclamation);
                 },
                 Qt::QueuedConnection);
-        }
     }
 }
 
@@ -582,12 +573,6 @@ void LabelEntryForm::selectBoxText(EntryBox which)
 
 void LabelEntryForm::loadEntryBoxes() { shelflabels::loadEntryBoxes(*this, sheet()); }
 
-void LabelEntryForm::setRecallEnabled(bool enabled) { m_recallButton->setEnabled(enabled); }
-
-void LabelEntryForm::setCounterText(const QString &text) { m_counter->setText(text); }
-
-DrawingSurface &LabelEntryForm::previewSurface() { return m_picture->surface(); }
-
 SheetGeometry LabelEntryForm::previewGeometry() const
 {
     return placedGeometry(m_document->origin(), previewOptions(m_zoom));
@@ -599,6 +584,5 @@ LayoutPattern &LabelEntryForm::pattern() { return m_document->pattern(); }
 const LayoutPattern &LabelEntryForm::pattern() const { return m_document->pattern(); }
 SheetGeometry &LabelEntryForm::geometry() { return m_document->origin(); }
 QString &LabelEntryForm::savePath() { return m_document->savePath(); }
-QUndoStack &LabelEntryForm::undoStack() { return m_document->undoStack(); }
 
 }  // namespace shelflabels

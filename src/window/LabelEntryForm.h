@@ -1,6 +1,9 @@
 #pragma once
 // The label entry window: where the 30 labels are typed, the pattern adjusted, the sheet
-// previewed, printed, opened and saved. It owns the plain values; commands work on them.
+// previewed, printed, opened and saved. It builds the widgets and wires them to the commands and
+// its SheetDocument; what it runs lives beside it: the entry flow (keys, focus, each step's end
+// and the label shown), EntrySteps (commands as named steps, undo), EntryLoad, EntryPrinting,
+// SheetFiles, EntryProducts, EntryPrices, EntryPlacement and PreviewScroll.
 
 #include "document/SheetDocument.h"
 #include "files/LabelFile.h"
@@ -13,8 +16,8 @@
 #include "view/EntryView.h"
 #include "view/ProductDialogs.h"
 #include "window/ElementPanels.h"
+#include "window/EntryFlow.h"
 #include "window/EntryTyping.h"
-#include "window/FocusController.h"
 #include "window/ImportPreview.h"
 #include "window/QtDialogs.h"
 
@@ -25,32 +28,28 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
-class QScrollBar;
-class QTimer;
-class QUndoStack;
 
 namespace shelflabels {
 
 class PreviewPicture;
-class RecoveryStore;
+class PrinterDialog;
+class ProductMasterSession;
 class SheetDocument;
 struct RecoveryContents;
+class EntryLoad;
 class EntryPlacement;
 class EntryPrices;
 class EntryPrinting;
 class EntryProducts;
-class PrinterDialog;
+class EntrySteps;
 class PreviewScroll;
 class SheetFiles;
-class ProductMasterSession;
 
 class LabelEntryForm : public QMainWindow, public EntryView {
 public:
@@ -69,20 +68,9 @@ public:
     SheetDocument &document() { return *m_document; }
     // The price elements beyond the six, kept beside data.txt (LabelEntryFormPrices.cpp).
     PricePattern &pricePattern() { return m_document->prices(); }
-    // Which pattern the next print and the preview use for the products in their sale period.
-    PrintPatternChoice printPatternChoice() const;
-    void setPrintPatternChoice(PrintPatternChoice choice);
-    // The day the sale periods are judged by; an invalid date: today. For tests.
-    void setToday(const QDate &today);
-    // What the labels print beyond the six, from the master; none when nothing does. Waits a
-    // short while for the master's answers it lacks; without them, asks whether to print so,
-    // and cancelled says the clerk chose not to.
-    std::optional<LabelExtras> labelExtras(bool *cancelled = nullptr);
-    // How long the print waits for the master's answers; for tests.
-    void setPrintAnswerWait(int ms);
-    // What the preview draws beyond the six: the print's, or while the sale pattern is edited,
-    // every label's as the sale pattern prints it.
-    std::optional<LabelExtras> previewExtras();
+    // The sale pattern as saved, the day sale periods are judged by, the pattern a print uses
+    // for the products in their sale period and the extras the preview and the print draw with.
+    EntryPrices &entryPrices() { return *m_prices; }
     LabelSheet &sheet();
     const LabelSheet &sheet() const;
     LayoutPattern &pattern();
@@ -93,17 +81,11 @@ public:
     // The origin placed at the preview's zoom: where the preview shows each label.
     SheetGeometry previewGeometry() const;
     QString &savePath();
-    QPrinter &printer();
-    PrinterDialog &printerDialog();
     // Tests answer the printer dialog with a scripted one.
     void setPrinterDialog(std::unique_ptr<PrinterDialog> dialog);
-    // Tests answer the import's preview with a scripted one.
-    // The product dialogs: the Qt ones unless tests gave scripted ones.
-    ProductDialogs &productDialogs();
+    // Tests answer the product dialogs and the import's preview with scripted ones.
     void setProductDialogs(std::unique_ptr<ProductDialogs> dialogs);
     void setImportPreview(std::unique_ptr<ImportPreviewDialog> preview);
-    // The import of a product list, from the menu once the file is chosen or from a drop.
-    void importProductListFrom(const QString &path);
     PreviewPicture &picture() { return *m_picture; }
     ProductMasterSession &products();
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
@@ -125,35 +107,18 @@ public:
     void selectBoxText(EntryBox which) override;
     // Sets the six boxes from the current record (the Load).
     void loadEntryBoxes();
-    void setRecallEnabled(bool enabled) override;
     // With the title's marker of a changed sheet.
     void setCaption(const QString &caption);
-    void setCounterText(const QString &text);
     void refreshStateTexts();
+    // The document's and the sale pattern's notes go to the status bar.
     void showStatus(const QString &text);
-    // The sale pattern's commands leave their notes in the status bar.
-    std::function<void(const QString &)> saleNotice()
-    {
-        return [this](const QString &note) { showStatus(note); };
-    }
 
     // What keeps the clerk's work (LabelEntryFormSafety.cpp).
-    // Keeps the sheet in the store's recovery file while the program runs.
-    void keepRecoveryIn(RecoveryStore *store);
-    // The recovery file brought up to date at once (the desktop session ends, say).
-    void writeRecoveryNow();
     // Puts back what a recovery file held: records, pattern and the file, marked changed.
     void restoreRecovery(const RecoveryContents &contents);
-    // Whether the records or the pattern differ from what was last read or written; the print
-    // position is no change of the sheet.
-    bool hasUnsavedChanges() const;
     // The program is about to end: the focused box stores its text, and changes that are in no
     // file get the save question. True when the program may end.
     bool mayEndProgram();
-    // At the end of the program: whether the recovery file may go, since the sheet is in its
-    // file or the clerk chose 保存しない for it. Not when the session ended without a question.
-    bool recoveryNoLongerNeeded() const;
-    QUndoStack &undoStack();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -173,36 +138,21 @@ private:
     QWidget *buildPreviewArea();
     void buildMenu();
     void buildSafetyNets();
-    // A focus move or command has ended: the document commits what it changed.
-    void stepEnded();
-    void undoOrRedo(bool undo);
     void connectCommands();
-    // What the window shows of the document (LabelEntryFormShow.cpp): its reactions to what the
-    // document says has changed.
+    // What the window shows of the document beside the label (LabelEntryFormShow.cpp): the
+    // state texts, the title, 前候補; the label itself the entry flow shows.
     void connectDocument();
-    // The sheet on the preview as it is now, the problem marks over it, the current label's frame
-    // and counter, the label scrolled into view: the window's only way to show the sheet.
-    void showLabelOnSheet();
-    // Asks for it when the running step ends, or at once outside any.
-    void showPreviewAtStepEnd();
     // プレビュー: the sheet shown anew when the step ends, the focus into the JAN box.
     void showPreview();
-    DrawingSurface &previewSurface();
     // The preview's zoom is the window's: the zoom button names the next, the sheet is redrawn.
     void setZoom(double zoom);
-    void sizePreview();
-    void loadStartupPatternStep();
-    void drawGridStep();
-    void boxGotFocus(EntryBox which);
-    // A box has stored its text into the label: what the master and its list learn of it.
-    void boxStored(EntryBox which, bool typed, qint16 label);
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
     // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
     void recallFromKeyboard(EntryBox which);
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
-    using ClickKind = FocusController::ClickKind;
+    using ClickKind = EntryFlow::ClickKind;
     // Connects a button of the window to a command run as a click runs it; what it changes is
     // one undo step named step (the button's name when empty).
     void onClick(const QString &name, std::function<void()> command,
@@ -210,8 +160,6 @@ private:
     // Connects a menu item to a command run as a menu runs it; the step is named after the item.
     void onMenu(const QString &name, std::function<void()> command,
                 const QString &step = QString());
-    // The command, naming the step it makes before it runs.
-    std::function<void()> named(const QString &step, std::function<void()> command);
     // The price elements' part of the window (LabelEntryFormPrices.cpp).
     QWidget *buildPriceColumn();
     void installPriceCommands();
@@ -225,8 +173,6 @@ private:
     Dialogs *m_dialogs;
     SheetDocument *m_document = nullptr;
     double m_zoom = 0.5;
-    bool m_previewWanted = false;  // a redraw asked for in the running step
-    bool m_committing = false;     // the document is saying what the step changed
     // The session's printer and its dialog, and the print command's sequence.
     std::unique_ptr<EntryPrinting> m_printing;
     // The file commands and the save question, and what a save gives the master.
@@ -237,7 +183,10 @@ private:
 
     std::array<QLineEdit *, 6> m_boxes{};
     std::unique_ptr<EntryTyping> m_typing;
-    FocusController *m_focusControl = nullptr;
+    // The boxes' keys and focus, each step's end and the label shown (window/EntryFlow.cpp).
+    EntryFlow *m_focusControl = nullptr;
+    // Each control's command as a named step, and 元に戻す / やり直し.
+    std::unique_ptr<EntrySteps> m_steps;
     // The buttons whose texts show state, held from construction.
     std::array<QPushButton *, std::size(kElementPanels)> m_showToggles{};
     std::array<QPushButton *, std::size(kElementPanels)> m_underlineToggles{};  // null: none
@@ -247,6 +196,8 @@ private:
     std::array<QPushButton *, std::size(kElementPanels)> m_fontButtons{};       // null: none
     // Where the window goes on screen: as it was left, else its first size and place.
     std::unique_ptr<EntryPlacement> m_placement;
+    // The sheet's part of the Load, and what it found damaged until the window is up.
+    std::unique_ptr<EntryLoad> m_load;
     QLabel *m_counter = nullptr;
     QFrame *m_frame = nullptr;  // picFrame
     PreviewPicture *m_picture = nullptr;
@@ -258,9 +209,6 @@ private:
     QLineEdit *m_positionY = nullptr;
     QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
     QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
-    QString m_startupNotice;             // shown once after the window is shown
-    // What the preview last drew with: its options point here until the next redraw.
-    std::optional<LabelExtras> m_previewExtras;
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;
@@ -272,8 +220,6 @@ private:
     QCheckBox *m_saleBadge = nullptr;
     std::array<QPushButton *, kPriceElementCount> m_priceShowToggles{};
     std::array<QCheckBox *, kElementCount> m_fitBoxes{};  // null: no text
-    // The document's check marks over the preview as it is now.
-    void redrawCheckMarks();
 };
 
 }  // namespace shelflabels

@@ -9,7 +9,6 @@
 #include "print/PrintCommands.h"
 #include "print/PrintPositionCommands.h"
 #include "print/PrinterDialog.h"
-#include "print/TestPage.h"
 #include "render/PreviewCommands.h"
 #include "sheet/FieldEntry.h"
 #include "sheet/RecordCommands.h"
@@ -17,6 +16,7 @@
 #include "window/EntryPrices.h"
 #include "window/EntryPrinting.h"
 #include "window/EntryProducts.h"
+#include "window/EntrySteps.h"
 #include "window/LabelEntryForm.h"
 #include "window/PanelParts.h"
 #include "window/PreviewPicture.h"
@@ -35,44 +35,6 @@
 
 namespace shelflabels {
 
-void LabelEntryForm::loadStartupPatternStep()
-{
-    const PatternLoadResult result = loadPatternAsAtStart(pattern(), geometry());
-    m_zoom = 0.5;
-    // Empty unless data.txt was damaged; shown once the window is up.
-    m_startupNotice = result.message;
-    if (const QString prices = m_prices->load(); !prices.isEmpty())
-        m_startupNotice =
-            m_startupNotice.isEmpty() ? prices : m_startupNotice + QStringLiteral("\n\n") + prices;
-}
-
-void LabelEntryForm::drawGridStep()
-{
-    // Seen only if nothing is drawn before the picture is: the first show, and a file opened
-    // with the window, draw the sheet over all of it.
-    m_picture->drawWholeLater(
-        [geometry = previewGeometry()](PainterSurface &surface) { drawGrid(surface, geometry); });
-}
-
-void LabelEntryForm::boxGotFocus(EntryBox which)
-{
-    entryBoxGotFocus(which, sheet(), m_document->recall(), *this);
-}
-
-void LabelEntryForm::boxStored(EntryBox which, bool typed, qint16 label)
-{
-    // Only a JAN the clerk typed or changed is filled: Enter stepping through a JAN-only label
-    // read from a file changes nothing on it.
-    if (which == EntryBox::Jan && typed)
-        m_products->fillCurrent();
-    if (which != EntryBox::Jan && typed)
-        m_products->noteTyped(label);
-}
-
-QPrinter &LabelEntryForm::printer() { return m_printing->printer(); }
-
-PrinterDialog &LabelEntryForm::printerDialog() { return m_printing->dialog(); }
-
 void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 {
     m_printing->setDialog(std::move(dialog));
@@ -80,10 +42,7 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 
 void LabelEntryForm::openFile(const QString &path)
 {
-    m_focusControl->runMenuCommand([this, path] {
-        m_document->nameStep(QStringLiteral("ファィルを開く"));
-        m_files->openAt(path);
-    });
+    m_steps->runAsMenu(QStringLiteral("ファィルを開く"), [this, path] { m_files->openAt(path); });
     // Opened without a dialog, it still is the file whose folder the next dialog starts in.
     if (savePath() == path)
         rememberFileFolder(path);
@@ -94,32 +53,14 @@ void LabelEntryForm::onClick(const QString &name, std::function<void()> command,
 {
     auto *b = findChild<QPushButton *>(name);
     Q_ASSERT_X(b, "onClick", qPrintable(name));
-    connect(b, &QPushButton::clicked, this,
-            [this, b, kind, command = named(step.isEmpty() ? name : step, std::move(command))] {
-                m_focusControl->runButtonCommand(b, command, kind);
-            });
+    m_steps->connectButton(b, step.isEmpty() ? name : step, std::move(command), kind);
 }
 
 void LabelEntryForm::onMenu(const QString &name, std::function<void()> command, const QString &step)
 {
     QAction *a = findChild<QAction *>(name);
     Q_ASSERT_X(a, "onMenu", qPrintable(name));
-    QString text = step;
-    if (text.isEmpty())
-        // The menu's caption without its mnemonic: "ファィルを開く(&O)" names "ファィルを開く".
-        text = a->text().section(u'(', 0, 0).remove(u'&');
-    connect(a, &QAction::triggered, this, [this, command = named(text, std::move(command))] {
-        m_focusControl->runMenuCommand(command);
-    });
-}
-
-std::function<void()> LabelEntryForm::named(const QString &step, std::function<void()> command)
-{
-    // Named once the focused box has stored its text, which is a step of its own.
-    return [this, step, command = std::move(command)] {
-        m_document->nameStep(step);
-        command();
-    };
+    m_steps->connectMenuItem(a, std::move(command), step);
 }
 
 void LabelEntryForm::connectCommands()
@@ -155,15 +96,15 @@ void LabelEntryForm::connectCommands()
     const auto print = [this] {
         const EntryPrintRequest request{
             LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-            previewGeometry(), [this](bool *cancelled) { return labelExtras(cancelled); },
+            previewGeometry(), [this](bool *cancelled) { return m_prices->labelExtras(cancelled); },
             [this](const LabelSheet &printed) { m_products->recordLabels(printed); }};
         if (!m_printing->print(*m_document, *this, request))
             return;
         // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
-        showPreviewAtStepEnd();
+        m_focusControl->showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
-        redrawCheckMarks();
+        m_focusControl->redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
@@ -171,10 +112,11 @@ void LabelEntryForm::connectCommands()
     const auto printJob = [this] {
         auto *window = findChild<PrintJobWindow *>();
         if (!window)
-            window = new PrintJobWindow({m_dialogs, &m_products->session(),
-                                         [this]() -> QPrinter & { return printer(); },
-                                         [this]() -> PrinterDialog & { return printerDialog(); }},
-                                        this);
+            window =
+                new PrintJobWindow({m_dialogs, &m_products->session(),
+                                    [this]() -> QPrinter & { return m_printing->printer(); },
+                                    [this]() -> PrinterDialog & { return m_printing->dialog(); }},
+                                   this);
         window->choose();
         window->show();
         window->raise();
@@ -182,10 +124,8 @@ void LabelEntryForm::connectCommands()
     onClick(QStringLiteral("まとめて印刷"), printJob);
     onMenu(QStringLiteral("J_まとめて印刷"), printJob);
     onMenu(QStringLiteral("T_テスト印刷"), [this] {
-        if (EntryPrinting::systemIsSilent(dialogs()))
-            return;
-        printTestPage(geometry(), printer(), printerDialog(), *this);
-        refreshStateTexts();
+        if (m_printing->printTestPage(geometry(), *this))
+            refreshStateTexts();
     });
 
     // The price elements' settings go beside data.txt, saved with it.
@@ -211,24 +151,21 @@ void LabelEntryForm::connectCommands()
             [this, axis = p.axis, step = p.step] {
                 // A tenth of a millimetre with Shift, for the last of a calibration.
                 const bool fine = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-                if (stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
-                                 fine ? 0.1 : 1.0))
-                    refreshStateTexts();
+                stepPosition(*m_document, *this, calibratedPrinter(), axis, step, fine ? 0.1 : 1.0);
             },
             ClickKind::Command, QStringLiteral("印字位置"));
     for (const auto &[edit, axis] :
          {std::pair{m_positionX, PrintAxis::X}, std::pair{m_positionY, PrintAxis::Y}})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
-            m_focusControl->runMenuCommand(named(QStringLiteral("印字位置"), [this, edit, axis] {
-                typePosition(pattern(), geometry(), *this, calibratedPrinter(), axis, edit->text());
-                // The position as it is now, not as typed: rounded, or a refused text undone.
-                refreshStateTexts();
-            }));
+            m_focusControl->runMenuCommand(
+                m_steps->named(QStringLiteral("印字位置"), [this, edit, axis] {
+                    typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
+                    // The position as it is now, not as typed: rounded, or a refused text undone.
+                    refreshStateTexts();
+                }));
         });
-    onMenu(QStringLiteral("C_印刷の補正"), [this] {
-        if (correctPrintScale(geometry(), *this, calibratedPrinter()))
-            refreshStateTexts();
-    });
+    onMenu(QStringLiteral("C_印刷の補正"),
+           [this] { correctPrintScale(*m_document, *this, calibratedPrinter()); });
 
     // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {

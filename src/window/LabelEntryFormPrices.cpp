@@ -4,6 +4,7 @@
 
 #include "pattern/PriceCommands.h"
 #include "window/EntryPrices.h"
+#include "window/EntrySteps.h"
 #include "window/LabelEntryForm.h"
 #include "window/PanelParts.h"
 #include "window/PriceElementPanels.h"
@@ -162,40 +163,42 @@ void LabelEntryForm::installPriceCommands()
     }
     // The boxes show the pattern; a change of one is a command and a step as a button's click
     // is, so that the box being typed in stores its text first and undo takes the change back.
-    const auto runAsClick = [this](QWidget *control, const QString &step,
-                                   std::function<void()> command) {
-        m_focusControl->runButtonCommand(control, named(step, std::move(command)),
-                                         ClickKind::Command);
-    };
-    connect(m_taxMark, &QComboBox::activated, this, [this, prices, runAsClick] {
+    connect(m_taxMark, &QComboBox::activated, this, [this, prices] {
         const auto form = TaxMarkForm(m_taxMark->currentData().toInt());
-        runAsClick(m_taxMark, QStringLiteral("税率表示の印"),
-                   [this, prices, form] { setTaxMarkForm(prices(), *this, form); });
+        m_steps->runAsClick(m_taxMark, QStringLiteral("税率表示の印"),
+                            [this, prices, form] { setTaxMarkForm(prices(), *this, form); });
     });
-    connect(m_taxLegend, &QCheckBox::clicked, this, [this, prices, runAsClick](bool on) {
-        runAsClick(m_taxLegend, QStringLiteral("税率表示の説明"),
-                   [this, prices, on] { setTaxLegend(prices(), *this, on); });
+    connect(m_taxLegend, &QCheckBox::clicked, this, [this, prices](bool on) {
+        m_steps->runAsClick(m_taxLegend, QStringLiteral("税率表示の説明"),
+                            [this, prices, on] { setTaxLegend(prices(), *this, on); });
     });
-    connect(m_saleBadge, &QCheckBox::clicked, this, [this, prices, runAsClick](bool on) {
-        runAsClick(m_saleBadge, QStringLiteral("特売の文字"),
-                   [this, prices, on] { setSaleBadge(prices(), *this, on); });
+    connect(m_saleBadge, &QCheckBox::clicked, this, [this, prices](bool on) {
+        m_steps->runAsClick(m_saleBadge, QStringLiteral("特売の文字"),
+                            [this, prices, on] { setSaleBadge(prices(), *this, on); });
     });
     for (const FitBoxRow &row : kFitBoxes) {
         const LabelElement e = row.element;
         QCheckBox *box = m_fitBoxes[std::size_t(e)];
         const QString step = utf8(row.caption) + QStringLiteral("の") + kFitCaption;
-        connect(box, &QCheckBox::clicked, this, [this, prices, runAsClick, box, step, e](bool on) {
-            runAsClick(box, step, [this, prices, e, on] { setFitToLabel(prices(), *this, e, on); });
+        connect(box, &QCheckBox::clicked, this, [this, prices, box, step, e](bool on) {
+            m_steps->runAsClick(box, step,
+                                [this, prices, e, on] { setFitToLabel(prices(), *this, e, on); });
         });
     }
-    connect(m_printPattern, &QComboBox::activated, this, [this] { showPreview(); });
-    connect(m_editedPattern, &QComboBox::activated, this, [this, runAsClick] {
+    connect(m_printPattern, &QComboBox::activated, this, [this] {
+        m_prices->setPrintPatternChoice(PrintPatternChoice(m_printPattern->currentData().toInt()));
+        showPreview();
+    });
+    m_prices->setChoiceShown([this](PrintPatternChoice choice) {
+        m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
+    });
+    connect(m_editedPattern, &QComboBox::activated, this, [this] {
         if (m_editedPattern->currentData().toBool())
-            runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"),
-                       [this] { m_prices->openSale(); });
+            m_steps->runAsClick(m_editedPattern, QStringLiteral("特売パターンを開く"),
+                                [this] { m_prices->openSale(); });
         else
-            runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"),
-                       [this] { m_prices->closeSale(); });
+            m_steps->runAsClick(m_editedPattern, QStringLiteral("通常パターンに戻る"),
+                                [this] { m_prices->closeSale(); });
         // A refused opening leaves the choice where it was.
         refreshPriceStateTexts();
     });
@@ -222,29 +225,5 @@ void LabelEntryForm::refreshPriceStateTexts()
         if (auto *b = findChild<QPushButton *>(name))
             b->setEnabled(!sale);
 }
-
-PrintPatternChoice LabelEntryForm::printPatternChoice() const
-{
-    return PrintPatternChoice(m_printPattern->currentData().toInt());
-}
-
-void LabelEntryForm::setPrintPatternChoice(PrintPatternChoice choice)
-{
-    m_printPattern->setCurrentIndex(m_printPattern->findData(int(choice)));
-}
-
-std::optional<LabelExtras> LabelEntryForm::labelExtras(bool *cancelled)
-{
-    return m_prices->labelExtras(printPatternChoice(), cancelled);
-}
-
-std::optional<LabelExtras> LabelEntryForm::previewExtras()
-{
-    return m_prices->previewExtras(printPatternChoice());
-}
-
-void LabelEntryForm::setToday(const QDate &today) { m_prices->setToday(today); }
-
-void LabelEntryForm::setPrintAnswerWait(int ms) { m_prices->setAnswerWait(ms); }
 
 }  // namespace shelflabels

@@ -45,9 +45,9 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_products->session().setStatusReport(
         [masterState](const QString &text) { masterState->setText(text); });
     // The master's answers for the preview's prices came: drawn once, when the step ends.
-    m_products->session().setAnswersReport([this] { showPreviewAtStepEnd(); });
+    m_products->session().setAnswersReport([this] { m_focusControl->showPreviewAtStepEnd(); });
     m_products->session().setPasswordQuestion(
-        [this](const QString &prompt) { return productDialogs().askPassword(prompt); });
+        [this](const QString &prompt) { return m_products->dialogs().askPassword(prompt); });
     EntryProductsHooks hooks;
     hooks.busy = [this] { return m_focusControl->running(); };
     hooks.filled = [this] {
@@ -56,7 +56,7 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
         if (const std::optional<EntryBox> focus = logicalFocus(); focus && *focus != EntryBox::Jan)
             selectBoxText(*focus);
         m_productNotice->setText(kFilledNotice);
-        stepEnded();
+        m_focusControl->endStep();
     };
     hooks.labelChanged = [this] { loadEntryBoxes(); };
     m_products->setHooks(std::move(hooks));
@@ -95,8 +95,6 @@ void LabelEntryForm::installProductCommands()
     onClick(QStringLiteral("商品検索"), [this] { m_products->search(); });
 }
 
-ProductDialogs &LabelEntryForm::productDialogs() { return m_products->dialogs(); }
-
 void LabelEntryForm::setProductDialogs(std::unique_ptr<ProductDialogs> dialogs)
 {
     m_products->setDialogs(std::move(dialogs));
@@ -125,12 +123,7 @@ void LabelEntryForm::dropEvent(QDropEvent *event)
     // The drop's own event ends first: the import's dialogs are modal.
     const QString path = urls.first().toLocalFile();
     QMetaObject::invokeMethod(
-        this, [this, path] { importProductListFrom(path); }, Qt::QueuedConnection);
-}
-
-void LabelEntryForm::importProductListFrom(const QString &path)
-{
-    m_products->importListFrom(path);
+        this, [this, path] { m_products->importListFrom(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace shelflabels

@@ -1,7 +1,7 @@
-// What the label entry window shows of its document: one reaction for each thing the document
-// says has changed, the one redraw a step ends with, and the state texts. A key, click or menu
-// item runs through the focus controller (window/FocusController.cpp), which ends the step here;
-// nothing else draws the sheet.
+// What the label entry window shows of its document beside the label: one reaction for each
+// thing the document says has changed, and the state texts. The label itself, the boxes and the
+// preview, the entry flow shows as each step ends (window/EntryFlow.cpp); nothing else draws the
+// sheet.
 
 #include "document/SheetDocument.h"
 #include "pattern/PatternCommands.h"
@@ -23,71 +23,17 @@ namespace shelflabels {
 
 void LabelEntryForm::connectDocument()
 {
-    // One reaction for each thing the document says has changed; they run as a step ends, and
-    // the sheet is drawn once then, however many of them ask for it.
+    // One reaction for each thing the document says has changed beside the label, which the
+    // entry flow shows (window/EntryFlow.cpp).
     SheetDocument *d = m_document;
     connect(d, &SheetDocument::patternChanged, this, &LabelEntryForm::refreshStateTexts);
     connect(d, &SheetDocument::originChanged, this, &LabelEntryForm::refreshStateTexts);
-    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::patternChanged,
-                               &SheetDocument::originChanged, &SheetDocument::currentLabelChanged})
-        connect(d, changed, this, &LabelEntryForm::showPreviewAtStepEnd);
-    for (const auto changed : {&SheetDocument::recordsChanged, &SheetDocument::currentLabelChanged})
-        connect(d, changed, this,
-                [this] { showCurrentLabelInBoxes(*this, sheet(), logicalFocus()); });
+    connect(d, &SheetDocument::printerPositionChanged, this, &LabelEntryForm::refreshStateTexts);
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);
-    // At once: the print's question about the labels is open while they are marked.
-    connect(d, &SheetDocument::checkMarksChanged, this, &LabelEntryForm::redrawCheckMarks);
+    connect(d, &SheetDocument::recallOnChanged, m_recallButton, &QPushButton::setEnabled);
     connect(d, &SheetDocument::notice, this, &LabelEntryForm::showStatus);
-}
-
-void LabelEntryForm::stepEnded()
-{
-    // The document's signals only ask for the redraw while it commits: however many of them
-    // there are, the sheet is drawn once, here.
-    m_committing = true;
-    m_document->commit();
-    m_committing = false;
-    // The one redraw of the step, whatever asked for it.
-    if (m_previewWanted)
-        showLabelOnSheet();
-}
-
-void LabelEntryForm::showPreviewAtStepEnd()
-{
-    // Drawn once, when the running step ends: a command, the focus moves it makes and the
-    // document's signals ask for it as often as they like.
-    m_previewWanted = true;
-    if (!m_focusControl->running() && !m_committing)
-        showLabelOnSheet();
-}
-
-void LabelEntryForm::showLabelOnSheet()
-{
-    m_previewWanted = false;
-    // Drawn once the picture is next looked at: a second redraw before then takes the place of
-    // the first, which nobody could have seen. Only what changed is drawn.
-    DrawOptions options = previewOptions(m_zoom);
-    m_previewExtras = previewExtras();
-    options.extras = m_previewExtras ? &*m_previewExtras : nullptr;
-    m_picture->redrawSheet(sheet(), m_document->editedPattern(), geometry(), options);
-    redrawCheckMarks();
-    // The font command ends here, as do the other commands that change a style.
-    refreshFontTips();
-    highlightCurrentLabel(previewSurface(), previewGeometry(), sheet().current);
-    setCounterText(counterText(sheet().current));
-    m_scroll->keepInView(previewGeometry(), sheet().current);
-    // What the master filled in was for a label left behind.
-    if (sheet().current != m_products->filledLabel())
-        m_productNotice->clear();
-}
-
-void LabelEntryForm::redrawCheckMarks()
-{
-    const QList<int> labels = m_document->checkedLabels();
-    if (!labels.isEmpty())
-        markLabels(previewSurface(), previewGeometry(), labels);
 }
 
 void LabelEntryForm::refreshStateTexts()
@@ -117,7 +63,7 @@ void LabelEntryForm::refreshStateTexts()
 
 void LabelEntryForm::showPreview()
 {
-    showPreviewAtStepEnd();
+    m_focusControl->showPreviewAtStepEnd();
     moveFocusToJanBox();
 }
 
@@ -125,7 +71,7 @@ void LabelEntryForm::setZoom(double zoom)
 {
     m_zoom = zoom;
     m_zoomButton->setText(zoomButtonText(m_zoom));
-    showPreviewAtStepEnd();
+    m_focusControl->showPreviewAtStepEnd();
 }
 
 }  // namespace shelflabels

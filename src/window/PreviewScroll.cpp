@@ -3,6 +3,10 @@
 #include "window/PreviewPicture.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +39,21 @@ PreviewScroll::PreviewScroll(QFrame *frame, PreviewPicture *picture, QScrollBar 
                      [picture](int v) { picture->move(picture->x(), -v); });
     QObject::connect(m_horizontal, &QScrollBar::valueChanged, m_picture,
                      [picture](int v) { picture->move(-v, picture->y()); });
+}
+
+void PreviewScroll::showPage(const QPrinter *printer)
+{
+    // The print system is never asked here: a print server that does not answer would hold up
+    // the window for as long as it keeps silent.
+    QPageSize page(QPageSize::A4);
+    if (printer && printer->pageLayout().pageSize().isValid())
+        page = printer->pageLayout().pageSize();
+    const QSize pixels = page.sizePixels(96);
+    const QScreen *screen =
+        m_frame->screen() ? m_frame->screen() : QGuiApplication::primaryScreen();
+    m_picture->setPageSize(pixels, screen ? screen->devicePixelRatio() : 1.0);
+    m_picture->move(0, 0);
+    updateRanges();
 }
 
 void PreviewScroll::updateRanges()

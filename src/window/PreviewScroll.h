@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 class QFrame;
+class QPrinter;
 class QScrollBar;
 
 namespace shelflabels {
@@ -20,6 +21,9 @@ public:
     PreviewScroll(QFrame *frame, PreviewPicture *picture, QScrollBar *horizontal,
                   QScrollBar *vertical);
 
+    // The picture the size of the page at 96 dpi on the window's screen, at the top left of its
+    // frame: A4 until a print has set up the printer (none: not made yet), then its page.
+    void showPage(const QPrinter *printer);
     // The ranges anew, after the frame or the picture changed size.
     void updateRanges();
     // The label's cell in view, where the preview geometry places it; nothing when it is the

@@ -25,7 +25,7 @@ ProgramEndGuard::ProgramEndGuard(LabelEntryForm &entry) : m_entry(entry)
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager &manager) {
             if (!manager.allowsInteraction()) {
-                m_entry.writeRecoveryNow();
+                m_entry.document().writeRecoveryNow();
                 return;
             }
             const bool mayEnd = m_entry.mayEndProgram();
@@ -97,7 +97,7 @@ void offerRecovery(LabelEntryForm &entry, const RecoveryStore &store)
     RecoveryStore::remove(path);
     // The restored sheet is this run's to keep from now on.
     if (restore)
-        entry.writeRecoveryNow();
+        entry.document().writeRecoveryNow();
 }
 
 void typeIntoEntryWindow(LabelEntryForm &entry, const QString &text)

@@ -10,6 +10,7 @@
 #include "window/PreviewPicture.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
+#include "window/WindowFonts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace shelflabels {
 
@@ -62,11 +64,18 @@ public:
 extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
                                                                             const char *labelFile)
 {
+    // What the first paint needs without a display is read on threads of its own: fontconfig
+    // while the application connects to the display, the start-up window's pictures while the
+    // entry window is built.
+    FontConfigurationStart fontConfiguration;
     g_qtHandler = qInstallMessageHandler(noDisplayMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
     setUpApplication(app);
+    std::future<LauncherPictures> pictures =
+        std::async(std::launch::async, &LauncherPictures::read, qGuiApp->devicePixelRatio());
     removeConfigLeftovers();
+    fontConfiguration.wait();
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.
@@ -74,14 +83,15 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     QuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("SHELFLABELS_BENCH_QUIT_AFTER_PAINT"))
         entry.picture().installEventFilter(&quitAfterPaint);
-    LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
+    LauncherForm launcher(
+        launcherDialogs, [&entry] { entry.openFromLauncher(); }, nullptr, pictures.get());
     launcherDialogs.setParent(&launcher);
     const ProgramEndGuard guard(entry);
     RecoveryStore recovery;
     if (const std::optional<QString> problem = recovery.open())
         QTextStream(stderr) << QStringLiteral("復元用のデータを保存できません：") << *problem
                             << Qt::endl;
-    entry.keepRecoveryIn(&recovery);
+    entry.document().keepRecoveryIn(&recovery);
     launcher.show();
     offerRecovery(entry, recovery);
     if (labelFile) {
@@ -95,11 +105,11 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     const int status = app.exec();
     // A normal end removes the recovery file once it holds nothing the clerk still wants; an
     // end the clerk was not asked about (the session ended without a chance to) keeps it.
-    if (entry.recoveryNoLongerNeeded())
+    if (entry.document().recoveryNoLongerNeeded())
         recovery.discard();
     else
-        entry.writeRecoveryNow();
-    entry.keepRecoveryIn(nullptr);
+        entry.document().writeRecoveryNow();
+    entry.document().keepRecoveryIn(nullptr);
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "ExportRun.h"
 #include "PrintedPage.h"
 #include "RenderFixture.h"
+#include "SaleProducts.h"
 #include "cli/CommandLine.h"
 #include "files/LabelFile.h"
 #include "pattern/PatternDefaults.h"
@@ -32,22 +33,7 @@ const QString kJan = fixture::withCheckDigit(QStringLiteral("490123456789"));
 const QString kOtherJan = fixture::withCheckDigit(QStringLiteral("490123456790"));
 
 // Net 198 yen at 8 %, on sale for net 178 from yesterday to tomorrow, 規格 "500g".
-Product saleProduct()
-{
-    Product p;
-    p.jan = kJan;
-    p.maker = QStringLiteral("山田食品");
-    p.productName = QStringLiteral("絹ごし豆腐");
-    p.spec = QStringLiteral("500g");
-    p.price = QStringLiteral("213");
-    p.netPrice = 198;
-    p.taxRate = 8;
-    p.priceIncludesTax = false;
-    p.salePrice = 178;
-    p.saleFrom = QDate::currentDate().addDays(-1);
-    p.saleTo = QDate::currentDate().addDays(1);
-    return p;
-}
+Product saleProduct() { return saleTofuToday(kJan); }
 
 QString pdfText(const QString &pdf)
 {

@@ -4,6 +4,7 @@
 // processes recording at once on a shared server.
 
 #include "PrintedPage.h"
+#include "SaleProducts.h"
 #include "SampleJans.h"
 #include "TestServer.h"
 #include "cli/CommandLine.h"
@@ -371,16 +372,7 @@ void TestPrintJobCommand::salePatternChosen()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is needed to read the page");
     {
-        Product p;
-        p.jan = sampleJan(0);
-        p.productName = QStringLiteral("絹ごし豆腐");
-        p.price = QStringLiteral("213");
-        p.netPrice = 198;
-        p.taxRate = 8;
-        p.priceIncludesTax = false;
-        p.salePrice = 178;
-        p.saleFrom = QDate::currentDate().addDays(-1);
-        p.saleTo = QDate::currentDate().addDays(1);
+        Product p = saleTofuToday(sampleJan(0));
         p.copies = 1;
         ProductMaster master;
         QVERIFY(master.open(loadProductSettings().connection).usable());

@@ -40,8 +40,16 @@ struct EntryHarness {
 
     EntryHarness()
     {
-        view.onJanFocus = [this] { janBoxGotFocus(view); };
-        view.onFocusGained = [this](EntryBox box) { entryBoxGotFocus(box, sheet, recall, view); };
+        // As the window's entry flow: a box that gets the focus tells the document and selects
+        // its text; the 前候補 button follows the document.
+        const auto gained = [this](EntryBox box) {
+            document.boxFocused(box);
+            view.selectBoxText(box);
+        };
+        view.onJanFocus = [gained] { gained(EntryBox::Jan); };
+        view.onFocusGained = gained;
+        QObject::connect(&document, &SheetDocument::recallOnChanged,
+                         [this](bool on) { view.recallEnabled = on; });
         view.onFocusLost = [this](EntryBox box) { storeBoxText(document, view, box); };
         view.onSettled = [this] { stepEnded(); };
         const auto wanted = [this] { m_wanted = true; };

@@ -23,7 +23,7 @@ public:
     QMap<EntryBox, QString> boxes;
     QMap<EntryBox, QString> setTexts;  // what setBoxText last put in each box
     std::optional<EntryBox> focus;     // empty: a button or nothing has the focus
-    bool recallEnabled = false;
+    bool recallEnabled = false;  // the 前候補 button, as the document's recall state sets it
     QString caption;
     QString counter;
     int janFocusRuns = 0;  // how often the JAN box's focus handling ran
@@ -66,7 +66,6 @@ public:
         return boxes.value(box) != setTexts.value(box);
     }
     void selectBoxText(EntryBox) override { ++selections; }
-    void setRecallEnabled(bool enabled) override { recallEnabled = enabled; }
     void setCaption(const QString &text) { caption = text; }
     void setCounterText(const QString &text) { counter = text; }
 

@@ -8,6 +8,7 @@
 #include "print/PrintSettings.h"
 #include "products/ProductMaster.h"
 #include "startup/Startup.h"
+#include "window/EntryPrices.h"
 
 #include <cups/cups.h>
 
@@ -483,7 +484,7 @@ void TestEntryPrinting::printWithoutTheMastersAnswersIsTheClerksChoice()
     w.showLabel(3);
     record(w.form.sheet(), 1) = sampleRecord(1);
     record(w.form.sheet(), 1).jan = QStringLiteral("4901234567894");
-    w.form.setPrintAnswerWait(0);
+    w.form.entryPrices().setAnswerWait(0);
 
     w.dialogs.yesNoAnswers = {false};
     w.click("印刷");
@@ -494,7 +495,7 @@ void TestEntryPrinting::printWithoutTheMastersAnswersIsTheClerksChoice()
 
     silent.close();
     w.form.products().waitForLookups();
-    w.form.setPrintAnswerWait(60000);
+    w.form.entryPrices().setAnswerWait(60000);
     w.dialogs.yesNoAnswers = {true};
     w.click("印刷");
     QVERIFY2(w.dialogs.asked.at(1).text.startsWith(QStringLiteral(

@@ -115,7 +115,7 @@ void TestKeepingWork::changedMeansDifferentFromTheFile()
     w.click("cmdfirst");
     QTest::keyClick(w.focusedBox(), Qt::Key_Backspace);  // the whole text is selected
     w.enter();
-    QVERIFY(!w.form.hasUnsavedChanges());
+    QVERIFY(!w.form.document().hasUnsavedChanges());
     QVERIFY(!w.form.isWindowModified());
 
     w.typeAndEnter(QStringLiteral("メーカ"));
@@ -167,7 +167,7 @@ void TestKeepingWork::endingTheProgramAsks()
     QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("4901234567894"));
     QCOMPARE(QFile::exists(file), nameGiven);
     // Saved or let go, the recovery file has nothing left to keep.
-    QCOMPARE(w.form.recoveryNoLongerNeeded(), ends);
+    QCOMPARE(w.form.document().recoveryNoLongerNeeded(), ends);
     if (nameGiven)
         QCOMPARE(readLabelFile(file, LayoutPattern{}).records[0].jan,
                  QStringLiteral("4901234567894"));
@@ -194,7 +194,7 @@ void TestKeepingWork::printPositionIsNoChangeOfTheSheet()
         w.click(name.toUtf8().constData());
     }
     QCOMPARE(w.form.geometry().originX, originBefore + 1);
-    QVERIFY(!w.form.hasUnsavedChanges());
+    QVERIFY(!w.form.document().hasUnsavedChanges());
     QVERIFY(!w.form.isWindowModified());
     QCOMPARE(w.form.windowTitle(), windowCaption(kUntitled) + QStringLiteral("[*]"));
     w.dialogs.asked.clear();
@@ -258,7 +258,7 @@ void TestKeepingWork::oneUndoTakesBackAnOverwriteAfterSaving()
     QCOMPARE(record(w.form.sheet(), 1).jan, QStringLiteral("4901234567894"));
     trigger(w.form, "元に戻す");
     QCOMPARE(record(w.form.sheet(), 1), first);
-    QVERIFY(!w.form.hasUnsavedChanges());
+    QVERIFY(!w.form.document().hasUnsavedChanges());
 }
 
 void TestKeepingWork::closingOnlyTheEntryWindowAsksNothing()
@@ -354,7 +354,7 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
     w.click("プレビュー");
     const LabelSheet sheetBefore = w.form.sheet();
     const LayoutPattern patternBefore = w.form.pattern();
-    const int steps = w.form.undoStack().index();
+    const int steps = w.form.document().undoStack().index();
     const QImage pictureBefore = w.form.picture().image();
     const SheetGeometry geometryBefore = w.form.geometry();
 
@@ -370,7 +370,7 @@ void TestKeepingWork::oneUndoTakesBackEachChange()
     const LabelSheet sheetAfter = w.form.sheet();
     const LayoutPattern patternAfter = w.form.pattern();
     QVERIFY(!(sheetAfter.records == sheetBefore.records && patternAfter == patternBefore));
-    QCOMPARE(w.form.undoStack().index(), steps + 1);
+    QCOMPARE(w.form.document().undoStack().index(), steps + 1);
 
     trigger(w.form, "元に戻す");
     QVERIFY(w.form.sheet().records == sheetBefore.records);
@@ -420,11 +420,11 @@ void TestKeepingWork::undoTakesBackUnstoredTypingFirst()
     w.typeAndEnter(QStringLiteral("4901234567894"));
     w.typeAndEnter(QStringLiteral("メーカ"));
     w.type(QStringLiteral("abc"));  // in the product name box, not yet stored
-    const int steps = w.form.undoStack().index();
+    const int steps = w.form.document().undoStack().index();
     trigger(w.form, "元に戻す");
     QCOMPARE(w.text(EntryBox::ProductName), QString());
     QCOMPARE(w.form.logicalFocus(), std::optional<EntryBox>(EntryBox::ProductName));
-    QCOMPARE(w.form.undoStack().index(), steps);
+    QCOMPARE(w.form.document().undoStack().index(), steps);
     QCOMPARE(record(w.form.sheet(), 1).maker, QStringLiteral("メーカ"));
     // Nothing of the box's own is left: the next undo is the sheet's.
     trigger(w.form, "元に戻す");
@@ -484,7 +484,7 @@ void TestKeepingWork::undoTakesBackTypingTheBoxCutOrCleaned()
         w.focusedBox()->paste();
     }
     QCOMPARE(w.text(EntryBox(box)), shown);
-    const int steps = w.form.undoStack().index();
+    const int steps = w.form.document().undoStack().index();
 
     trigger(w.form, "元に戻す");
     if (!typed.isEmpty() && !pasted.isEmpty()) {
@@ -494,13 +494,13 @@ void TestKeepingWork::undoTakesBackTypingTheBoxCutOrCleaned()
     }
     QCOMPARE(w.text(EntryBox(box)), before);
     QCOMPARE(w.form.logicalFocus(), std::optional<EntryBox>(EntryBox(box)));
-    QCOMPARE(w.form.undoStack().index(), steps);
+    QCOMPARE(w.form.document().undoStack().index(), steps);
     QCOMPARE(recordField(record(w.form.sheet(), 1), EntryBox(box)), before);
 
     while (w.focusedBox()->isRedoAvailable())
         trigger(w.form, "やり直し");
     QCOMPARE(w.text(EntryBox(box)), shown);
-    QCOMPARE(w.form.undoStack().index(), steps);
+    QCOMPARE(w.form.document().undoStack().index(), steps);
 }
 
 void TestKeepingWork::longTextsFromAFileStayWhole()
@@ -528,13 +528,13 @@ void TestKeepingWork::recoveryFileFollowsTheSheet()
     QTemporaryDir state;
     RecoveryStore store(state.path());
     EntryWindowDriver w;
-    w.form.keepRecoveryIn(&store);
-    w.form.writeRecoveryNow();
+    w.form.document().keepRecoveryIn(&store);
+    w.form.document().writeRecoveryNow();
     QVERIFY(!QFile::exists(store.path()));  // nothing to recover yet
 
     w.typeAndEnter(QStringLiteral("4901234567894"));
     w.type(QStringLiteral("メーカ"));  // in the box, not yet stored
-    w.form.writeRecoveryNow();
+    w.form.document().writeRecoveryNow();
     const QByteArray kept = fileBytes(store.path());
     RecoveryContents read = parseRecoveryFile(kept, LayoutPattern{});
     QVERIFY(read.whole);
@@ -546,18 +546,18 @@ void TestKeepingWork::recoveryFileFollowsTheSheet()
     w.type(QStringLiteral("一番"));
     {
         const FullDiskForTesting fullDisk(10);
-        w.form.writeRecoveryNow();
+        w.form.document().writeRecoveryNow();
     }
     QCOMPARE(fileBytes(store.path()), kept);
     QVERIFY(w.form.statusBar()->currentMessage().contains(QStringLiteral("復元用")));
-    w.form.writeRecoveryNow();
+    w.form.document().writeRecoveryNow();
     QVERIFY(w.form.statusBar()->currentMessage().isEmpty());
 
     // Saved: everything is in its file and nothing is left to recover.
     const QString file = path(QStringLiteral("recovered-then-saved.csv"));
     w.dialogs.saveAnswers.append(file);
     trigger(w.form, "U_SAVE");
-    w.form.writeRecoveryNow();
+    w.form.document().writeRecoveryNow();
     QVERIFY(!QFile::exists(store.path()));
     read = parseRecoveryFile(encodeRecoveryFile(w.form.sheet(), w.form.pattern(),
                                                 {w.form.sheet().title, w.form.savePath()}),
@@ -621,7 +621,7 @@ void TestKeepingWork::killedProgramsSheetComesBack()
     LabelEntryForm entry(&dialogs);
     RecoveryStore store(folder);
     QVERIFY(!store.open());
-    entry.keepRecoveryIn(&store);
+    entry.document().keepRecoveryIn(&store);
     offerRecovery(entry, store);
     QCOMPARE(dialogs.asked.size(), 1);
     QCOMPARE(dialogs.asked.first().text, kRecoveryQuestion);

@@ -3,6 +3,7 @@
 // the preview and the print draw with, from the window's own product master.
 
 #include "EntryWindowDriver.h"
+#include "SaleProducts.h"
 #include "SilentListener.h"
 #include "catalog/PrintExtras.h"
 #include "pattern/PatternFile.h"
@@ -10,6 +11,7 @@
 #include "render/SheetRenderer.h"
 #include "startup/Startup.h"
 #include "surface/PainterSurface.h"
+#include "window/EntryPrices.h"
 #include "window/PriceElementPanels.h"
 
 #include <QAction>
@@ -30,22 +32,7 @@ namespace {
 const QString kJan = QStringLiteral("4901234567894");
 const QDate kToday(2027, 1, 10);
 
-Product saleProduct()
-{
-    Product p;
-    p.jan = kJan;
-    p.maker = QStringLiteral("山田食品");
-    p.productName = QStringLiteral("絹ごし豆腐");
-    p.spec = QStringLiteral("500g");
-    p.netPrice = 198;
-    p.taxRate = 8;
-    p.priceIncludesTax = false;
-    p.price = QStringLiteral("213");
-    p.salePrice = 178;
-    p.saleFrom = QDate(2027, 1, 8);
-    p.saleTo = QDate(2027, 1, 14);
-    return p;
-}
+Product saleProduct() { return saleTofu(kJan, QDate(2027, 1, 8), QDate(2027, 1, 14)); }
 
 // Label 1 the master's product, label 2 a JAN it does not know.
 void fillTwoLabels(LabelSheet &sheet)
@@ -103,6 +90,7 @@ private slots:
     void damagedFileIsToldAndHidesAll();
     void extrasFromTheMaster_data();
     void extrasFromTheMaster();
+    void printChoiceFollowsItsComboBox();
     void previewDrawsWhatTheMasterAnswered();
     void previewNeverWaitsForASilentMaster();
     void salePatternSavedFromTheWindow();
@@ -153,9 +141,9 @@ void TestPricePanels::panelsLikeTheEight()
     QVERIFY(choice);
     QCOMPARE(choice->itemText(0), QStringLiteral("通常"));
     QCOMPARE(choice->itemText(1), QStringLiteral("特売"));
-    QCOMPARE(d.form.printPatternChoice(), PrintPatternChoice::Regular);
+    QCOMPARE(d.form.entryPrices().printPatternChoice(), PrintPatternChoice::Regular);
     QVERIFY(!changesPrinting(d.form.pricePattern()));
-    QVERIFY(!d.form.labelExtras());
+    QVERIFY(!d.form.entryPrices().labelExtras());
 }
 
 // The toggles and boxes change the price pattern; pt保存 writes it beside data.txt, and the next
@@ -233,8 +221,8 @@ void TestPricePanels::extrasFromTheMaster()
                                  QString(),
                                  QString(),
                                  QStringLiteral("150")};
-    d.form.setToday(today);
-    const std::optional<LabelExtras> extras = d.form.labelExtras();
+    d.form.entryPrices().setToday(today);
+    const std::optional<LabelExtras> extras = d.form.entryPrices().labelExtras();
     QVERIFY(extras);
     const LabelPrices &v = extras->labels[0];
     QVERIFY(v.known);
@@ -243,8 +231,8 @@ void TestPricePanels::extrasFromTheMaster()
     QVERIFY(!extras->labels[1].known);
     QVERIFY(!extras->sale);
     // The sale pattern chosen for the print: the extras carry it.
-    d.form.setPrintPatternChoice(PrintPatternChoice::Sale);
-    const std::optional<LabelExtras> sale = d.form.labelExtras();
+    d.form.entryPrices().setPrintPatternChoice(PrintPatternChoice::Sale);
+    const std::optional<LabelExtras> sale = d.form.entryPrices().labelExtras();
     QVERIFY(sale && sale->sale);
     QVERIFY(isBorderOn(sale->sale->layout));
 }
@@ -253,6 +241,20 @@ void TestPricePanels::extrasFromTheMaster()
 // has not answered are asked of the lookup thread, and their answers, all of them, redraw it
 // once. A command's use of the master (it may have written it) has them asked again, and a
 // changed product is drawn as it is now.
+void TestPricePanels::printChoiceFollowsItsComboBox()
+{
+    // The combo box and the choice the print and the preview read are one: the clerk's pick is
+    // what prints, and a choice made elsewhere is what the box shows.
+    EntryWindowDriver d;
+    auto *choice = d.form.findChild<QComboBox *>(QStringLiteral("印刷パターン"));
+    QVERIFY(choice);
+    choice->setCurrentIndex(choice->findData(int(PrintPatternChoice::Sale)));
+    emit choice->activated(choice->currentIndex());
+    QCOMPARE(d.form.entryPrices().printPatternChoice(), PrintPatternChoice::Sale);
+    d.form.entryPrices().setPrintPatternChoice(PrintPatternChoice::Regular);
+    QCOMPARE(choice->currentData().toInt(), int(PrintPatternChoice::Regular));
+}
+
 void TestPricePanels::previewDrawsWhatTheMasterAnswered()
 {
     EntryWindowDriver d;
@@ -262,7 +264,7 @@ void TestPricePanels::previewDrawsWhatTheMasterAnswered()
         QVERIFY(master.open(d.form.products().settings().connection).usable());
         QVERIFY(master.store(tofu));
     }
-    d.form.setToday(kToday);
+    d.form.entryPrices().setToday(kToday);
     d.click("本体価格表示");
     // The clerk on label 3: the command stores its boxes there, not over the two filled.
     d.showLabel(3);
@@ -317,7 +319,7 @@ void TestPricePanels::previewNeverWaitsForASilentMaster()
     QVERIFY(silent.port() > 0);
     EntryWindowDriver d;
     d.form.products().useSettings(silent.asMaster(d.form.products().settings()));
-    d.form.setToday(kToday);
+    d.form.entryPrices().setToday(kToday);
     d.click("本体価格表示");
     d.click("税率表示切替");
     // The clerk on label 3: the command stores its boxes there, not over the two filled.
@@ -332,10 +334,10 @@ void TestPricePanels::previewNeverWaitsForASilentMaster()
     d.form.findChild<QAction *>(QStringLiteral("M_プレビュー"))->trigger();
     QCOMPARE(d.form.products().lookupsPending(), 2);
 
-    d.form.setPrintAnswerWait(0);
+    d.form.entryPrices().setAnswerWait(0);
     bool cancelled = false;
     d.dialogs.yesNoAnswers = {false};
-    QVERIFY(d.form.labelExtras(&cancelled));
+    QVERIFY(d.form.entryPrices().labelExtras(&cancelled));
     QVERIFY(cancelled);
     QCOMPARE(d.dialogs.asked.size(), 1);
     QCOMPARE(d.dialogs.asked.last().text,
@@ -352,9 +354,9 @@ void TestPricePanels::previewNeverWaitsForASilentMaster()
     QCOMPARE(d.dialogs.asked.size(), 1);
     // The print tries again though the pause runs, is refused at once, and prints what the
     // clerk chose: the labels as the six always printed them.
-    d.form.setPrintAnswerWait(60000);
+    d.form.entryPrices().setAnswerWait(60000);
     d.dialogs.yesNoAnswers = {true};
-    const std::optional<LabelExtras> extras = d.form.labelExtras(&cancelled);
+    const std::optional<LabelExtras> extras = d.form.entryPrices().labelExtras(&cancelled);
     QVERIFY(!cancelled);
     QVERIFY(extras);
     QVERIFY(!extras->labels[0].known);
@@ -437,7 +439,7 @@ void TestPricePanels::priceChangesAreUndoSteps()
     redo->trigger();
     QVERIFY(d.form.pricePattern() == after);
     // Not a change of the sheet: the label file holds none of it.
-    QVERIFY(!d.form.hasUnsavedChanges());
+    QVERIFY(!d.form.document().hasUnsavedChanges());
 }
 
 QTEST_MAIN(TestPricePanels)

@@ -5,11 +5,13 @@
 
 #include "EntryWindowDriver.h"
 #include "RecordingSurface.h"
+#include "SaleProducts.h"
 #include "pattern/PatternFile.h"
 #include "pattern/PriceCommands.h"
 #include "products/ProductMaster.h"
 #include "startup/Startup.h"
 #include "textio/TextFile.h"
+#include "window/EntryPrices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,22 +28,7 @@ namespace {
 const QString kJan = QStringLiteral("4901234567894");
 const QDate kToday(2027, 1, 10);
 
-Product saleProduct()
-{
-    Product p;
-    p.jan = kJan;
-    p.maker = QStringLiteral("山田食品");
-    p.productName = QStringLiteral("絹ごし豆腐");
-    p.spec = QStringLiteral("500g");
-    p.netPrice = 198;
-    p.taxRate = 8;
-    p.priceIncludesTax = false;
-    p.price = QStringLiteral("213");
-    p.salePrice = 178;
-    p.saleFrom = QDate(2027, 1, 8);
-    p.saleTo = QDate(2027, 1, 14);
-    return p;
-}
+Product saleProduct() { return saleTofu(kJan, QDate(2027, 1, 8), QDate(2027, 1, 14)); }
 
 QByteArray fileBytes(const QString &path)
 {
@@ -129,7 +116,7 @@ void TestSalePattern::editedBesideThePattern()
     d.click("本体価格表示");
     const LayoutPattern regular = d.form.pattern();
     const PricePattern prices = d.form.pricePattern();
-    QVERIFY(d.form.hasUnsavedChanges());
+    QVERIFY(d.form.document().hasUnsavedChanges());
     const QString borderText = d.button("縁取")->text();
     const QImage regularPreview = d.form.picture().image().copy();
 
@@ -161,7 +148,7 @@ void TestSalePattern::editedBesideThePattern()
     QCOMPARE(status(d), kSalePatternUnsavedNote);
     QVERIFY(d.form.pattern() == regular);
     QVERIFY(d.form.pricePattern() == prices);
-    QVERIFY(d.form.hasUnsavedChanges());
+    QVERIFY(d.form.document().hasUnsavedChanges());
     QCOMPARE(d.button("縁取")->text(), borderText);
     QCOMPARE(d.button("本体価格表示")->text(), kShownText);
     QVERIFY(d.button("pt保存")->isEnabled());
@@ -189,7 +176,7 @@ void TestSalePattern::editedBesideThePattern()
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     chooseEdited(d, true);
     d.click("maker_下");
-    QVERIFY(!d.form.hasUnsavedChanges());
+    QVERIFY(!d.form.document().hasUnsavedChanges());
     d.dialogs.saveAnswers = {whileSale};
     d.form.findChild<QAction *>(QStringLiteral("N_SAVE"))->trigger();
     QVERIFY(!fileBytes(regularFile).isEmpty());
@@ -227,9 +214,9 @@ void TestSalePattern::savedSalePatternPrintsTheSale()
         QVERIFY(master.store(saleProduct()));
     }
     fillTwoLabels(d.form.sheet());
-    d.form.setToday(kToday);
-    d.form.setPrintPatternChoice(PrintPatternChoice::Sale);
-    const std::optional<LabelExtras> extras = d.form.labelExtras();
+    d.form.entryPrices().setToday(kToday);
+    d.form.entryPrices().setPrintPatternChoice(PrintPatternChoice::Sale);
+    const std::optional<LabelExtras> extras = d.form.entryPrices().labelExtras();
     QVERIFY(extras && extras->sale);
     RecordingSurface paper(true);
     DrawOptions options = printerOptions();
