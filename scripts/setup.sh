@@ -8,7 +8,7 @@ BUILD_DIR="${SHELFLABELS_BUILD_DIR:-$ROOT/build}"
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libzxing-dev
                 qt6-translations-l10n fonts-ipafont-mincho fonts-ipafont-gothic
                 libqt6sql6-sqlite libqt6sql6-psql libpq-dev
-                libquazip1-qt6-dev libfreexl-dev libexpat1-dev libcups2-dev)
+                libquazip1-qt6-dev libfreexl-dev libexpat1-dev libcups2-dev libfontconfig-dev)
 # What the tests run besides the build: the decoders, PostgreSQL, the desktop-file checker, the
 # spreadsheet programs that write the workbooks the import is tested on, and a print system of
 # their own (cupsd, its command-line tools and the socket backend, which comes with "cups"), and

@@ -122,6 +122,9 @@ public:
     // A note for the clerk that needs no answer (what the check found that does not change the
     // print), shown where the window shows such notes.
     void tell(const QString &text) { emit notice(text); }
+    // A printer's own position or scale changed: that printer's settings, not the document's
+    // (no step, nothing to save), but where the sheet prints, which the window shows.
+    void printerCalibrated() { emit printerPositionChanged(); }
 
     // Keeps the sheet in the store's recovery file while the program runs, written soon after
     // each change. The typing source adds what is typed but not stored to a copy of the sheet.
@@ -153,6 +156,8 @@ signals:
     // At once: 前候補 turned on or off.
     void recallOnChanged(bool on);
     void notice(const QString &text);
+    // At once: a printer's own position or scale changed (printerCalibrated).
+    void printerPositionChanged();
 
 private:
     void apply(const SheetSnapshot &snapshot, qint16 label, bool files);

@@ -190,6 +190,7 @@ PrintOutcome printSheet(SheetDocument &document, const SheetGeometry &geometry, 
     const LabelSheet &sheet = document.sheet();
     const LayoutPattern &pattern = document.pattern();
     PrintOutcome outcome;
+    bool cancelledAtList = false;
     if (const std::optional<QString> queue = choosePrinter(printer, dialog)) {
         const QString printerKey = printerKeyOf(printer);
         DrawOptions paper = printerOptions(widerModulesSetting(printerKey));
@@ -213,8 +214,7 @@ PrintOutcome printSheet(SheetDocument &document, const SheetGeometry &geometry, 
             document.markChecked(report.labels());
             const PreflightChoice choice = dialog.confirmProblems(report, paper.widerModules);
             go = choice.print;
-            if (!go)
-                outcome.marked = report.labels();
+            cancelledAtList = !go;
             if (go && report.has(PreflightCheck::NarrowModules))
                 setWiderModulesOffered(printerKey);
             if (go && choice.widerModules != paper.widerModules) {
@@ -232,7 +232,7 @@ PrintOutcome printSheet(SheetDocument &document, const SheetGeometry &geometry, 
     }
     // A cancel at the list leaves its marks for the clerk to look at; any other end of the
     // command, the marks of an earlier one too, needs them no more.
-    if (outcome.marked.isEmpty())
+    if (!cancelledAtList)
         document.markChecked({});
     view.moveFocusToJanBox();
     return outcome;

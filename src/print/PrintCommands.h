@@ -25,7 +25,6 @@ struct PrintOutcome {
     PrintResult result = PrintResult::Cancelled;
     SheetDrawReport report;  // what the page lacks; empty unless something was drawn
     QString error;           // Failed: the message the user is shown
-    QList<int> marked;       // cancelled at the list of problems: the labels it named
 };
 
 // The printer the window keeps for the session, so that the printer and settings chosen in the

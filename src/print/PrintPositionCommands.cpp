@@ -1,5 +1,6 @@
 #include "print/PrintPositionCommands.h"
 
+#include "document/SheetDocument.h"
 #include "print/TestPage.h"
 #include "view/Dialogs.h"
 #include "view/EntryView.h"
@@ -42,26 +43,26 @@ QString printPositionCaption(const SheetGeometry &pattern, const QString &printe
         .arg(mmText(c.originX), mmText(c.originY), printer);
 }
 
-bool stepPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                  const QString &printer, PrintAxis axis, PrintStep step, double stepMm)
+void stepPosition(SheetDocument &document, EntryView &view, const QString &printer, PrintAxis axis,
+                  PrintStep step, double stepMm)
 {
     if (printer.isEmpty()) {
-        stepPrintPosition(pattern, geometry, view, axis, step, stepMm);
-        return false;
+        stepPrintPosition(document.pattern(), document.origin(), view, axis, step, stepMm);
+        return;
     }
-    PrinterCalibration c = printerPosition(geometry, printer);
+    PrinterCalibration c = printerPosition(document.origin(), printer);
     const double moved = along(c, axis) + (step == PrintStep::Plus ? stepMm : -stepMm);
     if (moved < -1e-9 || moved > boundOf(axis) + 1e-9)
-        return false;
+        return;
     // Kept to the hundredth it is stored in, so that steps of 0.1 add up to what they show.
     along(c, axis) = roundHalfEven(moved * 100) / 100.0;
     setPrinterCalibration(printer, c);
+    document.printerCalibrated();
     view.moveFocusToJanBox();
-    return true;
 }
 
-void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                  const QString &printer, PrintAxis axis, const QString &text)
+void typePosition(SheetDocument &document, EntryView &view, const QString &printer, PrintAxis axis,
+                  const QString &text)
 {
     bool ok = false;
     const double typed = text.normalized(QString::NormalizationForm_KC).trimmed().toDouble(&ok);
@@ -77,33 +78,36 @@ void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &vi
     // One decimal, as a ruler reads it.
     const double mm = roundHalfEven(typed * 10) / 10.0;
     if (printer.isEmpty()) {
+        SheetGeometry &geometry = document.origin();
+        LayoutPattern &pattern = document.pattern();
         double &origin = axis == PrintAxis::X ? geometry.originX : geometry.originY;
         QString &adjust = axis == PrintAxis::X ? pattern.adjustX : pattern.adjustY;
         adjust =
             adjustmentText(roundHalfEven((adjustmentValue(adjust) + mm - origin) * 100) / 100.0);
         origin = mm;
     } else {
-        PrinterCalibration c = printerPosition(geometry, printer);
+        PrinterCalibration c = printerPosition(document.origin(), printer);
         along(c, axis) = mm;
         setPrinterCalibration(printer, c);
+        document.printerCalibrated();
     }
     view.moveFocusToJanBox();
 }
 
-bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer)
+void correctPrintScale(SheetDocument &document, EntryView &view, const QString &printer)
 {
     Dialogs &dialogs = view.dialogs();
     if (printer.isEmpty()) {
         dialogs.showMessage(QStringLiteral("補正はプリンターごとに記憶します。先に「テスト印刷」で"
                                            "プリンターを選んで印刷してください。"),
                             kErrorTitle, MessageIcon::Exclamation);
-        return false;
+        return;
     }
     const std::optional<PrintedLengths> measured =
         dialogs.askPrintedLengths(printer, kHorizontalRulerMm, kVerticalRulerMm);
     if (!measured)
-        return false;
-    PrinterCalibration c = printerPosition(pattern, printer);
+        return;
+    PrinterCalibration c = printerPosition(document.origin(), printer);
     // The test page was printed with the scale the printer has now: the new one corrects what
     // is still off.
     const auto corrected = [](double scale, double printed, double length) {
@@ -121,13 +125,13 @@ bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QStr
                 .arg(measured->horizontal, 0, 'f', 1)
                 .arg(measured->vertical, 0, 'f', 1),
             kErrorTitle, MessageIcon::Exclamation);
-        return false;
+        return;
     }
     c.scaleX = x;
     c.scaleY = y;
     setPrinterCalibration(printer, c);
+    document.printerCalibrated();
     view.moveFocusToJanBox();
-    return true;
 }
 
 }  // namespace shelflabels

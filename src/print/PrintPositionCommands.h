@@ -12,6 +12,7 @@
 namespace shelflabels {
 
 class EntryView;
+class SheetDocument;
 
 // The printer whose calibration the window shows and moves: the last one chosen for printing;
 // empty before any (then the pattern's position is moved, as it always was).
@@ -25,27 +26,26 @@ PrinterCalibration printerPosition(const SheetGeometry &pattern, const QString &
 // pattern's caption as before without a printer.
 QString printPositionCaption(const SheetGeometry &pattern, const QString &printer);
 
-// The printer's own position and scale are its settings, not the document's: each command that
-// changes them says so, and the window shows its state texts anew. A change of the pattern's
-// position reaches the window through the document.
+// Commands on the document. A change of the pattern's position is the document's, announced as
+// its commit ends the step; a printer's own position and scale are that printer's settings, not
+// the document's, and the document announces them at once (SheetDocument::printerCalibrated).
 
 // + and - of 印字位置調整 (stepMm 1, or 0.1 with Shift): without a printer the pattern's
 // adjustment text and origin, as stepPrintPosition does; for a printer its own position, which
-// stays where the whole sheet is on the page. True when the printer's position moved.
-bool stepPosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                  const QString &printer, PrintAxis axis, PrintStep step, double stepMm);
+// stays where the whole sheet is on the page.
+void stepPosition(SheetDocument &document, EntryView &view, const QString &printer, PrintAxis axis,
+                  PrintStep step, double stepMm);
 
 // 印字位置 X / Y typed in millimetres (one decimal; full-width digits as digits): the printer's
 // position, or without one the pattern's origin with its adjustment text moved alike. A text
 // that is no number, or a place off the page, is told in a message and changes nothing. Either
 // way the box is to show the position as it is now, not as typed.
-void typePosition(LayoutPattern &pattern, SheetGeometry &geometry, EntryView &view,
-                  const QString &printer, PrintAxis axis, const QString &text);
+void typePosition(SheetDocument &document, EntryView &view, const QString &printer, PrintAxis axis,
+                  const QString &text);
 
 // 印刷の補正…: the lengths of the test page's rulers as measured on the printer's paper, and
 // the scale that makes them 150 mm and 250 mm, kept for the printer. Without a printer, or
-// lengths that ask for more than a percent, a message says why and nothing changes. True when
-// the printer's scale changed.
-bool correctPrintScale(const SheetGeometry &pattern, EntryView &view, const QString &printer);
+// lengths that ask for more than a percent, a message says why and nothing changes.
+void correctPrintScale(SheetDocument &document, EntryView &view, const QString &printer);
 
 }  // namespace shelflabels

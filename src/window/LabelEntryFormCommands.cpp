@@ -147,25 +147,21 @@ void LabelEntryForm::connectCommands()
             [this, axis = p.axis, step = p.step] {
                 // A tenth of a millimetre with Shift, for the last of a calibration.
                 const bool fine = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-                if (stepPosition(pattern(), geometry(), *this, calibratedPrinter(), axis, step,
-                                 fine ? 0.1 : 1.0))
-                    refreshStateTexts();
+                stepPosition(*m_document, *this, calibratedPrinter(), axis, step, fine ? 0.1 : 1.0);
             },
             ClickKind::Command, QStringLiteral("印字位置"));
     for (const auto &[edit, axis] :
          {std::pair{m_positionX, PrintAxis::X}, std::pair{m_positionY, PrintAxis::Y}})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
-            m_focusControl->runMenuCommand(m_steps->named(QStringLiteral("印字位置"), [this, edit,
-                                                                                       axis] {
-                typePosition(pattern(), geometry(), *this, calibratedPrinter(), axis, edit->text());
-                // The position as it is now, not as typed: rounded, or a refused text undone.
-                refreshStateTexts();
-            }));
+            m_focusControl->runMenuCommand(
+                m_steps->named(QStringLiteral("印字位置"), [this, edit, axis] {
+                    typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
+                    // The position as it is now, not as typed: rounded, or a refused text undone.
+                    refreshStateTexts();
+                }));
         });
-    onMenu(QStringLiteral("C_印刷の補正"), [this] {
-        if (correctPrintScale(geometry(), *this, calibratedPrinter()))
-            refreshStateTexts();
-    });
+    onMenu(QStringLiteral("C_印刷の補正"),
+           [this] { correctPrintScale(*m_document, *this, calibratedPrinter()); });
 
     // The panels and 縁取 change the pattern being edited: the sale pattern while it is open.
     for (const ElementPanelRow &row : kElementPanels) {

@@ -28,6 +28,7 @@ void LabelEntryForm::connectDocument()
     SheetDocument *d = m_document;
     connect(d, &SheetDocument::patternChanged, this, &LabelEntryForm::refreshStateTexts);
     connect(d, &SheetDocument::originChanged, this, &LabelEntryForm::refreshStateTexts);
+    connect(d, &SheetDocument::printerPositionChanged, this, &LabelEntryForm::refreshStateTexts);
     connect(d, &SheetDocument::fileChanged, this,
             [this] { setCaption(windowCaption(sheet().title)); });
     connect(d, &SheetDocument::savedStateChanged, this, &QWidget::setWindowModified);

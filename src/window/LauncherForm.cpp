@@ -105,30 +105,43 @@ QString defaultManualAddress()
 
 namespace {
 
+const QString kSheetPicture = QStringLiteral(":/images/sheet.png");
+
 // The picture for a screen of that many device pixels to the pixel. An icon holding both
 // files gives each screen the sharp one, but reads and unpacks both as it is made, most of the
 // start-up window's work; a plain screen gets the one file drawn for it, the one the icon gives.
-QPixmap sheetPicture(const QSize &size, qreal devicePixelRatio)
+QPixmap sheetPicture(const QImage &plain, const QSize &size, qreal devicePixelRatio)
 {
-    if (devicePixelRatio == 1.0) {
-        QPixmap plain(QStringLiteral(":/images/sheet.png"), "PNG");
-        if (plain.size() == size)
-            return plain;
-    }
-    return QIcon(QStringLiteral(":/images/sheet.png")).pixmap(size, devicePixelRatio);
+    if (devicePixelRatio == 1.0 && plain.size() == size)
+        return QPixmap::fromImage(plain);
+    return QIcon(kSheetPicture).pixmap(size, devicePixelRatio);
 }
 
 }  // namespace
 
-LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent)
+LauncherPictures LauncherPictures::read(qreal devicePixelRatio)
+{
+    initLauncherResources();
+    LauncherPictures pictures;
+    if (devicePixelRatio == 1.0)
+        pictures.sheet = QImage(kSheetPicture, "PNG");
+    pictures.icon = QImage(QStringLiteral(":/images/icon-256.png"));
+    pictures.create = QImage(QStringLiteral(":/images/create.png"));
+    return pictures;
+}
+
+LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent,
+                           const std::optional<LauncherPictures> &given)
     : QMainWindow(parent), m_dialogs(dialogs), m_openEntryWindow(std::move(openEntryWindow))
 {
     initLauncherResources();
+    const LauncherPictures pictures =
+        given ? *given : LauncherPictures::read(qGuiApp->devicePixelRatio());
     setObjectName(QStringLiteral("LauncherForm"));
     setWindowTitle(QStringLiteral("ソルビナ(A4-30面版） Ver 1.1"));
     // The start-up window is where the program's resources first load, so it gives every
     // window of the program (entry window, help, message boxes) the icon the desktop shows.
-    const QIcon icon(QStringLiteral(":/images/icon-256.png"));
+    const QIcon icon(QPixmap::fromImage(pictures.icon));
     if (QGuiApplication::windowIcon().isNull())
         QGuiApplication::setWindowIcon(icon);
     setWindowIcon(icon);
@@ -148,7 +161,7 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
     picture->setObjectName(QStringLiteral("Picture1"));
     const QSize pictureSize = twipsToPixels(QSize(9615, 6375));
     picture->setGeometry(QRect(twipsToPixels(QPoint(240, 480)), pictureSize));
-    picture->setPixmap(sheetPicture(pictureSize, qGuiApp->devicePixelRatio()));
+    picture->setPixmap(sheetPicture(pictures.sheet, pictureSize, qGuiApp->devicePixelRatio()));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
@@ -160,7 +173,7 @@ LauncherForm::LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWind
     auto *create = new QPushButton(QStringLiteral("作成"), client);
     create->setObjectName(QStringLiteral("Command1"));
     create->setGeometry(QRect(twipsToPixels(QPoint(1200, 7080)), twipsToPixels(QSize(1935, 375))));
-    create->setIcon(QIcon(QStringLiteral(":/images/create.png")));
+    create->setIcon(QIcon(QPixmap::fromImage(pictures.create)));
     create->setIconSize(QSize(18, 18));
     connect(create, &QPushButton::clicked, this, [this] {
         if (m_openEntryWindow)

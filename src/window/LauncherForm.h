@@ -3,11 +3,13 @@
 // label entry window, "終了" and the help menu. It knows nothing of the label entry window; the
 // program hands it the action that opens that window.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -44,11 +46,23 @@ inline const QString kManualCaption = QStringLiteral("使い方マニュアル�
 // the address itself otherwise.
 QString addressButtonCaption(const QString &address);
 
+// The start-up window's pictures, unpacked from the program's resources. Unpacking the sheet
+// picture is the largest part of making the window; it needs no window, so the program does it
+// on a thread of its own while the entry window is built.
+struct LauncherPictures {
+    QImage sheet;   // the sheet picture for a screen of one device pixel to the pixel, or none
+    QImage icon;    // the program's icon
+    QImage create;  // the icon of 作成
+    // For a screen of that many device pixels to the pixel; any thread may read them.
+    static LauncherPictures read(qreal devicePixelRatio);
+};
+
 class LauncherForm : public QMainWindow {
 public:
-    // openEntryWindow shows the label entry window (loading it only when it is not open).
-    LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow,
-                 QWidget *parent = nullptr);
+    // openEntryWindow shows the label entry window (loading it only when it is not open). The
+    // pictures are read here when none are given.
+    LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent = nullptr,
+                 const std::optional<LauncherPictures> &pictures = {});
     ~LauncherForm() override;
 
     // The address Command5 opens and shows as its tool tip.

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace shelflabels {
 
 namespace {
@@ -31,6 +33,14 @@ QFont windowFont(const QString &face, double points)
         setFontFace(font, face);
     font.setPointSizeF(points);
     return font;
+}
+
+FontConfigurationStart::FontConfigurationStart() : m_thread([] { FcInit(); }) {}
+
+void FontConfigurationStart::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 }  // namespace shelflabels

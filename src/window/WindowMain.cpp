@@ -10,6 +10,7 @@
 #include "window/PreviewPicture.h"
 #include "window/ProgramEnd.h"
 #include "window/QtDialogs.h"
+#include "window/WindowFonts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace shelflabels {
 
@@ -62,11 +64,18 @@ public:
 extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int argc, char **argv,
                                                                             const char *labelFile)
 {
+    // What the first paint needs without a display is read on threads of its own: fontconfig
+    // while the application connects to the display, the start-up window's pictures while the
+    // entry window is built.
+    FontConfigurationStart fontConfiguration;
     g_qtHandler = qInstallMessageHandler(noDisplayMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
     setUpApplication(app);
+    std::future<LauncherPictures> pictures =
+        std::async(std::launch::async, &LauncherPictures::read, qGuiApp->devicePixelRatio());
     removeConfigLeftovers();
+    fontConfiguration.wait();
 
     QtDialogs launcherDialogs;
     // Without a parent: closing the start-up window must leave the entry window open.
@@ -74,7 +83,8 @@ extern "C" __attribute__((visibility("default"))) int shelflabelsRunWindows(int 
     QuitAfterFirstPaint quitAfterPaint;
     if (qEnvironmentVariableIsSet("SHELFLABELS_BENCH_QUIT_AFTER_PAINT"))
         entry.picture().installEventFilter(&quitAfterPaint);
-    LauncherForm launcher(launcherDialogs, [&entry] { entry.openFromLauncher(); });
+    LauncherForm launcher(
+        launcherDialogs, [&entry] { entry.openFromLauncher(); }, nullptr, pictures.get());
     launcherDialogs.setParent(&launcher);
     const ProgramEndGuard guard(entry);
     RecoveryStore recovery;
