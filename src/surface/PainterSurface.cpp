@@ -27,7 +27,7 @@ bool PainterSurface::finish()
         ended = m_painter->end();
         m_painter.reset();
         forgetPainterText();
-        m_painterHasFont = false;
+        m_painterPaperFont = PaperFont::None;
     }
     return ended;
 }
@@ -159,7 +159,11 @@ PainterSurface::FontCache &PainterSurface::fontCache()
                           + (m_font.underline() ? 4 : 0) + m_font.stretch() * 8};
     const auto [found, added] = m_fonts.try_emplace(key);
     if (added) {
-        const QFontMetricsF metrics(m_font, m_device);
+        // Paper takes the line from the first family alone, whose line a font of all the
+        // families has, without loading the others.
+        if (m_isPrinter)
+            found->second.firstFamily = firstFamilyOnly(m_font);
+        const QFontMetricsF metrics(m_isPrinter ? found->second.firstFamily : m_font, m_device);
         found->second.metrics = {metrics.ascent(), metrics.height()};
     }
     m_fontCache = &found->second;
@@ -168,7 +172,8 @@ PainterSurface::FontCache &PainterSurface::fontCache()
 
 const PainterSurface::LineMetrics &PainterSurface::lineMetrics() { return fontCache().metrics; }
 
-QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight)
+QString PainterSurface::visiblePart(const QString &text, const QFont &font, double left,
+                                    double lineHeight)
 {
     // Short texts are shaped whole at once; only long ones (a thousand characters read from a
     // file) are worth measuring piece by piece.
@@ -189,12 +194,12 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
     auto found = cache->pieces.find(text);
     if (found == cache->pieces.end()) {
         if (m_piecesCount >= kMaxShapedTexts) {
-            for (auto &[key, font] : m_fonts)
-                font.pieces.clear();
+            for (auto &[key, kept] : m_fonts)
+                kept.pieces.clear();
             m_piecesCount = 0;
         }
         QList<std::pair<qsizetype, double>> pieces;
-        const QFontMetricsF metrics(m_font, m_device);
+        const QFontMetricsF metrics(font, m_device);
         double advance = 0;
         for (qsizetype end = 0; end < text.size();) {
             qsizetype next = std::min(end + kPiece, text.size());
@@ -250,19 +255,26 @@ void PainterSurface::printText(const QString &text)
         // The font and the pen are handed over only when they change: each font handed to the
         // painter is looked up again in Qt's font cache, under the lock the checks before
         // printing take on their thread, and every pen is written into the page again.
+        // A text the first family draws whole is drawn with that family alone.
+        FontCache &cache = fontCache();
+        if (!cache.firstFace)
+            cache.firstFace = QRawFont::fromFont(QFont(cache.firstFamily, m_device));
+        const bool first = drawnByFirstFamily(*cache.firstFace, text);
+        const QFont &font = first ? cache.firstFamily : m_font;
         QPainter &p = painter();
-        if (!m_painterHasFont) {
-            p.setFont(m_font);
-            m_painterHasFont = true;
+        const PaperFont wanted = first ? PaperFont::FirstFamily : PaperFont::All;
+        if (m_painterPaperFont != wanted) {
+            p.setFont(font);
+            m_painterPaperFont = wanted;
         }
         if (m_painterTextColour != m_foreColour) {
             p.setPen(resolve(m_foreColour));
             m_painterTextColour = m_foreColour;
         }
         p.drawText(topLeft + QPointF(0, metrics.ascent),
-                   visiblePart(text, topLeft.x(), metrics.height));
+                   visiblePart(text, font, topLeft.x(), metrics.height));
     } else {
-        const ShapedText &s = shaped(visiblePart(text, topLeft.x(), metrics.height));
+        const ShapedText &s = shaped(visiblePart(text, m_font, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).
         const double margin = metrics.height / 2;
         if (inked(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
@@ -301,7 +313,7 @@ void PainterSurface::setFontName(const QString &face)
     m_face = face;
     setFontFace(m_font, face);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontSize(double points)
@@ -311,7 +323,7 @@ void PainterSurface::setFontSize(double points)
         return;
     m_font.setPointSizeF(points);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontBold(bool on)
@@ -320,7 +332,7 @@ void PainterSurface::setFontBold(bool on)
         return;
     m_font.setBold(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontItalic(bool on)
@@ -329,7 +341,7 @@ void PainterSurface::setFontItalic(bool on)
         return;
     m_font.setItalic(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontUnderline(bool on)
@@ -338,7 +350,7 @@ void PainterSurface::setFontUnderline(bool on)
         return;
     m_font.setUnderline(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontStretch(int percent)
@@ -351,7 +363,7 @@ void PainterSurface::setFontStretch(int percent)
         return;
     m_font.setStretch(stretch);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 bool PainterSurface::inked(const QRectF &deviceRect)

@@ -1,5 +1,6 @@
 // Sheet geometry and the painter surface: where labels lie and what lands on which pixel.
 
+#include "surface/FontStandIns.h"
 #include "surface/PainterSurface.h"
 #include "surface/SheetGeometry.h"
 
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -16,6 +18,7 @@ using namespace shelflabels;
 class TestSurface : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void labelCorners_data();
     void labelCorners();
     void labelAtPoint_data();
@@ -30,7 +33,19 @@ private slots:
     void frameAsQtPenDrawsIt();
     void previewTextAsQtDrawsIt_data();
     void previewTextAsQtDrawsIt();
+    void drawnByFirstFamily_data();
+    void drawnByFirstFamily();
+    void paperTextAsAllStandInsDrawIt_data();
+    void paperTextAsAllStandInsDrawIt();
 };
+
+namespace {
+// A Windows face with two stand-ins, as the program registers them at start.
+const QString kStandInFace = QStringLiteral("ＭＳ 明朝");
+const QStringList kStandIns{QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
+}  // namespace
+
+void TestSurface::initTestCase() { registerFaceStandIns(kStandInFace, kStandIns); }
 
 void TestSurface::labelCorners_data()
 {
@@ -344,6 +359,98 @@ void TestSurface::previewTextAsQtDrawsIt()
         const double ascent = QFontMetricsF(font, &expected).ascent();
         for (int k = 0; k < 2; ++k)
             p.drawText(QPointF(x * 96 / 25.4, (10 + 30 * k) * 96 / 25.4 + ascent), text);
+    }
+    QVERIFY(drawn == expected);
+}
+
+void TestSurface::drawnByFirstFamily_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("first");
+    QTest::newRow("kana, kanji, digits") << QStringLiteral("特選こいくち ABC 1,980円") << true;
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("Greek and Cyrillic of the face") << QStringLiteral("αβγ абв") << true;
+    QTest::newRow("NEC and IBM rows") << QStringLiteral("①㈱髙﨑ⅰ") << true;
+    // Not in the face: the next family or the system's fallbacks draw these.
+    QTest::newRow("summation sign") << QStringLiteral("合計∑") << false;
+    QTest::newRow("user-defined character") << QStringLiteral("私用\uE000") << false;
+    QTest::newRow("control character") << QStringLiteral("品名\u0007") << false;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << false;
+    // Shaped with OpenType tables: Qt may pass a face over for the next family.
+    QTest::newRow("Arabic") << QStringLiteral("مرحبا") << false;
+}
+
+void TestSurface::drawnByFirstFamily()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, first);
+    QFont font(QStringLiteral("IPAMincho"));
+    font.setPointSizeF(12);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY(raw.isValid());
+    QCOMPARE(shelflabels::drawnByFirstFamily(raw, text), first);
+}
+
+void TestSurface::paperTextAsAllStandInsDrawIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("underline");
+    QTest::newRow("the first family's") << QStringLiteral("特選こいくちしょうゆ 1L") << false;
+    QTest::newRow("underlined") << QStringLiteral("山田食品") << true;
+    QTest::newRow("a fallback glyph") << QStringLiteral("合計∑①") << false;
+    QTest::newRow("user-defined and control characters")
+        << QStringLiteral("私用\uE000文字\u0007") << false;
+    QTest::newRow("long, past the right edge, a fallback glyph")
+        << QStringLiteral("長い品名∑").repeated(80) << false;
+    QTest::newRow("long, past the right edge") << QStringLiteral("長い品名").repeated(100) << false;
+}
+
+// Paper draws a text the first stand-in has every glyph of with that family alone, others with
+// all of them: the page must be the one Qt's own drawing in the font of all the stand-ins
+// gives, one text after another in one painter.
+void TestSurface::paperTextAsAllStandInsDrawIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, underline);
+    const QStringList texts{QStringLiteral("山田食品"), text, QStringLiteral("規格∑"), text};
+    const auto page = [] {
+        QImage image(2480, 500, QImage::Format_RGB32);
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(11811);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage drawn = page();
+    {
+        PainterSurface s(&drawn, true);
+        s.setScaleMillimetres();
+        s.setFontName(kStandInFace);
+        s.setFontSize(14);
+        s.setFontUnderline(underline);
+        s.setForeColor(0x00000000);
+        for (qsizetype k = 0; k < texts.size(); ++k) {
+            s.setCurrentX(10);
+            s.setCurrentY(5 + 10 * double(k));
+            s.printText(texts.at(k));
+        }
+    }
+    QImage expected = page();
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        QFont font;
+        font.setStyleStrategy(QFont::PreferAntialias);
+        font.setFamilies(kStandIns);
+        font.setPointSizeF(14);
+        font.setUnderline(underline);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const double ascent = QFontMetricsF(font, &expected).ascent();
+        const double pixelsPerMm = 300 / 25.4;
+        for (qsizetype k = 0; k < texts.size(); ++k)
+            p.drawText(QPointF(10 * pixelsPerMm, (5 + 10 * double(k)) * pixelsPerMm + ascent),
+                       texts.at(k));
     }
     QVERIFY(drawn == expected);
 }
