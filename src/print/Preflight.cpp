@@ -691,6 +691,18 @@ struct LabelChecker {
         return kept.faces.emplaceBack(face, QRawFont::fromFont(font)).second;
     }
 
+    // The text in the font paper draws it in: the first of its families alone when that family
+    // draws it whole, as the printer surface does, so that the checks load no other family.
+    DrawnText asPrinted(const DrawnText &t)
+    {
+        if (t.font.families().size() <= 1)
+            return t;
+        const QFont first = firstFamilyOnly(t.font);
+        if (!drawnByFirstFamily(rawFace(QFont(first, &reference)), t.text))
+            return t;
+        return {first, t.text, t.topLeft};
+    }
+
     // What each checked label inks, for the check of its neighbours' ink.
     std::array<LabelInk, kLabelCount> inks{};
 
@@ -754,7 +766,8 @@ struct LabelChecker {
         labelInk = LabelInk{true, label, bars, quiet, {}};
         for (int i = 0; i < kElementCount; ++i) {
             const auto element = LabelElement(i);
-            for (const DrawnText &t : texts[std::size_t(i)]) {
+            for (const DrawnText &drawn : texts[std::size_t(i)]) {
+                const DrawnText t = asPrinted(drawn);
                 const QRectF ink = checkText(n, element, t, label, bars, quiet);
                 if (!ink.isNull())
                     labelInk.texts.append({elementName(element), ink, t});
@@ -764,10 +777,10 @@ struct LabelChecker {
             }
         }
         for (qsizetype k = 0; k < priceTexts.size(); ++k) {
-            const QRectF ink =
-                checkNamedText(n, priceNames.at(k), priceTexts.at(k), label, bars, quiet);
+            const DrawnText t = asPrinted(priceTexts.at(k));
+            const QRectF ink = checkNamedText(n, priceNames.at(k), t, label, bars, quiet);
             if (!ink.isNull())
-                labelInk.texts.append({priceNames.at(k), ink, priceTexts.at(k)});
+                labelInk.texts.append({priceNames.at(k), ink, t});
         }
         checkTextsOverTexts(n, labelInk);
         if (decode)

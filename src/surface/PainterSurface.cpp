@@ -27,7 +27,7 @@ bool PainterSurface::finish()
         ended = m_painter->end();
         m_painter.reset();
         forgetPainterText();
-        m_painterHasFont = false;
+        m_painterPaperFont = PaperFont::None;
     }
     return ended;
 }
@@ -153,13 +153,19 @@ PainterSurface::FontCache &PainterSurface::fontCache()
         forgetPainterText();
         m_shapedCount = 0;
         m_piecesCount = 0;
+        m_drawnCount = 0;
+        m_laidOutCount = 0;
     }
     const FontKey key{m_font.family(), m_font.pointSizeF(),
                       (m_font.bold() ? 1 : 0) + (m_font.italic() ? 2 : 0)
                           + (m_font.underline() ? 4 : 0) + m_font.stretch() * 8};
     const auto [found, added] = m_fonts.try_emplace(key);
     if (added) {
-        const QFontMetricsF metrics(m_font, m_device);
+        // Paper takes the line from the first family alone, whose line a font of all the
+        // families has, without loading the others.
+        if (m_isPrinter)
+            found->second.firstFamily = firstFamilyOnly(m_font);
+        const QFontMetricsF metrics(m_isPrinter ? found->second.firstFamily : m_font, m_device);
         found->second.metrics = {metrics.ascent(), metrics.height()};
     }
     m_fontCache = &found->second;
@@ -168,7 +174,8 @@ PainterSurface::FontCache &PainterSurface::fontCache()
 
 const PainterSurface::LineMetrics &PainterSurface::lineMetrics() { return fontCache().metrics; }
 
-QString PainterSurface::visiblePart(const QString &text, double left, double lineHeight)
+QString PainterSurface::visiblePart(const QString &text, const QFont &font, double left,
+                                    double lineHeight)
 {
     // Short texts are shaped whole at once; only long ones (a thousand characters read from a
     // file) are worth measuring piece by piece.
@@ -189,12 +196,12 @@ QString PainterSurface::visiblePart(const QString &text, double left, double lin
     auto found = cache->pieces.find(text);
     if (found == cache->pieces.end()) {
         if (m_piecesCount >= kMaxShapedTexts) {
-            for (auto &[key, font] : m_fonts)
-                font.pieces.clear();
+            for (auto &[key, kept] : m_fonts)
+                kept.pieces.clear();
             m_piecesCount = 0;
         }
         QList<std::pair<qsizetype, double>> pieces;
-        const QFontMetricsF metrics(m_font, m_device);
+        const QFontMetricsF metrics(font, m_device);
         double advance = 0;
         for (qsizetype end = 0; end < text.size();) {
             qsizetype next = std::min(end + kPiece, text.size());
@@ -239,6 +246,58 @@ const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)
     return *found;
 }
 
+const QTextLayout *PainterSurface::laidOut(const QString &text)
+{
+    // A layout draws the same glyphs as drawText, with the same operators in a PDF, but lines
+    // of its own: an underline once for the line where drawText draws one per script run, and
+    // a line break or control character starts a line or a tab where drawText draws a glyph.
+    // Those texts keep Qt's text drawing.
+    if (m_font.underline() || m_font.strikeOut() || m_font.overline() || text.isEmpty())
+        return nullptr;
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return nullptr;
+    }
+    FontCache &cache = fontCache();
+    auto found = cache.laidOut.find(text);
+    if (found == cache.laidOut.end()) {
+        // Most texts of a job print once (JANs, lots, prices): only one that comes again is
+        // worth keeping.
+        if (!cache.drawn.contains(text)) {
+            if (m_drawnCount >= kMaxDrawnTexts) {
+                for (auto &[key, font] : m_fonts)
+                    font.drawn.clear();
+                m_drawnCount = 0;
+            }
+            cache.drawn.insert(text);
+            ++m_drawnCount;
+            return nullptr;
+        }
+        if (m_laidOutCount >= kMaxLaidOutTexts) {
+            for (auto &[key, font] : m_fonts)
+                font.laidOut.clear();
+            m_laidOutCount = 0;
+        }
+        QPainter &p = painter();
+        auto layout = std::make_shared<QTextLayout>(text, p.font(), m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(p.layoutDirection());
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF());
+        layout->endLayout();
+        found = cache.laidOut.insert(text, layout);
+        ++m_laidOutCount;
+    }
+    return found->get();
+}
+
 void PainterSurface::printText(const QString &text)
 {
     const LineMetrics &metrics = lineMetrics();
@@ -250,19 +309,36 @@ void PainterSurface::printText(const QString &text)
         // The font and the pen are handed over only when they change: each font handed to the
         // painter is looked up again in Qt's font cache, under the lock the checks before
         // printing take on their thread, and every pen is written into the page again.
+        // A text the first family draws whole is drawn with that family alone.
+        // A text drawn before in this font is drawn from its kept layout: the same operators,
+        // without shaping it and looking its font up again (a job's makers, names and specs
+        // come again and again).
+        FontCache &cache = fontCache();
+        if (!cache.firstFace)
+            cache.firstFace = QRawFont::fromFont(QFont(cache.firstFamily, m_device));
+        const bool first = drawnByFirstFamily(*cache.firstFace, text);
+        const QFont &font = first ? cache.firstFamily : m_font;
         QPainter &p = painter();
-        if (!m_painterHasFont) {
-            p.setFont(m_font);
-            m_painterHasFont = true;
+        const PaperFont wanted = first ? PaperFont::FirstFamily : PaperFont::All;
+        if (m_painterPaperFont != wanted) {
+            p.setFont(font);
+            m_painterPaperFont = wanted;
         }
         if (m_painterTextColour != m_foreColour) {
             p.setPen(resolve(m_foreColour));
             m_painterTextColour = m_foreColour;
         }
-        p.drawText(topLeft + QPointF(0, metrics.ascent),
-                   visiblePart(text, topLeft.x(), metrics.height));
+        const QString visible = visiblePart(text, font, topLeft.x(), metrics.height);
+        // Only a whole text of the first family is kept: the text decides its font only when it
+        // is whole, and a layout does not draw glyphs of the fallback families as drawText does.
+        const QTextLayout *layout =
+            first && visible.size() == text.size() ? laidOut(visible) : nullptr;
+        if (layout)
+            layout->draw(&p, topLeft);
+        else
+            p.drawText(topLeft + QPointF(0, metrics.ascent), visible);
     } else {
-        const ShapedText &s = shaped(visiblePart(text, topLeft.x(), metrics.height));
+        const ShapedText &s = shaped(visiblePart(text, m_font, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).
         const double margin = metrics.height / 2;
         if (inked(QRectF(topLeft.x() - margin, topLeft.y() - margin / 2, s.width + 2 * margin,
@@ -301,7 +377,7 @@ void PainterSurface::setFontName(const QString &face)
     m_face = face;
     setFontFace(m_font, face);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontSize(double points)
@@ -311,7 +387,7 @@ void PainterSurface::setFontSize(double points)
         return;
     m_font.setPointSizeF(points);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontBold(bool on)
@@ -320,7 +396,7 @@ void PainterSurface::setFontBold(bool on)
         return;
     m_font.setBold(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontItalic(bool on)
@@ -329,7 +405,7 @@ void PainterSurface::setFontItalic(bool on)
         return;
     m_font.setItalic(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontUnderline(bool on)
@@ -338,7 +414,7 @@ void PainterSurface::setFontUnderline(bool on)
         return;
     m_font.setUnderline(on);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 void PainterSurface::setFontStretch(int percent)
@@ -351,7 +427,7 @@ void PainterSurface::setFontStretch(int percent)
         return;
     m_font.setStretch(stretch);
     m_fontCache = nullptr;
-    m_painterHasFont = false;
+    m_painterPaperFont = PaperFont::None;
 }
 
 bool PainterSurface::inked(const QRectF &deviceRect)

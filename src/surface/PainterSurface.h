@@ -8,9 +8,12 @@
 #include <QHash>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 #include <QRect>
 #include <QRegion>
+#include <QSet>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -97,7 +100,7 @@ private:
     const ShapedText &shaped(const QString &text);
     // The beginning of a text that can reach the page when drawn from left: a long text is cut
     // well past the page's right edge, since shaping what lies beyond it costs and shows nothing.
-    QString visiblePart(const QString &text, double left, double lineHeight);
+    QString visiblePart(const QString &text, const QFont &font, double left, double lineHeight);
     // What tells the surface's fonts apart: the attributes it sets. QFont::key() would do, but
     // it spells out every attribute as text and was a quarter of a whole redraw.
     struct FontKey {
@@ -109,12 +112,25 @@ private:
     struct FontKeyHash {
         std::size_t operator()(const FontKey &key) const noexcept;
     };
-    // What is kept for one font: its line, and its texts by what they say.
+    // What is kept for one font: its line, and its texts by what they say. On paper also the
+    // font of its first family alone and that family's face, which draw the texts the face has
+    // every glyph of (surface/FontStandIns.h).
     struct FontCache {
         LineMetrics metrics;
         QHash<QString, ShapedText> shaped;
         QHash<QString, QList<std::pair<qsizetype, double>>> pieces;
+        QFont firstFamily;
+        std::optional<QRawFont> firstFace;
+        // On paper: the texts drawn before in this font, and those drawn more than once,
+        // shaped and kept.
+        QSet<QString> drawn;
+        QHash<QString, std::shared_ptr<QTextLayout>> laidOut;
     };
+    // On paper, a text drawn again in the same font: shaped once and kept. None for a text
+    // drawn for the first time, and where Qt's own text drawing is kept (see printText).
+    static constexpr qsizetype kMaxDrawnTexts = 4096;
+    static constexpr qsizetype kMaxLaidOutTexts = 1024;
+    const QTextLayout *laidOut(const QString &text);
     FontCache &fontCache();
     // The painter's font and pen are no longer known to be the last text's.
     void forgetPainterText()
@@ -165,9 +181,13 @@ private:
     FontCache *m_fontCache = nullptr;                             // of m_font; none until asked
     const FontCache *m_painterFont = nullptr;   // whose font the painter has, when a text set it
     std::optional<Colour> m_painterTextColour;  // the painter's pen, when a text set it
-    bool m_painterHasFont = false;  // on paper: the painter has m_font, which a text set
-    qsizetype m_shapedCount = 0;    // texts kept, over all fonts
+    // On paper: which of m_font's two the painter has, which a text set.
+    enum class PaperFont { None, FirstFamily, All };
+    PaperFont m_painterPaperFont = PaperFont::None;
+    qsizetype m_shapedCount = 0;  // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
+    qsizetype m_drawnCount = 0;
+    qsizetype m_laidOutCount = 0;
 };
 
 }  // namespace shelflabels

@@ -31,7 +31,7 @@ public:
     // The document's notices as the window would show them in the status bar, in order.
     QStringList statuses;
     std::function<void()> onJanFocus;  // runs as the JAN box's focus handling
-    // Run as the window's focus controller runs them: the losing box's handling first, then the
+    // Run as the window's entry flow runs them: the losing box's handling first, then the
     // gaining box's (Text2 to Text6; Text1 runs onJanFocus). Leaving the price box, however,
     // moves into Text1.
     std::function<void(EntryBox)> onFocusLost;
