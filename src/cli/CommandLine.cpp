@@ -668,7 +668,9 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
         if (k < files.size()) {
             const QString &file = files.at(k);
             QString problem;
-            const LabelFileStatus status = loadLabelFile(file, page.sheet, page.pattern, &problem);
+            // Nothing is saved back: the bytes of the texts' other forms are not looked for.
+            const LabelFileStatus status =
+                loadLabelFile(file, page.sheet, page.pattern, &problem, ReadBytes::Dropped);
             if (status == LabelFileStatus::NotLabelFile) {
                 // The reason names the file itself when it is one of its own (not found, a
                 // folder).

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace shelflabels {
 
@@ -187,6 +188,58 @@ void keepReadBytes(const QString &text, qsizetype from, qsizetype to, const QLis
     }
 }
 
+// What a reading of items leaves in a cursor besides its position.
+struct CursorFlags {
+    bool ranShort = false;
+    bool misaligned = false;
+    bool afterComma = false;
+    bool operator==(const CursorFlags &) const = default;
+};
+
+CursorFlags flagsOf(const ItemCursor &cursor)
+{
+    return {cursor.ranShort, cursor.misaligned, cursor.afterComma};
+}
+
+// The pattern block read as readPatternBlock reads it, true when it was whole. The files of a
+// job mostly end in the same block: one that is the last one's again, read onto the same
+// pattern from the same state, is taken from it (a many-file export read the same ten lines
+// again for every page, a third of the reading).
+bool readPatternBlockOnce(ItemCursor &cursor, LayoutPattern &pattern)
+{
+    struct Read {
+        QString block;  // from the block's start to the file's end
+        LayoutPattern start;
+        CursorFlags before;
+        bool ok = false;
+        LayoutPattern pattern;  // as read, when ok
+        qsizetype length = 0;   // of the text the reading took
+        CursorFlags after;
+    };
+    thread_local std::optional<Read> last;
+    const QStringView block = QStringView(cursor.text).mid(cursor.position);
+    if (last && last->before == flagsOf(cursor) && last->block == block && last->start == pattern) {
+        cursor.position += last->length;
+        cursor.ranShort = last->after.ranShort;
+        cursor.misaligned = last->after.misaligned;
+        cursor.afterComma = last->after.afterComma;
+        if (last->ok)
+            pattern = last->pattern;
+        return last->ok;
+    }
+    Read read;
+    read.block = block.toString();
+    read.start = pattern;
+    read.before = flagsOf(cursor);
+    const qsizetype from = cursor.position;
+    read.ok = readPatternBlock(cursor, pattern).ok;
+    read.pattern = pattern;
+    read.length = cursor.position - from;
+    read.after = flagsOf(cursor);
+    last = std::move(read);
+    return last->ok;
+}
+
 }  // namespace
 
 LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern,
@@ -225,7 +278,7 @@ LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &start
     damaged = damaged || cursor.ranShort || cursor.misaligned;
 
     // The block is taken whole or not at all; a damaged one leaves the starting pattern.
-    if (!readPatternBlock(cursor, contents.pattern).ok)
+    if (!readPatternBlockOnce(cursor, contents.pattern))
         damaged = true;
     // Bytes that are no Shift-JIS were read as replacement characters: that text is lost.
     if (cursor.text.left(cursor.position).contains(QChar::ReplacementCharacter))
@@ -263,7 +316,8 @@ QString unreadableReason(const QString &path, const TextFileContent &file)
 
 }  // namespace
 
-LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern)
+LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern,
+                                ReadBytes bytes)
 {
     const TextFileContent file = readShiftJisFile(path);
     if (file.status != TextFileStatus::Read) {
@@ -272,7 +326,8 @@ LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startP
         none.problem = unreadableReason(path, file);
         return none;
     }
-    LabelFileContents contents = parseLabelFile(file.text, startPattern, file.bytes);
+    LabelFileContents contents = parseLabelFile(
+        file.text, startPattern, bytes == ReadBytes::Kept ? file.bytes : QByteArray());
     if (contents.status == LabelFileStatus::NotLabelFile)
         contents.problem = kNotLabelFileMessage;
     return contents;
@@ -288,9 +343,9 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
 }
 
 LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
-                              QString *problem)
+                              QString *problem, ReadBytes bytes)
 {
-    const LabelFileContents contents = readLabelFile(path, pattern);
+    const LabelFileContents contents = readLabelFile(path, pattern, bytes);
     if (contents.status == LabelFileStatus::NotLabelFile) {
         if (problem)
             *problem = contents.problem;

@@ -66,8 +66,12 @@ struct LabelFileContents {
 // for the texts that are to be written back in the byte forms they were read in.
 LabelFileContents parseLabelFile(const QString &text, const LayoutPattern &startPattern,
                                  const QByteArray &bytes = {});
+// What a reading keeps of the bytes the texts were read from: only a sheet that may be saved
+// again needs them, and finding them encodes the whole file once more.
+enum class ReadBytes { Kept, Dropped };
 // A file that cannot be opened or is far larger than any label file counts as no label file.
-LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern);
+LabelFileContents readLabelFile(const QString &path, const LayoutPattern &startPattern,
+                                ReadBytes bytes = ReadBytes::Kept);
 
 // The records and the pattern that were read replace those of the sheet; label 1 becomes current.
 // Title, caption and the window are the caller's.
@@ -77,6 +81,6 @@ void applyLabelFile(const LabelFileContents &contents, LabelSheet &sheet, Layout
 // title included ("無題" for a damaged file). A NotLabelFile result leaves both untouched.
 // problem, when given, receives the reason of a NotLabelFile result.
 LabelFileStatus loadLabelFile(const QString &path, LabelSheet &sheet, LayoutPattern &pattern,
-                              QString *problem = nullptr);
+                              QString *problem = nullptr, ReadBytes bytes = ReadBytes::Kept);
 
 }  // namespace shelflabels

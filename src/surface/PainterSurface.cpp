@@ -153,6 +153,8 @@ PainterSurface::FontCache &PainterSurface::fontCache()
         forgetPainterText();
         m_shapedCount = 0;
         m_piecesCount = 0;
+        m_drawnCount = 0;
+        m_laidOutCount = 0;
     }
     const FontKey key{m_font.family(), m_font.pointSizeF(),
                       (m_font.bold() ? 1 : 0) + (m_font.italic() ? 2 : 0)
@@ -244,6 +246,58 @@ const PainterSurface::ShapedText &PainterSurface::shaped(const QString &text)
     return *found;
 }
 
+const QTextLayout *PainterSurface::laidOut(const QString &text)
+{
+    // A layout draws the same glyphs as drawText, with the same operators in a PDF, but lines
+    // of its own: an underline once for the line where drawText draws one per script run, and
+    // a line break or control character starts a line or a tab where drawText draws a glyph.
+    // Those texts keep Qt's text drawing.
+    if (m_font.underline() || m_font.strikeOut() || m_font.overline() || text.isEmpty())
+        return nullptr;
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return nullptr;
+    }
+    FontCache &cache = fontCache();
+    auto found = cache.laidOut.find(text);
+    if (found == cache.laidOut.end()) {
+        // Most texts of a job print once (JANs, lots, prices): only one that comes again is
+        // worth keeping.
+        if (!cache.drawn.contains(text)) {
+            if (m_drawnCount >= kMaxDrawnTexts) {
+                for (auto &[key, font] : m_fonts)
+                    font.drawn.clear();
+                m_drawnCount = 0;
+            }
+            cache.drawn.insert(text);
+            ++m_drawnCount;
+            return nullptr;
+        }
+        if (m_laidOutCount >= kMaxLaidOutTexts) {
+            for (auto &[key, font] : m_fonts)
+                font.laidOut.clear();
+            m_laidOutCount = 0;
+        }
+        QPainter &p = painter();
+        auto layout = std::make_shared<QTextLayout>(text, p.font(), m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(p.layoutDirection());
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF());
+        layout->endLayout();
+        found = cache.laidOut.insert(text, layout);
+        ++m_laidOutCount;
+    }
+    return found->get();
+}
+
 void PainterSurface::printText(const QString &text)
 {
     const LineMetrics &metrics = lineMetrics();
@@ -256,6 +310,9 @@ void PainterSurface::printText(const QString &text)
         // painter is looked up again in Qt's font cache, under the lock the checks before
         // printing take on their thread, and every pen is written into the page again.
         // A text the first family draws whole is drawn with that family alone.
+        // A text drawn before in this font is drawn from its kept layout: the same operators,
+        // without shaping it and looking its font up again (a job's makers, names and specs
+        // come again and again).
         FontCache &cache = fontCache();
         if (!cache.firstFace)
             cache.firstFace = QRawFont::fromFont(QFont(cache.firstFamily, m_device));
@@ -271,8 +328,15 @@ void PainterSurface::printText(const QString &text)
             p.setPen(resolve(m_foreColour));
             m_painterTextColour = m_foreColour;
         }
-        p.drawText(topLeft + QPointF(0, metrics.ascent),
-                   visiblePart(text, font, topLeft.x(), metrics.height));
+        const QString visible = visiblePart(text, font, topLeft.x(), metrics.height);
+        // Only a whole text of the first family is kept: the text decides its font only when it
+        // is whole, and a layout does not draw glyphs of the fallback families as drawText does.
+        const QTextLayout *layout =
+            first && visible.size() == text.size() ? laidOut(visible) : nullptr;
+        if (layout)
+            layout->draw(&p, topLeft);
+        else
+            p.drawText(topLeft + QPointF(0, metrics.ascent), visible);
     } else {
         const ShapedText &s = shaped(visiblePart(text, m_font, topLeft.x(), metrics.height));
         // Glyphs may reach past their advance and above or below the line (italics, accents).

@@ -11,7 +11,9 @@
 #include <QRawFont>
 #include <QRect>
 #include <QRegion>
+#include <QSet>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QTransform>
 #include <memory>
 #include <optional>
@@ -119,7 +121,16 @@ private:
         QHash<QString, QList<std::pair<qsizetype, double>>> pieces;
         QFont firstFamily;
         std::optional<QRawFont> firstFace;
+        // On paper: the texts drawn before in this font, and those drawn more than once,
+        // shaped and kept.
+        QSet<QString> drawn;
+        QHash<QString, std::shared_ptr<QTextLayout>> laidOut;
     };
+    // On paper, a text drawn again in the same font: shaped once and kept. None for a text
+    // drawn for the first time, and where Qt's own text drawing is kept (see printText).
+    static constexpr qsizetype kMaxDrawnTexts = 4096;
+    static constexpr qsizetype kMaxLaidOutTexts = 1024;
+    const QTextLayout *laidOut(const QString &text);
     FontCache &fontCache();
     // The painter's font and pen are no longer known to be the last text's.
     void forgetPainterText()
@@ -175,6 +186,8 @@ private:
     PaperFont m_painterPaperFont = PaperFont::None;
     qsizetype m_shapedCount = 0;  // texts kept, over all fonts
     qsizetype m_piecesCount = 0;
+    qsizetype m_drawnCount = 0;
+    qsizetype m_laidOutCount = 0;
 };
 
 }  // namespace shelflabels

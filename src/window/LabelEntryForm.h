@@ -59,7 +59,8 @@ public:
 
     // Shows the window; runs the Load when it is not open, brings it to the front otherwise.
     void openFromLauncher();
-    // The Load: preview size, origin, pattern, boxes, title, counter, zoom, numbered grid.
+    // The Load: the sheet's part (EntryLoad: pattern, origin, first label, title), then what the
+    // window shows of it: preview size, zoom, boxes, title, counter, state texts, numbered grid.
     void load();
     // Opens a label data file as the open command does once the file is chosen.
     void openFile(const QString &path);

@@ -22,7 +22,6 @@
 #include "window/PreviewPicture.h"
 #include "window/PrintJobWindow.h"
 #include "window/ProductMasterSession.h"
-#include "window/ProgramSettings.h"
 #include "window/SheetFiles.h"
 
 #include <QAction>
@@ -43,9 +42,6 @@ void LabelEntryForm::setPrinterDialog(std::unique_ptr<PrinterDialog> dialog)
 void LabelEntryForm::openFile(const QString &path)
 {
     m_steps->runAsMenu(QStringLiteral("ファィルを開く"), [this, path] { m_files->openAt(path); });
-    // Opened without a dialog, it still is the file whose folder the next dialog starts in.
-    if (savePath() == path)
-        rememberFileFolder(path);
 }
 
 void LabelEntryForm::onClick(const QString &name, std::function<void()> command, ClickKind kind,

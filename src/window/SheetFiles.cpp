@@ -2,6 +2,7 @@
 
 #include "document/SheetDocument.h"
 #include "files/LabelFileCommands.h"
+#include "window/ProgramSettings.h"
 
 namespace shelflabels {
 
@@ -49,6 +50,10 @@ void SheetFiles::openAt(const QString &path)
     if (keepChangesBeforeReplacing()
         && openLabelFileAt(path, d.sheet(), d.pattern(), d.savePath(), m_view))
         d.markSaved();
+    // Opened without a dialog, it still is the file whose folder the next dialog starts in; not
+    // a damaged one, which is left untitled.
+    if (d.savePath() == path)
+        rememberFileFolder(path);
 }
 
 // Its clearing was asked for, and undo brings the old one back.

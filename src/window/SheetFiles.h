@@ -22,7 +22,8 @@ public:
     // 上書き保存 and 名前を付けて保存. True when written.
     bool save();
     bool saveAs();
-    // ファイルを開く: the open dialog, after the save question; a file opened without it.
+    // ファイルを開く: the open dialog, after the save question; a file opened without it, whose
+    // folder the next dialog then starts in.
     void open();
     void openAt(const QString &path);
     // クリア: a new sheet, which has nothing to lose yet.

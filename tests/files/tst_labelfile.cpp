@@ -126,6 +126,7 @@ private slots:
     void refusesFilesWithoutMarker();
     void damagedFilesGiveWhatCouldBeRead();
     void loadsWithoutWindow();
+    void readsEachFilesOwnBlock();
     void comparesAsTheFileHoldsIt_data();
     void comparesAsTheFileHoldsIt();
 
@@ -213,6 +214,15 @@ void TestLabelFile::untouchedTextsKeepTheirBytes()
     QCOMPARE(loadLabelFile(path, opened, openedPattern), LabelFileStatus::Complete);
     QCOMPARE(record(opened, 1).maker, QStringLiteral("髙商店"));
     QCOMPARE(encodeLabelFile(opened, openedPattern).bytes, bytes);
+    // Read only to print: the same texts, without the bytes they were read from.
+    LabelSheet printed;
+    LayoutPattern printedPattern;
+    QCOMPARE(loadLabelFile(path, printed, printedPattern, nullptr, ReadBytes::Dropped),
+             LabelFileStatus::Complete);
+    QVERIFY(printed.records == opened.records);
+    QVERIFY(printedPattern == openedPattern);
+    QVERIFY(!opened.readBytes.isEmpty());
+    QVERIFY(printed.readBytes.isEmpty());
 
     // One text edited: that one gets the encoder's bytes, every other keeps its own, also where
     // a label moved to another place.
@@ -444,6 +454,57 @@ void TestLabelFile::loadsWithoutWindow()
              LabelFileStatus::NotLabelFile);
     QVERIFY(sheet.records == before.records);
     QCOMPARE(sheet.title, kUntitled);
+}
+
+void TestLabelFile::readsEachFilesOwnBlock()
+{
+    // Files read one after another, as a job of many files reads them: the same block again,
+    // onto another pattern, a block changed in one item, a damaged one twice, the first again.
+    LabelSheet sheet;
+    LayoutPattern sample;
+    fillSample(sheet, sample);
+    LayoutPattern larger = sample;
+    larger.style(LabelElement::Price).fontSize = 24;
+    const QString first = labelFileText({line(QStringLiteral(" 1"), record(sheet, 1))});
+    const QString second = labelFileText({line(QStringLiteral(" 2"), record(sheet, 7))});
+    QString damaged = first;
+    damaged.replace(QStringLiteral("\"品名\",\"ＭＳ 明朝\",11"),
+                    QStringLiteral("\"品名\",\"ＭＳ 明朝\",big"));
+    LayoutPattern hiddenBars = sample;
+    hiddenBars.style(LabelElement::Barcode).shown = kHiddenText;
+    LayoutPattern expectedHidden = startupPattern();
+    expectedHidden.style(LabelElement::Barcode).shown = kHiddenText;
+
+    LabelFileContents read = parseLabelFile(first, sample);
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QVERIFY(read.pattern == startupPattern());
+    QCOMPARE(read.records[0].maker, record(sheet, 1).maker);
+    // The same block behind other records, read onto a pattern whose bars are hidden: that
+    // state comes from the pattern read onto, as the block does not hold it.
+    read = parseLabelFile(second, hiddenBars);
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QVERIFY(read.pattern == expectedHidden);
+    QCOMPARE(describe(read.records),
+             QStringLiteral("2:45678901|髙橋商店|純米吟醸　生酒|720ml||1,280"));
+    // One item of the block changed.
+    const QString path = m_dir.filePath(QStringLiteral("larger.csv"));
+    QVERIFY(writeLabelFile(path, sheet, larger).written);
+    read = readLabelFile(path, sample);
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QVERIFY(read.pattern == larger);
+    QVERIFY(readLabelFile(path, sample).pattern == larger);
+    for (int k = 0; k < 2; ++k) {
+        read = parseLabelFile(damaged, sample);
+        QCOMPARE(read.status, LabelFileStatus::Damaged);
+        QVERIFY(read.pattern == sample);
+    }
+    read = parseLabelFile(first, sample);
+    QCOMPARE(read.status, LabelFileStatus::Complete);
+    QVERIFY(read.pattern == startupPattern());
+    // The block cut short after the same beginning.
+    read = parseLabelFile(first.left(first.size() - 40), sample);
+    QCOMPARE(read.status, LabelFileStatus::Damaged);
+    QVERIFY(read.pattern == sample);
 }
 
 void TestLabelFile::comparesAsTheFileHoldsIt_data()

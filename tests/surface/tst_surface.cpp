@@ -4,11 +4,16 @@
 #include "surface/PainterSurface.h"
 #include "surface/SheetGeometry.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -33,6 +38,8 @@ private slots:
     void frameAsQtPenDrawsIt();
     void previewTextAsQtDrawsIt_data();
     void previewTextAsQtDrawsIt();
+    void paperTextAsQtDrawsIt_data();
+    void paperTextAsQtDrawsIt();
     void drawnByFirstFamily_data();
     void drawnByFirstFamily();
     void paperTextAsAllStandInsDrawIt_data();
@@ -361,6 +368,122 @@ void TestSurface::previewTextAsQtDrawsIt()
             p.drawText(QPointF(x * 96 / 25.4, (10 + 30 * k) * 96 / 25.4 + ascent), text);
     }
     QVERIFY(drawn == expected);
+}
+
+namespace {
+
+// The drawing operations of a PDF's pages: its streams that hold text, unpacked.
+QByteArray textOperations(const QByteArray &pdf)
+{
+    QByteArray operations;
+    const QRegularExpression stream(QStringLiteral("stream\r?\n"));
+    for (auto it = stream.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype from = m.capturedEnd();
+        const qsizetype end = pdf.indexOf("endstream", from);
+        if (pdf.at(from) != '\x78')  // not packed by zlib (the document's metadata)
+            continue;
+        // qUncompress wants the unpacked size in front; a guess too small only makes it grow.
+        const QByteArray unpacked =
+            qUncompress(QByteArray("\0\0\x10\0", 4) + pdf.mid(from, end - from));
+        if (unpacked.contains("BT\n"))
+            operations += unpacked;
+    }
+    return operations;
+}
+
+}  // namespace
+
+void TestSurface::paperTextAsQtDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("x");   // millimetres
+    QTest::addColumn<int>("style");  // bold 1, italic 2, underline 4, narrower 8
+    QTest::newRow("digits") << QStringLiteral("4901234567894") << 20.0 << 0;
+    QTest::newRow("kanji and digits") << QStringLiteral("山田食品01") << 20.0 << 0;
+    QTest::newRow("mixed scripts, bold") << QStringLiteral("1000ml×3本") << 20.0 << 1;
+    QTest::newRow("spaces in front, italic") << QStringLiteral("   198") << 20.0 << 2;
+    QTest::newRow("narrower") << QStringLiteral("特選こいくちしょうゆ001") << 20.0 << 8;
+    QTest::newRow("underlined") << QStringLiteral("特選しょうゆ") << 20.0 << 4;
+}
+
+// On paper a text drawn again in the same font comes from what was kept: the page must get
+// what Qt's own text drawing gives it, on a picture pixel for pixel and in a PDF operator for
+// operator.
+void TestSurface::paperTextAsQtDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(double, x);
+    QFETCH(int, style);
+    constexpr int kDpi = 600;
+    const auto setUp = [&](PainterSurface &s) {
+        s.setScaleMillimetres();
+        s.setFontName(QStringLiteral("IPAMincho"));
+        s.setFontSize(9);
+        s.setFontBold(style & 1);
+        s.setFontItalic(style & 2);
+        s.setFontUnderline(style & 4);
+        s.setFontStretch(style & 8 ? 80 : 100);
+        s.setForeColor(0x000000FF);
+    };
+    // Three times, so that the second and third come from what was kept.
+    const auto drawBySurface = [&](QPaintDevice *device) {
+        PainterSurface s(device, true);
+        setUp(s);
+        for (int k = 0; k < 3; ++k) {
+            s.setCurrentX(x);
+            s.setCurrentY(10 + 10 * k);
+            s.printText(text);
+        }
+        QVERIFY(s.finish());
+    };
+    QFont font;
+    {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        PainterSurface s(&probe, true);
+        setUp(s);
+        font = s.font();
+    }
+    const auto drawByQt = [&](QPaintDevice *device) {
+        QPainter p(device);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(font);
+        p.setPen(QColor(0xFF, 0, 0));
+        const double ascent = QFontMetricsF(font, device).ascent();
+        for (int k = 0; k < 3; ++k)
+            p.drawText(QPointF(x * kDpi / 25.4, (10 + 10 * k) * kDpi / 25.4 + ascent), text);
+    };
+
+    const auto picture = [] {
+        QImage image(1600, 900, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage drawn = picture();
+    drawBySurface(&drawn);
+    QImage expected = picture();
+    drawByQt(&expected);
+    QVERIFY(drawn == expected);
+
+    const auto pdf = [&](const std::function<void(QPaintDevice *)> &draw) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(kDpi);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(), QPageLayout::Millimeter));
+            draw(&writer);
+        }
+        return textOperations(bytes);
+    };
+    const QByteArray operations = pdf(drawBySurface);
+    QVERIFY(operations.count(" Tj\n") >= 3);
+    QCOMPARE(operations, pdf(drawByQt));
 }
 
 void TestSurface::drawnByFirstFamily_data()
