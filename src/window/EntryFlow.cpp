@@ -182,7 +182,9 @@ void EntryFlow::showLabelOnSheet()
     m_parts.picture->redrawSheet(sheet, m_document.editedPattern(), m_document.origin(), options);
     redrawCheckMarks();
     const SheetGeometry preview = placedGeometry(m_document.origin(), options);
-    highlightCurrentLabel(m_parts.picture->surface(), preview, sheet.current);
+    m_parts.picture->drawOver([preview, current = sheet.current](DrawingSurface &surface) {
+        highlightCurrentLabel(surface, preview, current);
+    });
     m_parts.counter->setText(counterText(sheet.current));
     m_parts.scroll->keepInView(preview, sheet.current);
     // What the master filled in was for a label left behind.
@@ -194,8 +196,10 @@ void EntryFlow::redrawCheckMarks()
 {
     const QList<int> labels = m_document.checkedLabels();
     if (!labels.isEmpty())
-        markLabels(m_parts.picture->surface(),
-                   placedGeometry(m_document.origin(), previewOptions(m_parts.zoom())), labels);
+        m_parts.picture->drawOver(
+            [labels,
+             geometry = placedGeometry(m_document.origin(), previewOptions(m_parts.zoom()))](
+                DrawingSurface &surface) { markLabels(surface, geometry, labels); });
 }
 
 std::optional<EntryBox> EntryFlow::boxOf(const QObject *object) const
