@@ -69,6 +69,15 @@ run_packaged("--import-products" --import-products ${WORK}/products.csv)
 if(NOT EXISTS ${WORK}/data/shelflabels/products.sqlite)
   message(FATAL_ERROR "--import-products wrote no master: ${out}")
 endif()
+# A workbook is read by the workbook module the package installed: a zip that is no workbook
+# gets the reader's own answer, not the missing module's.
+string(ASCII 80 75 3 4 zip_start)
+file(WRITE ${WORK}/products.xlsx "${zip_start}not a workbook")
+execute_process(COMMAND ${env} ${program} --import-products ${WORK}/products.xlsx
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT err MATCHES "表計算のファイルとして読めません")
+  message(FATAL_ERROR "the packaged --import-products did not read the workbook (${result}): ${err}")
+endif()
 # --print finds the print module the package installed: with a print system where nothing
 # listens it gets as far as asking it.
 execute_process(COMMAND ${env} CUPS_SERVER=127.0.0.1:1 ${program} --print --printer Nowhere

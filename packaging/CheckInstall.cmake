@@ -1,4 +1,4 @@
-# Installs the build into a scratch prefix and fails unless the program, its two modules, the
+# Installs the build into a scratch prefix and fails unless the program, its three modules, the
 # desktop entry, the icon, the manual and the default pattern arrived; exit code 77 (skipped) only
 # when the validator is missing.
 file(REMOVE_RECURSE ${PREFIX})
@@ -12,6 +12,7 @@ set(desktop ${PREFIX}/${DATADIR}/applications/shelflabels.desktop)
 foreach(file ${PREFIX}/${BINDIR}/shelflabels
              ${PREFIX}/${WINDOW_MODULE}
              ${PREFIX}/${PRINT_MODULE}
+             ${PREFIX}/${WORKBOOK_MODULE}
              ${desktop}
              ${PREFIX}/${DATADIR}/icons/hicolor/48x48/apps/shelflabels.png
              ${PREFIX}/${DATADIR}/icons/hicolor/256x256/apps/shelflabels.png

@@ -1,6 +1,7 @@
 # Run as `cmake -DPROGRAM=shelflabels -DLABEL_FILE=f.csv -DWORK=dir -P LoadedModules.cmake`: runs
 # the program under the dynamic loader's trace and fails unless --print loaded the print module
-# and never the window module, and --print-pdf neither module nor the print system. ldd sees only
+# and never the window module, --print-pdf no module, nor the print system or the workbooks'
+# libraries, and --import-products of a workbook the workbook module. ldd sees only
 # what the program links; this sees what it opens while it runs. The print system is a loopback
 # port where nothing listens, so --print ends at the first question, after loading the module.
 cmake_minimum_required(VERSION 3.25)
@@ -43,7 +44,19 @@ traced_run(opened status --print-pdf ${WORK}/sheet.pdf ${LABEL_FILE})
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "--print-pdf failed (${status}): ${messages}")
 endif()
-foreach(library "shelflabels-window[.]so" "shelflabels-print[.]so" "libQt6Widgets[.]so"
-                "libQt6PrintSupport[.]so" "libcups[.]so")
+foreach(library "shelflabels-window[.]so" "shelflabels-print[.]so" "shelflabels-workbooks[.]so"
+                "libQt6Widgets[.]so" "libQt6PrintSupport[.]so" "libcups[.]so" "libquazip"
+                "libfreexl[.]so")
   expect_loaded("${opened}" "--print-pdf" "${library}" FALSE)
 endforeach()
+
+# A zip that is no workbook: the module's reader opens it and finds it damaged.
+string(ASCII 80 75 3 4 zip_start)
+file(WRITE ${WORK}/list.xlsx "${zip_start}not a workbook")
+traced_run(opened status --import-products ${WORK}/list.xlsx)
+if(NOT status EQUAL 2 OR NOT messages MATCHES "表計算のファイルとして読めません")
+  message(FATAL_ERROR "--import-products did not read the workbook (${status}): ${messages}")
+endif()
+expect_loaded("${opened}" "--import-products" "shelflabels-workbooks[.]so" TRUE)
+expect_loaded("${opened}" "--import-products" "libquazip" TRUE)
+expect_loaded("${opened}" "--import-products" "shelflabels-window[.]so" FALSE)

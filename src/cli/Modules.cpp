@@ -1,7 +1,9 @@
 #include "cli/Modules.h"
 
+#include "cli/WorkbookEntry.h"
 #include "print/PrintEntry.h"
 #include "print/QueuePrinter.h"
+#include "products/Spreadsheet.h"
 #include "startup/WindowEntry.h"
 
 #include <QByteArray>
@@ -16,6 +18,7 @@ namespace {
 
 using WindowsEntry = decltype(&shelflabelsRunWindows);
 using PrintEntry = decltype(&shelflabelsMakeQueuePrinter);
+using WorkbookEntry = decltype(&shelflabelsOpenWorkbook);
 
 // The folder of the running program, from the kernel: argv[0] may be a bare name found on the
 // PATH.
@@ -79,6 +82,20 @@ std::unique_ptr<QueuePrinter> loadQueuePrinter(QString &problem)
         return nullptr;
     }
     return std::unique_ptr<QueuePrinter>(entry());
+}
+
+std::unique_ptr<Workbook> openWorkbookInModule(bool zip, const QString &path, QString &problem)
+{
+    // Looked up once; the module stays loaded.
+    static std::string reason;
+    static const auto entry = reinterpret_cast<WorkbookEntry>(
+        moduleEntry("shelflabels-workbooks.so", "shelflabelsOpenWorkbook", reason));
+    if (!entry) {
+        problem = QStringLiteral("表計算ファイルを読む部品を読み込めないため、読み込めません。%1")
+                      .arg(QString::fromLocal8Bit(reason.c_str()));
+        return nullptr;
+    }
+    return std::unique_ptr<Workbook>(entry(zip, path, problem));
 }
 
 }  // namespace shelflabels

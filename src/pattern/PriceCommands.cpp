@@ -121,6 +121,16 @@ bool savePricePatternFile(const PricePattern &pattern, EntryView &view,
     return true;
 }
 
+bool savePatternFiles(const LayoutPattern &pattern, const SheetGeometry &geometry,
+                      const PricePattern &prices, EntryView &view,
+                      const PatternFileLocation &location)
+{
+    // A declined question or a data.txt that could not be written leaves the companion as it
+    // was: the two files never tell of different saves.
+    return savePatternFile(pattern, geometry, view, location)
+           && savePricePatternFile(prices, view, location);
+}
+
 void openSalePattern(SaleEditing &editing, std::optional<SalePattern> &onDisk,
                      const LayoutPattern &regular, const PricePattern &prices, EntryView &view,
                      const SaleNotice &notice, const PatternFileLocation &location)

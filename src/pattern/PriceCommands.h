@@ -28,6 +28,13 @@ void setFitToLabel(PricePattern &pattern, EntryView &view, LabelElement element,
 bool savePricePatternFile(const PricePattern &pattern, EntryView &view,
                           const PatternFileLocation &location = defaultPatternFileLocation());
 
+// pt保存 whole: data.txt with the pattern and the sheet origin (savePatternFile, its question
+// first), then, only once that is written, the price elements' companion file beside it. True
+// when both were written.
+bool savePatternFiles(const LayoutPattern &pattern, const SheetGeometry &geometry,
+                      const PricePattern &prices, EntryView &view,
+                      const PatternFileLocation &location = defaultPatternFileLocation());
+
 // The texts of the sale pattern's commands.
 inline const QString kSaveSalePatternQuestion = QStringLiteral("特売パターンとして保存しますか？");
 inline const QString kSalePatternOpenNote = QStringLiteral("特売パターンを編集しています。");

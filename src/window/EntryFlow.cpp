@@ -27,6 +27,12 @@
 
 namespace shelflabels {
 
+namespace {
+
+const QString kFilledNotice = QStringLiteral("商品マスタから入力しました");
+
+}  // namespace
+
 EntryFlow::EntryFlow(const EntryFlowParts &parts, SheetDocument &document, EntryView &view,
                      EntryProducts &products, EntryPrices &prices)
     : QObject(parts.window), m_parts(parts), m_document(document), m_view(view),
@@ -50,6 +56,11 @@ EntryFlow::EntryFlow(const EntryFlowParts &parts, SheetDocument &document, Entry
                 [this] { showCurrentLabelInBoxes(m_view, m_document.sheet(), m_focus); });
     // At once: the print's question about the labels is open while they are marked.
     connect(&m_document, &SheetDocument::checkMarksChanged, this, &EntryFlow::redrawCheckMarks);
+    // Typing not yet stored is kept too: a crash in the middle of a long name loses nothing.
+    m_document.setTypingSource([this](LabelSheet &typed) {
+        if (m_focus)
+            recordField(record(typed, typed.current), *m_focus) = m_view.boxText(*m_focus);
+    });
 }
 
 bool EntryFlow::eventFilter(QObject *watched, QEvent *event)
@@ -64,6 +75,14 @@ bool EntryFlow::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
             || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)) {
             moveTo(nextEntryBox(*which));
+            return true;
+        }
+        // Ctrl+Up recalls in the four boxes that 前候補 serves; the arrow of the number pad
+        // counts as well.
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Up && modifiers == Qt::ControlModifier
+            && !recallId(*which).isEmpty()) {
+            recallFromKeyboard(*which);
             return true;
         }
         return false;
@@ -137,6 +156,17 @@ void EntryFlow::store(EntryBox box)
         m_products.noteTyped(label);
 }
 
+void EntryFlow::recallFromKeyboard(EntryBox box)
+{
+    if (m_focus != box)
+        return;
+    runMenuCommand([this] { recallPrevious(m_document.sheet(), m_document.recall(), m_view); });
+    // The caret stays behind the text recalled, so that typing goes on after it.
+    QLineEdit *edit = m_parts.boxes[std::size_t(box)];
+    edit->deselect();
+    edit->end(false);
+}
+
 void EntryFlow::gain(EntryBox box)
 {
     m_document.boxFocused(box);
@@ -161,6 +191,16 @@ void EntryFlow::endStep()
         showLabelOnSheet();
 }
 
+void EntryFlow::showMasterFill()
+{
+    // The box the focus went on to shows the fill selected, as a box the focus enters does:
+    // typing replaces it.
+    if (m_focus && *m_focus != EntryBox::Jan)
+        m_view.selectBoxText(*m_focus);
+    m_parts.productNotice->setText(kFilledNotice);
+    endStep();
+}
+
 void EntryFlow::showPreviewAtStepEnd()
 {
     // Drawn once, when the running step ends: a command, the focus moves it makes and the
@@ -182,7 +222,9 @@ void EntryFlow::showLabelOnSheet()
     m_parts.picture->redrawSheet(sheet, m_document.editedPattern(), m_document.origin(), options);
     redrawCheckMarks();
     const SheetGeometry preview = placedGeometry(m_document.origin(), options);
-    highlightCurrentLabel(m_parts.picture->surface(), preview, sheet.current);
+    m_parts.picture->drawOver([preview, current = sheet.current](DrawingSurface &surface) {
+        highlightCurrentLabel(surface, preview, current);
+    });
     m_parts.counter->setText(counterText(sheet.current));
     m_parts.scroll->keepInView(preview, sheet.current);
     // What the master filled in was for a label left behind.
@@ -194,8 +236,10 @@ void EntryFlow::redrawCheckMarks()
 {
     const QList<int> labels = m_document.checkedLabels();
     if (!labels.isEmpty())
-        markLabels(m_parts.picture->surface(),
-                   placedGeometry(m_document.origin(), previewOptions(m_parts.zoom())), labels);
+        m_parts.picture->drawOver(
+            [labels,
+             geometry = placedGeometry(m_document.origin(), previewOptions(m_parts.zoom()))](
+                DrawingSurface &surface) { markLabels(surface, geometry, labels); });
 }
 
 std::optional<EntryBox> EntryFlow::boxOf(const QObject *object) const

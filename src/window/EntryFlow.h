@@ -97,6 +97,9 @@ public:
     // master gives later) ends its step here: the document commits it and the sheet is drawn
     // once.
     void endStep();
+    // The master filled the current label in after its JAN was typed, perhaps later: the notice
+    // says so, the focused box shows the fill selected, and the step ends.
+    void showMasterFill();
     // The sheet drawn anew when the running step ends, or at once outside any (the zoom, the
     // master's answers for the preview's prices).
     void showPreviewAtStepEnd();
@@ -112,6 +115,8 @@ private:
     void store(EntryBox box);
     // The gaining box's handling: its text selected, so that typing replaces it; 前候補 follows.
     void gain(EntryBox box);
+    // Ctrl+Up in a recall box: one step of 前候補 as a menu command, the caret behind the text.
+    void recallFromKeyboard(EntryBox box);
     void qtFocusChanged(QWidget *now);
     // Runs a command with the focus settled, noting where the focus was as it began.
     void runCommand(const std::function<void()> &command);

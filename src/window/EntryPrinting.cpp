@@ -57,7 +57,7 @@ std::optional<PrintOutcome> EntryPrinting::print(SheetDocument &document, EntryV
 {
     // A range that cannot be read is named before the printer dialog opens.
     const LabelRangeResult chosen =
-        chosenLabels(request.choice, request.rangeText, document.currentLabel());
+        chosenLabels(m_labelChoice, request.rangeText, document.currentLabel());
     if (!chosen.ok()) {
         view.dialogs().showMessage(chosen.problem, kErrorTitle, MessageIcon::Exclamation);
         return std::nullopt;

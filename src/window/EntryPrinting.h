@@ -21,9 +21,8 @@ class EntryView;
 class PrinterDialog;
 class SheetDocument;
 
-// What one press of 印刷 prints and where its results go.
+// Where one press of 印刷 prints and where its results go; which labels, the printing holds.
 struct EntryPrintRequest {
-    LabelChoice choice = LabelChoice::All;
     QString rangeText;  // the range typed beside 印刷, read for LabelChoice::Range
     // The preview's geometry (origin and zoom), where the check's marks go.
     SheetGeometry preview;
@@ -49,6 +48,11 @@ public:
     PrinterDialog &dialog();
     void setDialog(std::unique_ptr<PrinterDialog> dialog);
 
+    // Which labels 印刷 prints: all until the clerk chooses otherwise, so the common print gains
+    // no step. The window's combo box beside 印刷 shows it.
+    LabelChoice labelChoice() const { return m_labelChoice; }
+    void setLabelChoice(LabelChoice choice) { m_labelChoice = choice; }
+
     // Whether the print system is reachable but silent, told in a message when it is. Asked
     // before the printer is made or its dialog shown.
     static bool systemIsSilent(Dialogs &dialogs);
@@ -68,6 +72,7 @@ private:
     QWidget *m_dialogParent;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrinterDialog> m_dialog;
+    LabelChoice m_labelChoice = LabelChoice::All;
 };
 
 }  // namespace shelflabels

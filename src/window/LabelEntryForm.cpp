@@ -29,7 +29,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,22 +94,21 @@ LabelEntryForm::LabelEntryForm(Dialogs *dialogs, QWidget *parent) : QMainWindow(
     buildWindow();
     buildMenu();
     m_typing = std::make_unique<EntryTyping>(m_boxes);
-    m_focusControl = new EntryFlow({.window = this,
-                                    .boxes = m_boxes,
-                                    .menuBar = menuBar(),
-                                    .picture = m_picture,
-                                    .scroll = m_scroll.get(),
-                                    .counter = m_counter,
-                                    .productNotice = m_productNotice,
-                                    .zoom = [this] { return m_zoom; }},
-                                   *m_document, *this, *m_products, *m_prices);
-    m_steps =
-        std::make_unique<EntrySteps>(*m_document, *m_focusControl, m_boxes, *m_typing, [this] {
-            // Whatever the master put in is undone or redone as typing is: the notice no longer
-            // speaks of the boxes shown.
-            m_productNotice->clear();
-            m_products->forgetFill();
-        });
+    m_flow = new EntryFlow({.window = this,
+                            .boxes = m_boxes,
+                            .menuBar = menuBar(),
+                            .picture = m_picture,
+                            .scroll = m_scroll.get(),
+                            .counter = m_counter,
+                            .productNotice = m_productNotice,
+                            .zoom = [this] { return m_zoom; }},
+                           *m_document, *this, *m_products, *m_prices);
+    m_steps = std::make_unique<EntrySteps>(*m_document, *m_flow, m_boxes, *m_typing, [this] {
+        // Whatever the master put in is undone or redone as typing is: the notice no longer
+        // speaks of the boxes shown.
+        m_productNotice->clear();
+        m_products->forgetFill();
+    });
     buildSafetyNets();
     connectDocument();
     connectCommands();
@@ -246,9 +244,6 @@ QWidget *LabelEntryForm::buildEntryPanel()
         m_boxes[std::size_t(row.box)] = edit;
         const EntryBox box = row.box;
         connect(edit, &QLineEdit::textEdited, this, [this, box] { m_typing->edited(box); });
-        // Ctrl+Up recalls in the four boxes that 前候補 serves.
-        if (!recallId(box).isEmpty())
-            edit->installEventFilter(this);
     }
     grid->addWidget(buildProductRow(frame), int(std::size(kEntryBoxes)), 0, 1, 2);
     return frame;
@@ -294,9 +289,12 @@ QWidget *LabelEntryForm::buildPrintChoice(QWidget *parent)
     m_printRange->setPlaceholderText(QStringLiteral("例 7-12, 15"));
     m_printRange->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     m_printRange->setMaximumWidth(110);
-    m_printRange->setEnabled(false);
-    connect(m_printChoice, &QComboBox::currentIndexChanged, this, [this] {
-        const bool range = LabelChoice(m_printChoice->currentData().toInt()) == LabelChoice::Range;
+    // The choice is the printing's: the box starts at it and passes the clerk's on.
+    m_printChoice->setCurrentIndex(m_printChoice->findData(int(m_printing->labelChoice())));
+    m_printRange->setEnabled(m_printing->labelChoice() == LabelChoice::Range);
+    connect(m_printChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_printing->setLabelChoice(LabelChoice(m_printChoice->itemData(index).toInt()));
+        const bool range = m_printing->labelChoice() == LabelChoice::Range;
         m_printRange->setEnabled(range);
         if (range)
             m_printRange->setFocus(Qt::OtherFocusReason);
@@ -365,11 +363,11 @@ QWidget *LabelEntryForm::buildPrintPosition()
     // What is saved and stepped is what the boxes show.
     connect(m_adjustX, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustX = t;
-        m_focusControl->endStep();
+        m_flow->endStep();
     });
     connect(m_adjustY, &QLineEdit::textEdited, this, [this](const QString &t) {
         pattern().adjustY = t;
-        m_focusControl->endStep();
+        m_flow->endStep();
     });
     return frame;
 }
@@ -507,7 +505,7 @@ void LabelEntryForm::load()
     setCaption(windowCaption(sheet().title));
     m_counter->setText(QStringLiteral("1/30"));
     refreshStateTexts();
-    m_focusControl->reset();
+    m_flow->reset();
     m_scroll->forget();
     // Seen only if nothing is drawn before the picture is: the first show, and a file opened
     // with the window, draw the sheet over all of it.
@@ -520,7 +518,7 @@ void LabelEntryForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_placement->shown(m_picture->width() - m_frame->width());
-    if (m_focusControl->settleOnShow()) {
+    if (m_flow->settleOnShow()) {
         if (const QString notice = m_load->takeNotice(); !notice.isEmpty())
             QMetaObject::invokeMethod(
                 this,
@@ -535,7 +533,7 @@ void LabelEntryForm::closeEvent(QCloseEvent *event)
 {
     // The sheet outlives the window: closing it from the title bar must not leave the text
     // typed into the focused box out of the record.
-    m_focusControl->leaveBoxes();
+    m_flow->leaveBoxes();
     saveWindowPlacement(*this);
     QMainWindow::closeEvent(event);
 }
@@ -544,17 +542,6 @@ bool LabelEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && event->type() == QEvent::Resize)
         m_scroll->updateRanges();
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);
-        // The arrow of the number pad counts as well.
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Up && modifiers == Qt::ControlModifier
-            && found != m_boxes.end()) {
-            recallFromKeyboard(EntryBox(found - m_boxes.begin()));
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

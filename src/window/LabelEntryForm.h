@@ -90,18 +90,18 @@ public:
     PreviewPicture &picture() { return *m_picture; }
     ProductMasterSession &products();
     QLineEdit *box(EntryBox box) const { return m_boxes[std::size_t(box)]; }
-    std::optional<EntryBox> logicalFocus() const { return m_focusControl->focus(); }
+    std::optional<EntryBox> logicalFocus() const { return m_flow->focus(); }
     // The label changed behind the window: the JAN box takes the focus, or runs its focus
     // handling again when it holds it, as a command ends.
-    void rerunJanBoxFocus() { m_focusControl->endInJanBox(); }
+    void rerunJanBoxFocus() { m_flow->endInJanBox(); }
 
     // EntryView
     Dialogs &dialogs() override { return *m_dialogs; }
     void moveFocusToJanBox() override { moveFocusTo(EntryBox::Jan); }
     // Moves the logical focus into a box, running the losing box's handling, then the gaining
     // one's.
-    void moveFocusTo(EntryBox box) { m_focusControl->moveTo(box); }
-    void endInJanBox() override { m_focusControl->endInJanBox(); }
+    void moveFocusTo(EntryBox box) { m_flow->moveTo(box); }
+    void endInJanBox() override { m_flow->endInJanBox(); }
     QString boxText(EntryBox which) const override;
     void setBoxText(EntryBox which, const QString &text) override;
     bool boxEditedByUser(EntryBox box) const override { return m_typing->editedByUser(box); }
@@ -149,8 +149,6 @@ private:
     void setZoom(double zoom);
     // A press on the preview makes the label under it current; elsewhere it does nothing.
     void previewPressed(double x, double y);
-    // Ctrl+Up in a recall box: one step of 前候補, the caret staying behind the text.
-    void recallFromKeyboard(EntryBox which);
     // The font buttons tell the face and size they would change.
     void refreshFontTips();
     using ClickKind = EntryFlow::ClickKind;
@@ -185,7 +183,7 @@ private:
     std::array<QLineEdit *, 6> m_boxes{};
     std::unique_ptr<EntryTyping> m_typing;
     // The boxes' keys and focus, each step's end and the label shown (window/EntryFlow.cpp).
-    EntryFlow *m_focusControl = nullptr;
+    EntryFlow *m_flow = nullptr;
     // Each control's command as a named step, and 元に戻す / やり直し.
     std::unique_ptr<EntrySteps> m_steps;
     // The buttons whose texts show state, held from construction.
@@ -208,8 +206,8 @@ private:
     QLabel *m_origin = nullptr;
     QLineEdit *m_positionX = nullptr;  // 印字位置X / 印字位置Y: the position typed in mm
     QLineEdit *m_positionY = nullptr;
-    QComboBox *m_printChoice = nullptr;  // which labels 印刷 prints
-    QLineEdit *m_printRange = nullptr;   // where the sheet prints, which the boxes need not say
+    QComboBox *m_printChoice = nullptr;  // shows which labels 印刷 prints (EntryPrinting's)
+    QLineEdit *m_printRange = nullptr;   // the labels a range prints, as typed
     QComboBox *m_printPattern = nullptr;
     QComboBox *m_editedPattern = nullptr;  // 編集するパターン
     QPushButton *m_saveSalePattern = nullptr;

@@ -91,16 +91,16 @@ void LabelEntryForm::connectCommands()
     });
     const auto print = [this] {
         const EntryPrintRequest request{
-            LabelChoice(m_printChoice->currentData().toInt()), m_printRange->text(),
-            previewGeometry(), [this](bool *cancelled) { return m_prices->labelExtras(cancelled); },
+            m_printRange->text(), previewGeometry(),
+            [this](bool *cancelled) { return m_prices->labelExtras(cancelled); },
             [this](const LabelSheet &printed) { m_products->recordLabels(printed); }};
         if (!m_printing->print(*m_document, *this, request))
             return;
         // The sheet shown anew after the dialogs, the marks a cancel leaves over it.
-        m_focusControl->showPreviewAtStepEnd();
+        m_flow->showPreviewAtStepEnd();
         // The printer chosen is the one whose position the window shows from now on.
         refreshStateTexts();
-        m_focusControl->redrawCheckMarks();
+        m_flow->redrawCheckMarks();
     };
     onClick(QStringLiteral("印刷"), print);
     onMenu(QStringLiteral("P_印刷"), print);
@@ -124,11 +124,8 @@ void LabelEntryForm::connectCommands()
             refreshStateTexts();
     });
 
-    // The price elements' settings go beside data.txt, saved with it.
-    onClick(QStringLiteral("pt保存"), [this] {
-        if (savePatternFile(pattern(), geometry(), *this))
-            savePricePatternFile(m_document->prices(), *this);
-    });
+    onClick(QStringLiteral("pt保存"),
+            [this] { savePatternFiles(pattern(), geometry(), m_document->prices(), *this); });
     onClick(QStringLiteral("縁取"), [this] { toggleBorder(m_document->editedPattern(), *this); });
     onClick(QStringLiteral("デフォルト"), [this] { resetPattern(pattern(), geometry(), *this); });
     const struct {
@@ -153,12 +150,11 @@ void LabelEntryForm::connectCommands()
     for (const auto &[edit, axis] :
          {std::pair{m_positionX, PrintAxis::X}, std::pair{m_positionY, PrintAxis::Y}})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit = edit, axis = axis] {
-            m_focusControl->runMenuCommand(
-                m_steps->named(QStringLiteral("印字位置"), [this, edit, axis] {
-                    typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
-                    // The position as it is now, not as typed: rounded, or a refused text undone.
-                    refreshStateTexts();
-                }));
+            m_flow->runMenuCommand(m_steps->named(QStringLiteral("印字位置"), [this, edit, axis] {
+                typePosition(*m_document, *this, calibratedPrinter(), axis, edit->text());
+                // The position as it is now, not as typed: rounded, or a refused text undone.
+                refreshStateTexts();
+            }));
         });
     onMenu(QStringLiteral("C_印刷の補正"),
            [this] { correctPrintScale(*m_document, *this, calibratedPrinter()); });

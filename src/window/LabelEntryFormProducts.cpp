@@ -17,12 +17,6 @@
 
 namespace shelflabels {
 
-namespace {
-
-const QString kFilledNotice = QStringLiteral("商品マスタから入力しました");
-
-}  // namespace
-
 QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
 {
     // The window takes a product list dropped on it, as the product row's part of the window.
@@ -45,19 +39,12 @@ QWidget *LabelEntryForm::buildProductRow(QWidget *parent)
     m_products->session().setStatusReport(
         [masterState](const QString &text) { masterState->setText(text); });
     // The master's answers for the preview's prices came: drawn once, when the step ends.
-    m_products->session().setAnswersReport([this] { m_focusControl->showPreviewAtStepEnd(); });
+    m_products->session().setAnswersReport([this] { m_flow->showPreviewAtStepEnd(); });
     m_products->session().setPasswordQuestion(
         [this](const QString &prompt) { return m_products->dialogs().askPassword(prompt); });
     EntryProductsHooks hooks;
-    hooks.busy = [this] { return m_focusControl->running(); };
-    hooks.filled = [this] {
-        // The box the focus went on to shows the fill selected, as a box the focus enters does:
-        // typing replaces it.
-        if (const std::optional<EntryBox> focus = logicalFocus(); focus && *focus != EntryBox::Jan)
-            selectBoxText(*focus);
-        m_productNotice->setText(kFilledNotice);
-        m_focusControl->endStep();
-    };
+    hooks.busy = [this] { return m_flow->running(); };
+    hooks.filled = [this] { m_flow->showMasterFill(); };
     hooks.labelChanged = [this] { loadEntryBoxes(); };
     m_products->setHooks(std::move(hooks));
     return row;

@@ -5,7 +5,6 @@
 #include "document/SheetDocument.h"
 #include "files/LabelFileCommands.h"
 #include "files/Recovery.h"
-#include "sheet/FieldEntry.h"
 #include "window/EntrySteps.h"
 #include "window/LabelEntryForm.h"
 #include "window/SheetFiles.h"
@@ -36,11 +35,7 @@ void LabelEntryForm::buildSafetyNets()
     }
     m_steps->connectUndoItems(edit->actions().at(0), edit->actions().at(1));
 
-    // Typing not yet stored is kept too: a crash in the middle of a long name loses nothing.
-    m_document->setTypingSource([this](LabelSheet &typed) {
-        if (const std::optional<EntryBox> focus = m_focusControl->focus())
-            recordField(record(typed, typed.current), *focus) = boxText(*focus);
-    });
+    // What is typed and not yet stored the entry flow hands the recovery file.
     for (QLineEdit *box : m_boxes)
         connect(box, &QLineEdit::textEdited, m_document, &SheetDocument::scheduleRecovery);
     connect(m_document, &SheetDocument::recoveryProblem, this, [this](const QString &problem) {
@@ -62,11 +57,11 @@ void LabelEntryForm::setCaption(const QString &caption)
 
 bool LabelEntryForm::mayEndProgram()
 {
-    m_focusControl->leaveBoxes();
+    m_flow->leaveBoxes();
     if (!m_document->hasUnsavedChanges())
         return true;
     bool mayEnd = false;
-    m_focusControl->runMenuCommand([this, &mayEnd] { mayEnd = m_files->askBeforeEnd(); });
+    m_flow->runMenuCommand([this, &mayEnd] { mayEnd = m_files->askBeforeEnd(); });
     return mayEnd;
 }
 

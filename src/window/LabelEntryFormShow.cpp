@@ -63,7 +63,7 @@ void LabelEntryForm::refreshStateTexts()
 
 void LabelEntryForm::showPreview()
 {
-    m_focusControl->showPreviewAtStepEnd();
+    m_flow->showPreviewAtStepEnd();
     moveFocusToJanBox();
 }
 
@@ -71,7 +71,7 @@ void LabelEntryForm::setZoom(double zoom)
 {
     m_zoom = zoom;
     m_zoomButton->setText(zoomButtonText(m_zoom));
-    m_focusControl->showPreviewAtStepEnd();
+    m_flow->showPreviewAtStepEnd();
 }
 
 }  // namespace shelflabels

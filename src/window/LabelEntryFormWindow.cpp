@@ -1,11 +1,10 @@
-// How the label entry window meets a quick clerk: a press on the preview picks a label, Ctrl+Up
-// recalls from the keyboard, and the font buttons tell their setting.
+// How the label entry window meets a quick clerk: a press on the preview picks a label, and the
+// font buttons tell their setting. (Ctrl+Up's recall is the entry flow's, with the boxes' keys.)
 
 #include "sheet/RecordCommands.h"
 #include "window/LabelEntryForm.h"
 #include "window/PreviewPicture.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace shelflabels {
@@ -31,18 +30,7 @@ void LabelEntryForm::previewPressed(double x, double y)
         return;
     // As a menu command: the box being typed in stores its text first; leaving the price box
     // moves on, but the clerk has pointed at the label wanted, so the click still goes there.
-    m_focusControl->runMenuCommand([this, n = *label] { goToLabel(sheet(), *this, n); });
-}
-
-void LabelEntryForm::recallFromKeyboard(EntryBox which)
-{
-    if (logicalFocus() != which)
-        return;
-    m_focusControl->runMenuCommand(
-        [this] { recallPrevious(sheet(), m_document->recall(), *this); });
-    QLineEdit *edit = box(which);
-    edit->deselect();
-    edit->end(false);
+    m_flow->runMenuCommand([this, n = *label] { goToLabel(sheet(), *this, n); });
 }
 
 void LabelEntryForm::refreshFontTips()

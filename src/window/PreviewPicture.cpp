@@ -5,11 +5,76 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace shelflabels {
 
 namespace {
 constexpr int kScreenDotsPerMetre = 3780;  // 96 dpi: the picture's millimetres are the screen's
 }
+
+// One thread that draws what the picture has waiting, one drawing at a time. Qt keeps fonts
+// for each thread: they stay with this one from one redraw to the next.
+class PreviewPicture::DrawThread {
+public:
+    DrawThread() : m_thread([this] { run(); }) {}
+    ~DrawThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    DrawThread(const DrawThread &) = delete;
+    DrawThread &operator=(const DrawThread &) = delete;
+
+    // Draws that on the thread; after wait(), as only one drawing is taken at a time.
+    void start(std::function<void()> drawing)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_drawing = std::move(drawing);
+        }
+        m_wake.notify_one();
+    }
+    // Until what was started is drawn.
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_drawn.wait(lock, [this] { return !m_drawing && !m_busy; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_drawing; });
+            if (!m_drawing)
+                return;
+            const std::function<void()> drawing = std::move(m_drawing);
+            m_drawing = nullptr;
+            m_busy = true;
+            lock.unlock();
+            drawing();
+            lock.lock();
+            m_busy = false;
+            m_drawn.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drawn;
+    std::function<void()> m_drawing;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once the rest is made
+};
 
 PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
 {
@@ -19,10 +84,15 @@ PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
     setPageSize(QPageSize(QPageSize::A4).sizePixels(96), 1.0);
 }
 
+// The thread ends before the picture it draws on.
+PreviewPicture::~PreviewPicture() { m_thread.reset(); }
+
 void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
 {
     // A new picture starts white: whatever was waiting would have been drawn on the old one.
-    m_waiting = nullptr;
+    if (m_thread)
+        m_thread->wait();
+    m_waiting.clear();
     m_redraw.forget();
     m_surface.reset();
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
@@ -36,6 +106,8 @@ void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRat
         m_image.setDotsPerMeterY(kScreenDotsPerMetre);
     }
     m_image.fill(Qt::white);
+    // The surface draws at the image's dots per inch, whatever its pixel ratio.
+    m_pixelsPerMillimetre = m_image.logicalDpiX() / 25.4;
     m_surface = std::make_unique<PainterSurface>(&m_image, false);
     setFixedSize(logicalSize);
     update();
@@ -59,27 +131,95 @@ void PreviewPicture::redrawSheet(const LabelSheet &sheet, const LayoutPattern &p
                                  const SheetGeometry &origin, const DrawOptions &options)
 {
     ++m_redrawsAsked;
-    m_waiting = [this, sheet, pattern, origin, options](PainterSurface &s) {
-        m_redraw.draw(s, sheet, pattern, origin, options);
-    };
-    update();
+    // Drawn later, perhaps on the thread: the redraw keeps its own copy of what the options
+    // point to, which the caller may change meanwhile.
+    std::optional<LabelExtras> extras;
+    if (options.extras)
+        extras = *options.extras;
+    addCovering({.draw =
+                     [this, sheet, pattern, origin, options,
+                      extras = std::move(extras)](PainterSurface &s) {
+                         DrawOptions drawn = options;
+                         drawn.extras = extras ? &*extras : nullptr;
+                         m_redraw.draw(s, sheet, pattern, origin, drawn);
+                     },
+                 .covered = true});
 }
 
 void PreviewPicture::drawWholeLater(std::function<void(PainterSurface &)> draw)
 {
     // What the sheet's redraw would draw over it is not on the picture: it starts afresh.
-    m_redraw.forget();
-    m_waiting = std::move(draw);
+    addCovering({.draw = std::move(draw), .covered = true, .forgetFirst = true});
+}
+
+void PreviewPicture::addCovering(Waiting waiting)
+{
+    // What waits to be covered was never seen: this one takes its place, and a whole drawing
+    // it covers leaves the sheet's redraw to start afresh all the same.
+    if (!m_waiting.empty() && m_waiting.back().covered) {
+        waiting.forgetFirst = waiting.forgetFirst || m_waiting.back().forgetFirst;
+        m_waiting.back() = std::move(waiting);
+    } else {
+        m_waiting.push_back(std::move(waiting));
+    }
+    askForThread();
     update();
+}
+
+void PreviewPicture::drawOver(std::function<void(DrawingSurface &)> draw)
+{
+    if (m_waiting.empty()) {
+        draw(surface());
+        return;
+    }
+    m_waiting.push_back({.draw = [draw = std::move(draw)](PainterSurface &s) { draw(s); }});
+    update();
+}
+
+void PreviewPicture::draw(const std::vector<Waiting> &waiting)
+{
+    for (const Waiting &w : waiting) {
+        if (w.forgetFirst)
+            m_redraw.forget();
+        w.draw(*m_surface);
+    }
 }
 
 void PreviewPicture::drawWaiting()
 {
-    if (!m_waiting)
+    if (m_thread)
+        m_thread->wait();
+    if (m_waiting.empty())
         return;
-    const std::function<void(PainterSurface &)> draw = std::move(m_waiting);
-    m_waiting = nullptr;
-    draw(*m_surface);
+    const std::vector<Waiting> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    draw(waiting);
+}
+
+void PreviewPicture::askForThread()
+{
+    if (m_threadAsked)
+        return;
+    m_threadAsked = true;
+    QMetaObject::invokeMethod(
+        this, [this] { drawWaitingOnThread(); }, Qt::QueuedConnection);
+}
+
+void PreviewPicture::drawWaitingOnThread()
+{
+    m_threadAsked = false;
+    if (m_waiting.empty())
+        return;
+    if (!m_thread)
+        m_thread = std::make_unique<DrawThread>();
+    m_thread->wait();
+    // The painter is the thread's while it draws, and the picture's again once it is done.
+    m_surface->finish();
+    m_thread->start([this, waiting = std::move(m_waiting)] {
+        draw(waiting);
+        m_surface->finish();
+    });
+    m_waiting.clear();
 }
 
 void PreviewPicture::paintEvent(QPaintEvent *event)
@@ -93,11 +233,7 @@ void PreviewPicture::paintEvent(QPaintEvent *event)
                       QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
-double PreviewPicture::pixelsPerMillimetre() const
-{
-    // The surface draws at the image's dots per inch, whatever its pixel ratio.
-    return m_image.logicalDpiX() / 25.4;
-}
+double PreviewPicture::pixelsPerMillimetre() const { return m_pixelsPerMillimetre; }
 
 void PreviewPicture::setPressHandler(std::function<void(double x, double y)> handler)
 {

@@ -3,8 +3,13 @@
 #include "pattern/PatternCommands.h"
 #include "pattern/PatternDefaults.h"
 #include "pattern/PatternFile.h"
+#include "pattern/PriceCommands.h"
+#include "pattern/PricePattern.h"
 #include "surface/SheetGeometry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -91,6 +96,8 @@ private slots:
     void printPositionStopsAtTen();
 
     void changesSurviveSaveAndRestart();
+    void ptSaveWritesThePriceFileOnlyAfterDataTxt_data();
+    void ptSaveWritesThePriceFileOnlyAfterDataTxt();
 };
 
 void TestPatternCommands::fontSizeFromDialog_data()
@@ -604,6 +611,37 @@ void TestPatternCommands::changesSurviveSaveAndRestart()
     QCOMPARE(restarted.style(LabelElement::ProductName).fontSize, qint16(10));
     QCOMPARE(restarted.adjustX, QStringLiteral("1"));
     QCOMPARE(restarted, pattern);
+}
+
+void TestPatternCommands::ptSaveWritesThePriceFileOnlyAfterDataTxt_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("dataTxtBlocked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("saved") << true << false << true;
+    QTest::newRow("declined") << false << false << false;
+    QTest::newRow("data.txt not written") << true << true << false;
+}
+
+void TestPatternCommands::ptSaveWritesThePriceFileOnlyAfterDataTxt()
+{
+    QFETCH(bool, answer);
+    QFETCH(bool, dataTxtBlocked);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const PatternFileLocation location{dir.path(), dir.filePath(QStringLiteral("program"))};
+    // A folder where data.txt goes: its write cannot replace it.
+    if (dataTxtBlocked)
+        QVERIFY(QDir().mkpath(patternFileSavePath(location)));
+    EntryHarness h;
+    applyStartupDefaults(h.pattern, h.origin);
+    PricePattern prices;
+    prices.taxLegend = true;
+    h.view.scripted.yesNoAnswers.append(answer);
+    QCOMPARE(savePatternFiles(h.pattern, h.origin, prices, h.view, location), written);
+    QCOMPARE(QFileInfo(patternFileSavePath(location)).isFile(), written);
+    QCOMPARE(QFile::exists(priceExtraSavePath(location)), written);
 }
 
 QTEST_MAIN(TestPatternCommands)

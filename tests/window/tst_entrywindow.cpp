@@ -1,5 +1,6 @@
 // The label entry window as a user meets it: captions, controls, the Load and the shortcuts.
 
+#include "EntryWindowDriver.h"
 #include "ScriptedDialogs.h"
 #include "render/SheetRenderer.h"
 #include "startup/Startup.h"
@@ -33,6 +34,7 @@ private slots:
     void menuShortcutsWinInTheBoxes();
     void anotherControlTakesTheFocusFromTheBox();
     void focusHandedToAButtonDoesNotSkipTheNextStore();
+    void pictureDrawnOnItsThreadShowsTheSame();
 
 private:
     QTemporaryDir m_config;
@@ -261,6 +263,34 @@ void TestEntryWindow::focusHandedToAButtonDoesNotSkipTheNextStore()
     // The mnemonic's click: the product name must be stored before the command looks.
     form.findChild<QPushButton *>(QStringLiteral("コピー"))->click();
     QCOMPARE(record(form.sheet(), 4).productName, QStringLiteral("apple"));
+}
+
+// Once the event loop runs, the picture draws what waits on a thread of its own, with that
+// thread's fonts: step by step it shows what a window whose picture is drawn when looked at
+// shows, through new labels, the current label's frame and a redraw of the whole at the other
+// zoom.
+void TestEntryWindow::pictureDrawnOnItsThreadShowsTheSame()
+{
+    EntryWindowDriver threaded, atOnce;
+    const auto step = [&](const std::function<void(EntryWindowDriver &)> &action) {
+        action(threaded);
+        QCoreApplication::processEvents();
+        action(atOnce);
+        return threaded.form.picture().image() == atOnce.form.picture().image();
+    };
+    QVERIFY(step([](EntryWindowDriver &) {}));
+    for (int label = 0; label < 3; ++label) {
+        QVERIFY(
+            step([](EntryWindowDriver &d) { d.typeAndEnter(QStringLiteral("4901234567894")); }));
+        QVERIFY(step([](EntryWindowDriver &d) { d.typeAndEnter(QStringLiteral("山田食品")); }));
+        QVERIFY(step([](EntryWindowDriver &d) { d.typeAndEnter(QStringLiteral("特選しょうゆ")); }));
+        QVERIFY(step([](EntryWindowDriver &d) { d.enterUntil(EntryBox::Price); }));
+        QVERIFY(step([](EntryWindowDriver &d) { d.typeAndEnter(QStringLiteral("198")); }));
+    }
+    QCOMPARE(threaded.form.sheet().current, qint16(4));
+    QVERIFY(step([](EntryWindowDriver &d) { d.button("倍率")->click(); }));
+    QCOMPARE(threaded.form.zoom(), 1.0);
+    QVERIFY(threaded.form.picture().lastRedraw().lastWasWhole());
 }
 
 QTEST_MAIN(TestEntryWindow)
