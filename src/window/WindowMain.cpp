@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <unistd.h>
 
 namespace shelflabels {
 
@@ -48,15 +49,34 @@ void noDisplayMessage(QtMsgType type, const QMessageLogContext &context, const Q
 }
 
 // For the benchmark of the first paint: ends the program once the entry window's preview has
-// been painted, when SHELFLABELS_BENCH_QUIT_AFTER_PAINT is set.
+// been painted, when SHELFLABELS_BENCH_QUIT_AFTER_PAINT is set, and reports that paint, once
+// the preview's paint event has been handled, as one byte written to the descriptor
+// SHELFLABELS_BENCH_PAINT_FD names, so that the benchmark can time the start to the paint
+// without the end of the program.
 class QuitAfterFirstPaint : public QObject {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return false;
+        if (event->type() != QEvent::Paint)
+            return false;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (m_reported)
+            return false;
+        m_reported = true;
+        // Handled here, before the report, as Qt would have handled it after the filter.
+        watched->event(event);
+        bool ok = false;
+        const int fd = qEnvironmentVariableIntValue("SHELFLABELS_BENCH_PAINT_FD", &ok);
+        if (ok && fd >= 0) {
+            const char byte = 'p';
+            [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+            ::close(fd);
+        }
+        return true;
     }
+
+private:
+    bool m_reported = false;
 };
 
 }  // namespace
