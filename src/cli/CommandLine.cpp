@@ -29,6 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -623,6 +626,19 @@ Calibration commandCalibration(const CommandLine &command, Calibration calibrati
     return calibration;
 }
 
+// Every page builds its stream, its compression buffers and the checks' pictures anew, each
+// as large as the last page's: glibc gave that memory back to the system after a page (the
+// checking thread's heap too) and faulted it in again for the next, 46 page faults a page. It
+// is kept in the process instead; the peak stays what it was (1,000 sheets: 2,200 faults in
+// all against 48,000, the same peak).
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);  // as large as a thread's heap: never trimmed
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+#endif
+}
+
 }  // namespace
 
 int runPrintPdf(const CommandLine &command, QTextStream &err)
@@ -630,6 +646,7 @@ int runPrintPdf(const CommandLine &command, QTextStream &err)
     const std::optional<QString> pdfPath = outputPath(command.pdfPath, err);
     if (!pdfPath)
         return kExitBadInput;
+    keepFreedMemory();
 
     // As the entry window's Load leaves them before anything is drawn.
     PdfSheet start;

@@ -128,8 +128,11 @@ private:
     };
     // On paper, a text drawn again in the same font: shaped once and kept. None for a text
     // drawn for the first time, and where Qt's own text drawing is kept (see printText).
-    static constexpr qsizetype kMaxDrawnTexts = 4096;
-    static constexpr qsizetype kMaxLaidOutTexts = 1024;
+    // Bounded over all fonts: the texts a job repeats are a few hundred (makers, specs, the
+    // yen sign); with 1,024 layouts and 4,096 texts seen, 1,000 sheets peaked 2.2 MiB higher
+    // than without them, with these 0.5 MiB, for the same instructions.
+    static constexpr qsizetype kMaxDrawnTexts = 2048;
+    static constexpr qsizetype kMaxLaidOutTexts = 256;
     const QTextLayout *laidOut(const QString &text);
     FontCache &fontCache();
     // The painter's font and pen are no longer known to be the last text's.
