@@ -84,8 +84,15 @@ PreviewPicture::PreviewPicture(QWidget *parent) : QWidget(parent)
     setPageSize(QPageSize(QPageSize::A4).sizePixels(96), 1.0);
 }
 
-// The thread ends before the picture it draws on.
-PreviewPicture::~PreviewPicture() { m_thread.reset(); }
+// The thread ends before the picture it draws on, and after the surface: the surface keeps
+// texts shaped with the thread's fonts, which are the thread's to let go of.
+PreviewPicture::~PreviewPicture()
+{
+    if (m_thread)
+        m_thread->wait();
+    m_surface.reset();
+    m_thread.reset();
+}
 
 void PreviewPicture::setPageSize(const QSize &logicalSize, double devicePixelRatio)
 {
