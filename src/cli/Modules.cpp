@@ -38,9 +38,12 @@ std::string programFolder()
 void *moduleEntry(const std::string &module, const char *name, std::string &problem)
 {
     const std::string folder = programFolder();
-    for (const std::string &candidate :
-         {folder + "/" + module,
-          folder + "/" + SHELFLABELS_MODULE_FOLDER_RELATIVE + "/" + module}) {
+    // Beside the program as it is built, or in the module folder of the installed tree.
+    std::string beside = folder;
+    beside.append("/").append(module);
+    std::string installed = folder;
+    installed.append("/").append(SHELFLABELS_MODULE_FOLDER_RELATIVE).append("/").append(module);
+    for (const std::string &candidate : {beside, installed}) {
         if (folder.empty() || ::access(candidate.c_str(), R_OK) != 0)
             continue;
         void *loaded = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

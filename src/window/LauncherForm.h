@@ -62,7 +62,7 @@ public:
     // openEntryWindow shows the label entry window (loading it only when it is not open). The
     // pictures are read here when none are given.
     LauncherForm(Dialogs &dialogs, std::function<void()> openEntryWindow, QWidget *parent = nullptr,
-                 const std::optional<LauncherPictures> &pictures = {});
+                 const std::optional<LauncherPictures> &given = {});
     ~LauncherForm() override;
 
     // The address Command5 opens and shows as its tool tip.
